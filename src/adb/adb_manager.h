@@ -1,0 +1,63 @@
+#pragma once
+
+#include "adb/connect_info.h"
+#include "utils/platform.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Outcome of one guarded adb run that ended in time.
+struct AdbCommandResult {
+    int exitCode = 0;
+    QString stdOut; // whole standard output, UTF-8 with malformed bytes replaced
+};
+
+// The one wrapper around adb. Every operation absorbs its failures and answers with a neutral
+// value; the reason goes to the debug print or the log.
+class ADBManager : public QObject {
+    Q_OBJECT
+public:
+    explicit ADBManager(Platform platform = hostPlatform(), QObject *parent = nullptr);
+
+    QString adbPath;
+    // Limit of the guarded runner; also bounds device listings and address lookups, which would
+    // otherwise pile up one hung child every poll.
+    int timeoutMs = 8000;
+
+    static constexpr auto companionPackage = "com.tessvane.master";
+
+    // Device discovery. nullopt only when adb did not answer in time (the caller keeps what it
+    // had); a missing adb gives an empty list.
+    QCoro::Task<std::optional<QList<ConnectInfo>>> getDetailedDevicesInfo();
+    QCoro::Task<QString> getDeviceIpAddress(QString serial);
+
+    // One shell command line on the device; its trimmed output or an error text.
+    QCoro::Task<QString> runShellCommand(QString serial, QString command);
+
+    // Stops the adb server, then ends every adb process left. Returns the error when adb itself
+    // could not be run (the sweep is then skipped).
+    QCoro::Task<std::optional<QString>> terminateADB();
+
+    // Internal steps, public for the tests.
+    QCoro::Task<std::optional<AdbCommandResult>> _runAdbCommand(QString label, QStringList args);
+    QCoro::Task<void> _terminateWindowsADBProcesses();
+    static QString _formatArgs(const QStringList &args);
+    static QString _truncateForLog(const QString &text);
+    static QList<ConnectInfo> _parseDevicesOutput(const QString &output);
+    static QString _extractModel(const QStringList &tokens);
+    static QString _parseIpAddress(const QString &output);
+    static QString formatTimeout(int milliseconds);
+
+private:
+    Platform _platform;
+};
+
+QString toString(const QList<ConnectInfo> &devices);
+QString toString(const QMap<QString, QString> &ips);

@@ -1,0 +1,95 @@
+#include "app_context.h"
+
+#include "adb/adb_manager.h"
+#include "adb/file_manager.h"
+#include "app/pelmora_app.h"
+#include "app/service_registry.h"
+#include "app/services.h"
+#include "app/version_info.h"
+#include "app/window_manager.h"
+#include "message/message.h"
+#include "router/router.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "utils/app_messenger.h"
+#include "utils/logger.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+AppContext::AppContext() = default;
+
+AppContext::~AppContext()
+{
+    if (_store)
+        _store->waitForFlush();
+    Logger::flush();
+}
+
+void AppContext::startUp()
+{
+    _windowManager = std::make_unique<WindowManager>();
+    // From here on the close button only raises a close event; the home screen handles it.
+    _windowManager->setPreventClose(true);
+
+    Logger::init();
+    Logger::installMessageHandler();
+
+    _registry = std::make_unique<ServiceRegistry>();
+    ServiceRegistry::setInstance(_registry.get());
+    _registry->putValue(VersionInfo::current());
+
+    const FileManager files;
+    const QString adbPath = files.setupADB();
+    const QString scrcpyPath = files.setupScrcpy();
+    Logger::log(QStringLiteral("adb path: ") + adbPath);
+    Logger::log(QStringLiteral("scrcpy path: ") + scrcpyPath);
+
+    auto *adb = new ADBManager();
+    adb->adbPath = adbPath;
+    auto *scrcpy = new ScrcpyManager();
+    scrcpy->scrcpyPath = scrcpyPath;
+    _registry->putValue(adbPath, QStringLiteral("adbPath"));
+    _registry->putValue(scrcpyPath, QStringLiteral("scrcpyPath"));
+    _registry->put(adb, {}, true);
+    _registry->put(scrcpy, {}, true);
+
+    _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
+    KeyValueStore::setInstance(_store.get());
+}
+
+bool AppContext::show(QQmlApplicationEngine &engine)
+{
+    _messenger = std::make_unique<AppMessenger>();
+    _message = std::make_unique<Message>();
+    _router = std::make_unique<Router>(_registry.get());
+    _app = std::make_unique<PelmoraApp>();
+    _services = std::make_unique<Services>(_registry.get(), _router.get(), _messenger.get(),
+                                           _windowManager.get(), _app.get());
+
+    _app->build();
+    // Saving the settings redraws the whole application in the chosen language.
+    connect(_message.get(), &Message::localeChanged, _app.get(), &PelmoraApp::build);
+    connect(_message.get(), &Message::localeChanged, &engine, &QQmlEngine::retranslate);
+
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return false;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return false;
+    _windowManager->attach(window);
+    _router->start();
+    return true;
+}
+
+ADBManager *AppContext::adbManager() const
+{
+    return _registry ? _registry->find<ADBManager>() : nullptr;
+}
+
+ScrcpyManager *AppContext::scrcpyManager() const
+{
+    return _registry ? _registry->find<ScrcpyManager>() : nullptr;
+}

@@ -1,0 +1,50 @@
+#include "pelmora_app.h"
+
+#include "message/message.h"
+#include "storage/key_value_store.h"
+#include "utils/string_utils.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+void PelmoraApp::build()
+{
+    ThemeService::_saveThemeToBox();
+    if (_builds++ == 0) {
+        // The stored language wins when it has the form xx_YY; otherwise the system decides.
+        std::optional<QString> stored;
+        if (const KeyValueStore *store = KeyValueStore::instance()) {
+            const QJsonValue value = store->read(QStringLiteral("language"));
+            if (value.isString())
+                stored = value.toString();
+        }
+        if (Message *message = Message::instance())
+            message->setCurrentLocale(
+                StringUtils::getLocaleByLanguage(stored, StringUtils::getDefaultLocale()));
+    }
+    _mode = ThemeService::theme();
+    Q_EMIT themeChanged();
+}
+
+bool PelmoraApp::systemPrefersDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool PelmoraApp::isDark() const
+{
+    switch (_mode) {
+    case ThemeMode::Dark:
+        return true;
+    case ThemeMode::Light:
+        return false;
+    case ThemeMode::System:
+        break;
+    }
+    return systemPrefersDark();
+}
+
+QVariantMap PelmoraApp::colors() const
+{
+    return isDark() ? MorwickThemes::dark() : MorwickThemes::light();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "themes/themes.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQmlIntegration>
+
+// The root application's state: the locale chosen at the first build and the theme. It is
+// built at start and again whenever the settings are saved (the whole application redraws).
+class PelmoraApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(int themeMode READ themeModeValue NOTIFY themeChanged)
+    Q_PROPERTY(bool dark READ isDark NOTIFY themeChanged)
+    Q_PROPERTY(QVariantMap colors READ colors NOTIFY themeChanged)
+public:
+    enum Mode { ModeSystem, ModeDark, ModeLight };
+    Q_ENUM(Mode)
+
+    using QObject::QObject;
+
+    // One build: "isDarkMode" stored true, the start locale (first build only), the theme read.
+    void build();
+
+    ThemeMode themeMode() const { return _mode; }
+    int themeModeValue() const { return int(_mode); }
+    bool isDark() const;
+    QVariantMap colors() const;
+    int buildCount() const { return _builds; }
+
+    // Whether the system is set to a dark look (replaceable for tests).
+    static bool systemPrefersDark();
+
+Q_SIGNALS:
+    void themeChanged();
+
+private:
+    ThemeMode _mode = ThemeMode::System;
+    int _builds = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "adb/connect_info.h"
+#include "app/service_registry.h"
+#include "modules/index/device_list_model.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <QtQmlIntegration>
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+
+#include <optional>
+
+class ADBManager;
+class ScrcpyManager;
+class KeyValueStore;
+
+// The home screen's controller and the program's main loop: polls adb for devices every three
+// seconds, keeps the list, the selection and the devices' Wi-Fi addresses, runs the companion
+// app's scripts, and stops adb when the window closes.
+class IndexController : public Controller {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the home route")
+    Q_PROPERTY(DeviceListModel *devices READ devicesModel CONSTANT)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
+    Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
+public:
+    explicit IndexController(QObject *parent = nullptr);
+    ~IndexController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    DeviceListModel *devicesModel() { return &_devices; }
+    const QList<ConnectInfo> &devices() const { return _devices.devices(); }
+    int selectedIndex() const { return _selectedIndex; }
+    bool showCast() const { return _showCast; }
+    QString deviceIp(const QString &serial) const { return _deviceIps.value(serial); }
+    QVariantMap deviceIpsMap() const;
+
+    std::optional<ConnectInfo> selectedDevice() const;
+    Q_INVOKABLE QVariant selectedDeviceOrNull() const;
+
+    QCoro::Task<> fetchDevices();
+    Q_INVOKABLE void selectDevice(int index);
+    Q_INVOKABLE void activateDevice(const ConnectInfo &device);
+    Q_INVOKABLE void deactivateDevice(const ConnectInfo &device);
+    Q_INVOKABLE void setShowCast();
+
+    void onWindowClose();
+    QCoro::Task<> _terminateADB();
+
+    int pollIntervalMs = 3000;
+    bool isPolling() const { return _pollTimer && _pollTimer->isActive(); }
+
+Q_SIGNALS:
+    void selectedIndexChanged();
+    void deviceIpsChanged();
+    void showCastChanged();
+    // A poll has been applied and logged (tests, the demo).
+    void pollFinished();
+
+private:
+    QCoro::Task<> start();
+    QCoro::Task<> lookupIp(QString serial);
+    void runScript(const ConnectInfo &device, const QString &logText, const QString &command);
+
+    DeviceListModel _devices;
+    QHash<QString, QString> _deviceIps;
+    QStringList _ipOrder; // insertion order, for the log line
+    bool _showCast = true;
+    KeyValueStore *_storage;
+    QTimer *_pollTimer = nullptr;
+    int _selectedIndex = 0;
+    QPointer<ADBManager> _adbManager;
+    QPointer<ScrcpyManager> _scrcpyManager;
+    quint64 _pollsStarted = 0;
+    quint64 _pollApplied = 0;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/service_registry.h"
+#include "utils/string_utils.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include <functional>
+#include <optional>
+
+class KeyValueStore;
+
+// Holds the cast settings and the language, loads them from the store and writes them back
+// after each change, and carries the settings page's actions.
+class SettingsController : public Controller {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the home route")
+    Q_PROPERTY(bool needsRestart READ needsRestart NOTIFY needsRestartChanged)
+    Q_PROPERTY(int versionTapCount READ versionTapCount NOTIFY versionTapCountChanged)
+    Q_PROPERTY(QString resolution READ resolution WRITE setResolution NOTIFY resolutionChanged)
+    Q_PROPERTY(QString language READ languageText WRITE setLanguageText NOTIFY languageChanged)
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
+    Q_PROPERTY(QVariant audioSource READ audioSourceValue WRITE setAudioSourceValue NOTIFY audioSourceChanged)
+    Q_PROPERTY(QStringList audioSourceOptions READ audioSourceOptions CONSTANT)
+    Q_PROPERTY(QStringList resolutionLabels READ resolutionLabels CONSTANT)
+    Q_PROPERTY(double bitrate READ bitrate WRITE setBitrate NOTIFY bitrateChanged)
+    Q_PROPERTY(double fps READ fps WRITE setFps NOTIFY fpsChanged)
+    Q_PROPERTY(QVariant lockOrientation READ lockOrientationValue WRITE setLockOrientationValue NOTIFY lockOrientationChanged)
+    Q_PROPERTY(bool fullScreen MEMBER _fullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool connectMouse MEMBER _connectMouse NOTIFY connectMouseChanged)
+    Q_PROPERTY(bool connectKeyboard MEMBER _connectKeyboard NOTIFY connectKeyboardChanged)
+    Q_PROPERTY(bool connectGamepad MEMBER _connectGamepad NOTIFY connectGamepadChanged)
+    Q_PROPERTY(bool keepScreenOn MEMBER _keepScreenOn NOTIFY keepScreenOnChanged)
+    Q_PROPERTY(bool dexScreenOff MEMBER _dexScreenOff NOTIFY dexScreenOffChanged)
+public:
+    explicit SettingsController(QObject *parent = nullptr);
+
+    void onInit() override;
+
+    static const QList<QPair<QString, int>> &resolutionOptions();
+    static QStringList audioSourceOptions();
+    static QStringList resolutionLabels();
+
+    Q_INVOKABLE void loadSettings();
+    Q_INVOKABLE void saveSettings(bool updateChanges = true);
+    Q_INVOKABLE void showRestartDialog();
+    Q_INVOKABLE void showRestartDialogIfNeeded();
+    Q_INVOKABLE void handleVersionTap();
+    Q_INVOKABLE void resetStorage();
+    Q_INVOKABLE QString getTranslatedAudioSource(const QVariant &label) const;
+
+    bool needsRestart() const { return _needsRestart; }
+    int versionTapCount() const { return _versionTapCount; }
+    QDateTime lastVersionTap() const { return _lastVersionTap; }
+    QString resolution() const { return _resolution; }
+    void setResolution(const QString &label);
+    AppLocale language() const { return _language; }
+    void setLanguage(const AppLocale &locale);
+    QString languageText() const { return _language.toString(); }
+    void setLanguageText(const QString &text);
+    QString languageCode() const { return _language.languageCode; }
+    std::optional<QString> audioSource() const { return _audioSource; }
+    void setAudioSource(const std::optional<QString> &source);
+    QVariant audioSourceValue() const;
+    void setAudioSourceValue(const QVariant &value);
+    double bitrate() const { return _bitrate; }
+    void setBitrate(double value);
+    double fps() const { return _fps; }
+    void setFps(double value);
+    std::optional<QString> lockOrientation() const { return _lockOrientation; }
+    QVariant lockOrientationValue() const;
+    void setLockOrientationValue(const QVariant &value);
+    bool fullScreen() const { return _fullScreen; }
+    bool connectMouse() const { return _connectMouse; }
+    bool connectKeyboard() const { return _connectKeyboard; }
+    bool connectGamepad() const { return _connectGamepad; }
+    bool keepScreenOn() const { return _keepScreenOn; }
+    bool dexScreenOff() const { return _dexScreenOff; }
+
+    // Replaceable for tests.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QLocale()> systemLocale = [] { return QLocale::system(); };
+    std::function<QString()> documentsFolder;
+
+Q_SIGNALS:
+    void needsRestartChanged();
+    void versionTapCountChanged();
+    void resolutionChanged();
+    void languageChanged();
+    void audioSourceChanged();
+    void bitrateChanged();
+    void fpsChanged();
+    void lockOrientationChanged();
+    void fullScreenChanged();
+    void connectMouseChanged();
+    void connectKeyboardChanged();
+    void connectGamepadChanged();
+    void keepScreenOnChanged();
+    void dexScreenOffChanged();
+
+private:
+    void setNeedsRestart(bool value);
+
+    bool _needsRestart = false;
+    int _versionTapCount = 0;
+    QDateTime _lastVersionTap;
+    QString _resolution = QStringLiteral("1080P");
+    AppLocale _language{QStringLiteral("en"), QStringLiteral("US")};
+    std::optional<QString> _audioSource;
+    double _bitrate = 16;
+    double _fps = 60;
+    std::optional<QString> _lockOrientation;
+    bool _fullScreen = false;
+    bool _connectMouse = true;
+    bool _connectKeyboard = true;
+    bool _connectGamepad = true;
+    bool _keepScreenOn = true;
+    bool _dexScreenOff = false;
+    KeyValueStore *_storage;
+};

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Pelmora
+
+RoutePage {
+    objectName: "TutorialPage"
+    title: qsTranslate("Message", "Connection Tutorial")
+
+    header: ToolBar {
+        ToolButton {
+            text: "\u2190"
+            Accessible.name: qsTranslate("Message", "Back")
+            onClicked: Services.router.back()
+        }
+    }
+    Label {
+        anchors.centerIn: parent
+        text: parent.title
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/service_registry.h"
+
+#include <QtQmlIntegration>
+
+// The two-page first-connection guide: 1 and 2 are its pages, 3 means finished.
+class TutorialController : public Controller {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the tutorial route")
+    Q_PROPERTY(int currentStep READ currentStep NOTIFY currentStepChanged)
+public:
+    using Controller::Controller;
+
+    int currentStep() const { return _currentStep; }
+    Q_INVOKABLE void nextStep();
+    Q_INVOKABLE void previousStep();
+    Q_INVOKABLE void finish();
+
+Q_SIGNALS:
+    void currentStepChanged();
+
+private:
+    void setStep(int step);
+    int _currentStep = 1;
+};

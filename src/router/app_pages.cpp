@@ -1,0 +1,40 @@
+#include "app_pages.h"
+
+#include "modules/index/index_binding.h"
+#include "modules/settings/settings_binding.h"
+#include "modules/splash/splash_binding.h"
+#include "modules/tutorial/tutorial_binding.h"
+#include "modules/wifi_connect/wifi_connect_binding.h"
+
+namespace {
+QUrl page(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/Pelmora/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+} // namespace
+
+const QList<RouteDefinition> &AppPages::routes()
+{
+    static const QList<RouteDefinition> table{
+        {QStringLiteral("/"), page("SplashPage"), &SplashBinding::dependencies,
+         RouteTransition::Default},
+        {QStringLiteral("/index"), page("IndexPage"), &IndexBinding::dependencies,
+         RouteTransition::None},
+        {QStringLiteral("/tutorial"), page("TutorialPage"), &TutorialBinding::dependencies,
+         RouteTransition::SlideUp},
+        {QStringLiteral("/wifi_connect"), page("WifiConnectPage"),
+         &WifiConnectBinding::dependencies, RouteTransition::SlideUp},
+        {QStringLiteral("/settings"), page("SettingsPage"), &SettingsBinding::dependencies,
+         RouteTransition::SlideUp},
+    };
+    return table;
+}
+
+const RouteDefinition *AppPages::find(const QString &name)
+{
+    for (const RouteDefinition &route : routes()) {
+        if (route.name == name)
+            return &route;
+    }
+    return nullptr;
+}

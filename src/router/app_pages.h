@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class ServiceRegistry;
+
+enum class RouteTransition { Default, None, SlideUp };
+
+// What opening a route registers: the screen's controller, scoped to routeId unless permanent.
+using RouteBinding = std::function<void(ServiceRegistry &registry, int routeId,
+                                        const QVariantMap &arguments)>;
+
+struct RouteDefinition {
+    QString name;
+    QUrl page;
+    RouteBinding binding;
+    RouteTransition transition;
+};
+
+class AppPages {
+public:
+    AppPages() = delete;
+
+    static QString initialRoute() { return QStringLiteral("/"); }
+    // Built once, on first use.
+    static const QList<RouteDefinition> &routes();
+    static const RouteDefinition *find(const QString &name);
+};

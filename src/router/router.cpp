@@ -1,0 +1,104 @@
+#include "router.h"
+
+#include "app/service_registry.h"
+#include "router/app_pages.h"
+#include "utils/logger.h"
+
+namespace {
+Router *currentRouter = nullptr;
+
+int toQmlTransition(RouteTransition transition)
+{
+    switch (transition) {
+    case RouteTransition::None:
+        return Router::TransitionNone;
+    case RouteTransition::SlideUp:
+        return Router::TransitionSlideUp;
+    case RouteTransition::Default:
+        break;
+    }
+    return Router::TransitionDefault;
+}
+} // namespace
+
+Router::Router(ServiceRegistry *registry, QObject *parent) : QObject(parent), _registry(registry)
+{
+    currentRouter = this;
+}
+
+Router *Router::instance()
+{
+    return currentRouter;
+}
+
+QString Router::currentRoute() const
+{
+    return _stack.isEmpty() ? QString() : _stack.last().name;
+}
+
+QStringList Router::stack() const
+{
+    QStringList names;
+    for (const Entry &entry : _stack)
+        names << entry.name;
+    return names;
+}
+
+QVariantMap Router::open(const QString &name, const QVariantMap &arguments, int *transition)
+{
+    const RouteDefinition *route = AppPages::find(name);
+    if (!route) {
+        debugPrint(QStringLiteral("Unknown route: ") + name);
+        return {};
+    }
+    const int id = ++_nextId;
+    route->binding(*_registry, id, arguments);
+    *transition = toQmlTransition(route->transition);
+    _stack.append({name, id});
+    return {{QStringLiteral("routeId"), id}};
+}
+
+void Router::start()
+{
+    toNamed(AppPages::initialRoute());
+}
+
+void Router::toNamed(const QString &name, const QVariantMap &arguments)
+{
+    int transition = TransitionDefault;
+    const QVariantMap properties = open(name, arguments, &transition);
+    if (properties.isEmpty())
+        return;
+    Q_EMIT pushRequested(AppPages::find(name)->page, properties, transition);
+    Q_EMIT currentRouteChanged();
+}
+
+void Router::offToIndex()
+{
+    const QString index = QStringLiteral("/index");
+    if (currentRoute() == index)
+        return;
+    if (_stack.isEmpty()) {
+        toNamed(index);
+        return;
+    }
+    _stack.removeLast();
+    int transition = TransitionDefault;
+    const QVariantMap properties = open(index, {}, &transition);
+    Q_EMIT replaceRequested(AppPages::find(index)->page, properties, transition);
+    Q_EMIT currentRouteChanged();
+}
+
+void Router::back()
+{
+    if (_stack.size() < 2)
+        return;
+    _stack.removeLast();
+    Q_EMIT popRequested();
+    Q_EMIT currentRouteChanged();
+}
+
+void Router::pageRemoved(int routeId)
+{
+    _registry->removeRoute(routeId);
+}

@@ -1,0 +1,145 @@
+#include "key_value_store.h"
+
+#include "utils/logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+KeyValueStore *currentStore = nullptr;
+}
+
+KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
+    : QObject(parent), _filePath(filePath), _writer(new QThreadPool(this))
+{
+    _writer->setMaxThreadCount(1);
+    load();
+}
+
+KeyValueStore::~KeyValueStore()
+{
+    waitForFlush();
+    if (currentStore == this)
+        currentStore = nullptr;
+}
+
+KeyValueStore *KeyValueStore::instance()
+{
+    return currentStore;
+}
+
+void KeyValueStore::setInstance(KeyValueStore *store)
+{
+    currentStore = store;
+}
+
+QString KeyValueStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Pelmora/settings.json");
+}
+
+void KeyValueStore::load()
+{
+    QFile file(_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugPrint(QStringLiteral("Settings file could not be read, starting empty: ") +
+                   file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.trimmed().isEmpty())
+        return;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (document.isObject()) {
+        _data = document.object();
+        return;
+    }
+    // Never overwrite what we cannot read: the user may still want it back.
+    const QString aside = _filePath + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const bool moved = QFile::rename(_filePath, aside);
+    debugPrint(QStringLiteral("Settings file is not a JSON object (%1), starting empty; %2")
+                   .arg(error.error == QJsonParseError::NoError ? QStringLiteral("not an object")
+                                                                : error.errorString(),
+                        moved ? QStringLiteral("kept as ") + aside
+                              : QStringLiteral("could not move it aside")));
+}
+
+QJsonValue KeyValueStore::read(const QString &key) const
+{
+    const QJsonValue value = _data.value(key);
+    return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
+}
+
+bool KeyValueStore::has(const QString &key) const
+{
+    return !read(key).isUndefined();
+}
+
+void KeyValueStore::write(const QString &key, const QJsonValue &value)
+{
+    _data.insert(key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+    scheduleFlush();
+    Q_EMIT changed(key);
+}
+
+void KeyValueStore::remove(const QString &key)
+{
+    _data.remove(key);
+    scheduleFlush();
+    Q_EMIT changed(key);
+}
+
+void KeyValueStore::erase()
+{
+    _data = QJsonObject();
+    scheduleFlush();
+    Q_EMIT changed(QString());
+}
+
+void KeyValueStore::scheduleFlush()
+{
+    // Changes made in one turn of the event loop go to disk as one write.
+    if (_flushScheduled)
+        return;
+    _flushScheduled = true;
+    QTimer::singleShot(0, this, [this] { flushNow(); });
+}
+
+void KeyValueStore::flushNow()
+{
+    if (!_flushScheduled)
+        return;
+    _flushScheduled = false;
+    const QByteArray bytes = QJsonDocument(_data).toJson(QJsonDocument::Indented);
+    const QString path = _filePath;
+    _writer->start([path, bytes] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Written beside the file and renamed over it: a crash mid-write leaves the old file
+        // whole.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            Logger::log(QStringLiteral("Settings file could not be written: ") +
+                        file.errorString());
+        }
+    });
+}
+
+void KeyValueStore::waitForFlush()
+{
+    flushNow();
+    _writer->waitForDone();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+class QThreadPool;
+
+// The application's persistent key-value store: one JSON object in one file, read whole at
+// start. Reads come from memory; a write changes memory at once and the file follows in the
+// background, whole object at a time, one write after another.
+class KeyValueStore : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyValueStore(const QString &filePath, QObject *parent = nullptr);
+    ~KeyValueStore() override;
+
+    // The store every part of the application uses; set by start-up (or a test).
+    static KeyValueStore *instance();
+    static void setInstance(KeyValueStore *store);
+    // <Documents>/Pelmora/settings.json
+    static QString defaultFilePath();
+
+    QString filePath() const { return _filePath; }
+
+    // Absent and null both read as an undefined value.
+    QJsonValue read(const QString &key) const;
+    bool has(const QString &key) const;
+    void write(const QString &key, const QJsonValue &value);
+    void remove(const QString &key);
+    void erase();
+    QJsonObject snapshot() const { return _data; }
+
+    // Blocks until the file holds everything written so far (tests, shutdown).
+    void waitForFlush();
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    void load();
+    void scheduleFlush();
+    void flushNow();
+
+    QString _filePath;
+    QJsonObject _data;
+    QThreadPool *_writer;
+    bool _flushScheduled = false;
+};

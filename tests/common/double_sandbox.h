@@ -1,0 +1,63 @@
+#pragma once
+
+// A throw-away folder in which the tool double stands in for adb, scrcpy and
+// the process tools, laid out the way the program expects to find them.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DoubleSandbox
+{
+public:
+    static constexpr const char *scenarioEnvName = "PELMORA_DOUBLE_SCENARIO";
+
+    explicit DoubleSandbox(const QString &doubleExecutable);
+    ~DoubleSandbox(); // undoes applyToCurrentProcess()
+
+    DoubleSandbox(const DoubleSandbox &) = delete;
+    DoubleSandbox &operator=(const DoubleSandbox &) = delete;
+
+    bool isValid() const;
+    QString root() const;
+    QString binDir() const;
+    QString scenarioPath() const;
+    QString journalPath() const;
+
+    // Symlink the double to root()/relativePath; returns the absolute path,
+    // or an empty string on failure.
+    QString installTool(const QString &relativePath);
+    QString installAdb();
+    QString installScrcpy(); // also puts scrcpy's own adb beside it
+    QString installStandIn(const QString &name); // root()/bin/<name>
+
+    // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
+    // double uses the scenario file's modification time.
+    void setScenario(const QJsonObject &tools, qint64 t0 = -1);
+
+    // Rule answering exactly `args` with the given output and exit code.
+    static QJsonObject rule(const QStringList &args, const QString &stdoutText,
+                            int exitCode = 0, const QString &stderrText = QString());
+
+    QList<QJsonObject> journal() const;
+    QList<QStringList> callsOf(const QString &tool) const;
+    void clearJournal();
+
+    // Current environment with the scenario variable set and binDir() first on PATH.
+    QProcessEnvironment environment() const;
+    void applyToCurrentProcess();
+
+private:
+    QString pathWithBinDir() const;
+
+    QTemporaryDir m_dir;
+    QString m_double;
+    bool m_applied = false;
+    bool m_hadScenarioEnv = false;
+    QByteArray m_oldScenarioEnv;
+    QByteArray m_oldPath;
+};

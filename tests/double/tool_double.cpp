@@ -1,0 +1,304 @@
+// Test double for adb, scrcpy and the process tools used at shutdown
+// (pgrep, kill, tasklist, taskkill). One binary, installed under each tool's
+// name; what it prints is driven by a JSON scenario, and every call is
+// appended to a journal so tests can check what the program ran.
+// See README.md in this folder for the scenario format.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const char kScenarioEnv[] = "PELMORA_DOUBLE_SCENARIO";
+const char kScenarioFileName[] = "double-scenario.json";
+constexpr int kSetupFailure = 127;
+
+void writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // reader went away; nothing useful left to do
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+void complain(const QString &message)
+{
+    writeAll(STDERR_FILENO, QStringLiteral("tool double: %1\n").arg(message).toUtf8());
+}
+
+void sleepMs(qint64 ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+QString toolNameFrom(const QString &argv0)
+{
+    QString name = argv0.mid(argv0.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+// The folder the double was started from, as the caller saw it. Symlinks are
+// deliberately not resolved: the scenario lives next to the symlinks a test
+// installed, not next to the real binary in the build tree.
+QString invocationDir(const QString &argv0)
+{
+    if (argv0.contains(QLatin1Char('/')))
+        return QDir::cleanPath(QFileInfo(argv0).absolutePath());
+
+    // Started by bare name (a shell resolving a stand-in from PATH).
+    const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+    for (const QString &entry : path.split(QLatin1Char(':'))) {
+        const QString dir = entry.isEmpty() ? QDir::currentPath() : entry;
+        const QFileInfo candidate(dir + QLatin1Char('/') + argv0);
+        if (candidate.isFile() && candidate.isExecutable())
+            return QDir::cleanPath(QFileInfo(candidate.filePath()).absolutePath());
+    }
+    return QDir::currentPath();
+}
+
+QString findScenario(const QString &startDir)
+{
+    const QString fromEnv = QString::fromLocal8Bit(qgetenv(kScenarioEnv));
+    if (!fromEnv.isEmpty())
+        return QFileInfo::exists(fromEnv) ? fromEnv : QString();
+
+    QString dir = startDir;
+    for (;;) {
+        const QString candidate = (dir == QLatin1String("/") ? QString() : dir)
+                                  + QLatin1Char('/') + QLatin1String(kScenarioFileName);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+        const qsizetype slash = dir.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0 || dir == QLatin1String("/"))
+            return QString();
+        dir = slash == 0 ? QStringLiteral("/") : dir.left(slash);
+    }
+}
+
+QStringList toStringList(const QJsonValue &value)
+{
+    QStringList list;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &item : array)
+        list.append(item.toString());
+    return list;
+}
+
+bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT0)
+{
+    if (rule.contains(QLatin1String("args")) && toStringList(rule.value(QLatin1String("args"))) != args)
+        return false;
+
+    if (rule.contains(QLatin1String("prefix"))) {
+        const QStringList prefix = toStringList(rule.value(QLatin1String("prefix")));
+        if (prefix.size() > args.size() || args.mid(0, prefix.size()) != prefix)
+            return false;
+    }
+
+    if (rule.contains(QLatin1String("argsContain"))) {
+        const QStringList needed = toStringList(rule.value(QLatin1String("argsContain")));
+        for (const QString &arg : needed) {
+            if (!args.contains(arg))
+                return false;
+        }
+    }
+
+    if (rule.contains(QLatin1String("activeFromMs"))
+        && sinceT0 < qint64(rule.value(QLatin1String("activeFromMs")).toDouble()))
+        return false;
+    if (rule.contains(QLatin1String("activeUntilMs"))
+        && sinceT0 >= qint64(rule.value(QLatin1String("activeUntilMs")).toDouble()))
+        return false;
+
+    return true;
+}
+
+QByteArray readWholeFd(int fd)
+{
+    QByteArray data;
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buffer, n);
+        offset += n;
+    }
+    return data;
+}
+
+int countEarlierCalls(const QByteArray &journal, const QString &list, int rule)
+{
+    int count = 0;
+    for (const QByteArray &line : journal.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QLatin1String("list")).toString() == list
+            && entry.value(QLatin1String("rule")).toInt(-1) == rule)
+            ++count;
+    }
+    return count;
+}
+
+QJsonValue envValue(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return QJsonValue(QJsonValue::Null);
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString argv0 = QString::fromLocal8Bit(argc > 0 ? argv[0] : "");
+    const QString tool = toolNameFrom(argv0);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    const QString scenarioPath = findScenario(invocationDir(argv0));
+    if (scenarioPath.isEmpty()) {
+        complain(QStringLiteral("no scenario"));
+        return kSetupFailure;
+    }
+
+    QFile scenarioFile(scenarioPath);
+    if (!scenarioFile.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("cannot read scenario %1").arg(scenarioPath));
+        return kSetupFailure;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(scenarioFile.readAll(), &parseError);
+    if (!doc.isObject()) {
+        complain(QStringLiteral("bad scenario %1: %2").arg(scenarioPath, parseError.errorString()));
+        return kSetupFailure;
+    }
+    const QJsonObject scenario = doc.object();
+    const QFileInfo scenarioInfo(scenarioPath);
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 t0 = scenario.contains(QLatin1String("t0"))
+                          ? qint64(scenario.value(QLatin1String("t0")).toDouble())
+                          : scenarioInfo.lastModified().toMSecsSinceEpoch();
+
+    // The tool's own rules first, then the shared "*" list.
+    const QJsonObject tools = scenario.value(QLatin1String("tools")).toObject();
+    QString matchedList;
+    int matchedIndex = -1;
+    QJsonObject rule;
+    for (const QString &listName : {tool, QStringLiteral("*")}) {
+        const QJsonArray rules = tools.value(listName).toArray();
+        for (int i = 0; i < rules.size(); ++i) {
+            if (ruleMatches(rules.at(i).toObject(), args, now - t0)) {
+                matchedList = listName;
+                matchedIndex = i;
+                rule = rules.at(i).toObject();
+                break;
+            }
+        }
+        if (matchedIndex >= 0)
+            break;
+    }
+
+    const QString journalName = scenario.value(QLatin1String("journal")).toString(QStringLiteral("journal.jsonl"));
+    const QString journalPath = QDir(scenarioInfo.absolutePath()).absoluteFilePath(journalName);
+
+    QJsonObject env;
+    env.insert(QStringLiteral("ADB"), envValue("ADB"));
+    env.insert(QStringLiteral("PATH"), envValue("PATH"));
+    QJsonObject entry;
+    entry.insert(QStringLiteral("tool"), tool);
+    entry.insert(QStringLiteral("args"), QJsonArray::fromStringList(args));
+    entry.insert(QStringLiteral("cwd"), QDir::currentPath());
+    entry.insert(QStringLiteral("env"), env);
+    entry.insert(QStringLiteral("pid"), qint64(::getpid()));
+    entry.insert(QStringLiteral("t"), now);
+    entry.insert(QStringLiteral("rule"), matchedIndex);
+    entry.insert(QStringLiteral("list"), matchedIndex >= 0 ? QJsonValue(matchedList) : QJsonValue(QJsonValue::Null));
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+
+    // Recorded before responding so that hung calls still show up. The lock
+    // makes "count earlier calls of this rule, then append" atomic when
+    // several doubles run at once; the append itself is a single write().
+    const int journalFd = ::open(QFile::encodeName(journalPath).constData(),
+                                 O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (journalFd < 0) {
+        complain(QStringLiteral("cannot open journal %1").arg(journalPath));
+        return kSetupFailure;
+    }
+    while (::flock(journalFd, LOCK_EX) < 0 && errno == EINTR) {
+    }
+    int earlierCalls = 0;
+    if (rule.contains(QLatin1String("responses")))
+        earlierCalls = countEarlierCalls(readWholeFd(journalFd), matchedList, matchedIndex);
+    const ssize_t written = ::write(journalFd, line.constData(), size_t(line.size()));
+    ::flock(journalFd, LOCK_UN);
+    ::close(journalFd);
+    if (written != line.size()) {
+        complain(QStringLiteral("cannot write journal %1").arg(journalPath));
+        return kSetupFailure;
+    }
+
+    if (matchedIndex < 0) {
+        complain(QStringLiteral("no rule for %1 %2").arg(tool, args.join(QLatin1Char(' '))));
+        return 1;
+    }
+
+    QJsonObject response = rule;
+    const QJsonArray responses = rule.value(QLatin1String("responses")).toArray();
+    if (!responses.isEmpty())
+        response = responses.at(qMin(earlierCalls, int(responses.size()) - 1)).toObject();
+
+    sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
+    writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());
+    writeAll(STDERR_FILENO, response.value(QLatin1String("stderr")).toString().toUtf8());
+
+    const QJsonArray chunks = response.value(QLatin1String("chunks")).toArray();
+    for (const QJsonValue &chunkValue : chunks) {
+        const QJsonObject chunk = chunkValue.toObject();
+        sleepMs(qint64(chunk.value(QLatin1String("delayMs")).toDouble()));
+        const bool toStderr = chunk.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
+        writeAll(toStderr ? STDERR_FILENO : STDOUT_FILENO, chunk.value(QLatin1String("text")).toString().toUtf8());
+    }
+
+    if (response.value(QLatin1String("hang")).toBool()) {
+        for (;;)
+            ::pause();
+    }
+    sleepMs(qint64(response.value(QLatin1String("stayMs")).toDouble()));
+    return response.value(QLatin1String("exit")).toInt(0);
+}

@@ -1,0 +1,395 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Message</name>
+    <message>
+        <source>Pelmora Desktop</source>
+        <translation>Pelmora Desktop</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>No devices connected</source>
+        <translation>No devices connected</translation>
+    </message>
+    <message>
+        <source>Connection Tutorial</source>
+        <translation>Connection Tutorial</translation>
+    </message>
+    <message>
+        <source>WiFi Connect</source>
+        <translation>WiFi Connect</translation>
+    </message>
+    <message>
+        <source>Activating</source>
+        <translation>Activating</translation>
+    </message>
+    <message>
+        <source>It may take 30s</source>
+        <translation>It may take up to 30 seconds</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Deactivating</source>
+        <translation>Deactivating</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>No valid device selected</source>
+        <translation>No valid device selected</translation>
+    </message>
+    <message>
+        <source>Deactivate</source>
+        <translation>Deactivate</translation>
+    </message>
+    <message>
+        <source>Screen Cast</source>
+        <translation>Screen Cast</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Screen Cast Settings</source>
+        <translation>Screen Cast Settings</translation>
+    </message>
+    <message>
+        <source>Video Encoder</source>
+        <translation>Video Encoder</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Select Video Encoder</source>
+        <translation>Select Video Encoder</translation>
+    </message>
+    <message>
+        <source>Audio Encoder</source>
+        <translation>Audio Encoder</translation>
+    </message>
+    <message>
+        <source>Select Audio Codec</source>
+        <translation>Select Audio Codec</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Connect to WiFi</source>
+        <translation>Connect to WiFi</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Connecting to </source>
+        <translation>Connecting to </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Disconnect WiFi</source>
+        <translation>Disconnect WiFi</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to disconnect WiFi for device</source>
+        <translation>Are you sure you want to disconnect WiFi for device</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Pelmora App not found</source>
+        <translation>Pelmora App not found</translation>
+    </message>
+    <message>
+        <source>Please install the Pelmora App to your phone</source>
+        <translation>Please install the Pelmora App to your phone</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>Mouse</translation>
+    </message>
+    <message>
+        <source>Please [Win] key on your keyboard release your mouse</source>
+        <translation>Press the [Win] key on your keyboard to release your mouse</translation>
+    </message>
+    <message>
+        <source>Step 1: Install Pelmora App to your phone</source>
+        <translation>Step 1: Install Pelmora App to your phone</translation>
+    </message>
+    <message>
+        <source>Google Play, search: [Pelmora]</source>
+        <translation>Search for 'Pelmora' on Google Play</translation>
+    </message>
+    <message>
+        <source>Or Apk: https://pelmora.example</source>
+        <translation>Alternatively, download from https://pelmora.example</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Step 2: Follow the PC activation guide in Pelmora App on your phone</source>
+        <translation>Step 2: Follow the PC activation guide in Pelmora App on your phone</translation>
+    </message>
+    <message>
+        <source>Detail is coming soon</source>
+        <translation>More details are coming soon</translation>
+    </message>
+    <message>
+        <source>Step 3: Connect mobile phone and computer with data cable</source>
+        <translation>Step 3: Connect mobile phone and computer with data cable</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Bitrate (M)</source>
+        <translation>Bitrate (M)</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>Connect Mouse to Phone</source>
+        <translation>Mouse on Phone</translation>
+    </message>
+    <message>
+        <source>Connect Keyboard to Phone</source>
+        <translation>Keyboard on Phone</translation>
+    </message>
+    <message>
+        <source>Connect Gamepad to Phone</source>
+        <translation>Gamepad on Phone</translation>
+    </message>
+    <message>
+        <source>Keep Screen On</source>
+        <translation>Keep Screen On</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Select Orientation</source>
+        <translation>Select Orientation</translation>
+    </message>
+    <message>
+        <source>Reset default</source>
+        <translation>Restore to Default Settings</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Require Android 15 or Above</source>
+        <translation>Require Android 15 or Above</translation>
+    </message>
+    <message>
+        <source>Audio Source</source>
+        <translation>Audio Source</translation>
+    </message>
+    <message>
+        <source>Default (Require Android 11 or Above)</source>
+        <translation>Default - Play sound on PC (Require Android 11 or Above)</translation>
+    </message>
+    <message>
+        <source>Mic (Require Android 11 or Above)</source>
+        <translation>Mic (Require Android 11 or Above)</translation>
+    </message>
+    <message>
+        <source>Playback (Require Android 13 or Above)</source>
+        <translation>Playback (Require Android 13 or Above)</translation>
+    </message>
+    <message>
+        <source>Keep playing in device (Require Android 13 or Above)</source>
+        <translation>Keep playing in device (Require Android 13 or Above)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close - Play sound on phone</translation>
+    </message>
+    <message>
+        <source>Restart the application for changes to take effect</source>
+        <translation>Restart the application for changes to take effect</translation>
+    </message>
+    <message>
+        <source>Control Only (No Screen Cast)</source>
+        <translation>Control Only (No Screen Cast)</translation>
+    </message>
+    <message>
+        <source>Larger it, better video quality, higher latency</source>
+        <translation>Larger it, better video quality, higher latency</translation>
+    </message>
+    <message>
+        <source>Update check</source>
+        <translation>Update check</translation>
+    </message>
+    <message>
+        <source>Trouble shooting</source>
+        <translation>Trouble shooting</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>To connect to an emulator, please use MUMU 12 or above. The default IP is 127.0.0.1, and the Port is 16384</source>
+        <translation>To connect to an emulator, please use MUMU 12 or above. The default IP is 127.0.0.1, and the Port is 16384</translation>
+    </message>
+    <message>
+        <source>Wireless latency notice</source>
+        <translation>Wireless connections may introduce noticeable latency. For a smoother experience over Wi‑Fi, we recommend "Control Only (No Screen Cast)".</translation>
+    </message>
+    <message>
+        <source>Method 1</source>
+        <translation>Method 1</translation>
+    </message>
+    <message>
+        <source>Method 2</source>
+        <translation>Method 2</translation>
+    </message>
+    <message>
+        <source>Method 1 description</source>
+        <translation>On your phone, open Settings → Developer options → Wireless debugging. Enable it, then enter the IP and port shown on your phone here.</translation>
+    </message>
+    <message>
+        <source>Method 2 description</source>
+        <translation>First connect via USB until the device appears in the list, then tap the Wi‑Fi icon next to it.</translation>
+    </message>
+    <message>
+        <source>Try wireless connection</source>
+        <translation>Try wireless connection</translation>
+    </message>
+    <message>
+        <source>R_ALT</source>
+        <translation>Right ALT</translation>
+    </message>
+    <message>
+        <source>Release mouse: </source>
+        <translation>Release mouse: </translation>
+    </message>
+    <message>
+        <source>Turn screen off/on (keep casting): </source>
+        <translation>Turn screen off/on (keep casting): </translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Turn screen off/on</source>
+        <translation>Float window -&gt; Settings -&gt; Turn screen off/on</translation>
+    </message>
+    <message>
+        <source>Switch fullscreen mode: </source>
+        <translation>Fullscreen: </translation>
+    </message>
+    <message>
+        <source>Rotate display: </source>
+        <translation>Rotate display: </translation>
+    </message>
+    <message>
+        <source>Resize window to 1:1: </source>
+        <translation>Resize to original size: </translation>
+    </message>
+    <message>
+        <source>Resize window to remove black borders: </source>
+        <translation>Remove window black borders: </translation>
+    </message>
+    <message>
+        <source>Resize screen to remove black borders: </source>
+        <translation>Remove fullscreen black borders: </translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Enable TV Mode</source>
+        <translation>Float window -&gt; Settings -&gt; Enable TV Mode</translation>
+    </message>
+    <message>
+        <source>Click on HOME: </source>
+        <translation>Send HOME key: </translation>
+    </message>
+    <message>
+        <source>Click on BACK: </source>
+        <translation>Send BACK key: </translation>
+    </message>
+    <message>
+        <source>Click on APP_SWITCH: </source>
+        <translation>Send TASK key: </translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_UP: </source>
+        <translation>Send VOL+ key: </translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_DOWN: </source>
+        <translation>Send VOL- key: </translation>
+    </message>
+    <message>
+        <source>Click on POWER: </source>
+        <translation>Send POWER key: </translation>
+    </message>
+    <message>
+        <source>Expand notification panel: </source>
+        <translation>Show notification panel: </translation>
+    </message>
+    <message>
+        <source>Open keyboard settings: </source>
+        <translation>Open keyboard settings: </translation>
+    </message>
+    <message>
+        <source>Drag &amp; drop APK file: </source>
+        <translation>Drag &amp; drop APK file: </translation>
+    </message>
+    <message>
+        <source>Install APK from computer</source>
+        <translation>Install APK</translation>
+    </message>
+    <message>
+        <source>Screen Cast (Dex Mode)</source>
+        <translation>Screen Cast (Dex Mode)</translation>
+    </message>
+    <message>
+        <source>Turn Off Screen in Dex Mode</source>
+        <translation>Turn Off Screen in Dex Mode</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,395 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Message</name>
+    <message>
+        <source>Pelmora Desktop</source>
+        <translation>Pelmora 电脑版</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>No devices connected</source>
+        <translation>没有已连接的设备</translation>
+    </message>
+    <message>
+        <source>Connection Tutorial</source>
+        <translation>连接教程</translation>
+    </message>
+    <message>
+        <source>WiFi Connect</source>
+        <translation>WiFi 连接</translation>
+    </message>
+    <message>
+        <source>Activating</source>
+        <translation>正在激活</translation>
+    </message>
+    <message>
+        <source>It may take 30s</source>
+        <translation>可能需要最多30秒</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>激活</translation>
+    </message>
+    <message>
+        <source>Deactivating</source>
+        <translation>正在停用</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>请稍候</translation>
+    </message>
+    <message>
+        <source>No valid device selected</source>
+        <translation>未选择有效的设备</translation>
+    </message>
+    <message>
+        <source>Deactivate</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>Screen Cast</source>
+        <translation>投屏到电脑</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Screen Cast Settings</source>
+        <translation>投屏设置</translation>
+    </message>
+    <message>
+        <source>Video Encoder</source>
+        <translation>视频编码器</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Select Video Encoder</source>
+        <translation>选择视频编码器</translation>
+    </message>
+    <message>
+        <source>Audio Encoder</source>
+        <translation>音频编码器</translation>
+    </message>
+    <message>
+        <source>Select Audio Codec</source>
+        <translation>选择音频编解码器</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Connect to WiFi</source>
+        <translation>连接到 WiFi</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP 地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Connecting to </source>
+        <translation>正在连接 </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Disconnect WiFi</source>
+        <translation>断开 WiFi</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to disconnect WiFi for device</source>
+        <translation>确定要断开以下设备的 WiFi 连接吗：</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>Pelmora App not found</source>
+        <translation>未找到Pelmora应用</translation>
+    </message>
+    <message>
+        <source>Please install the Pelmora App to your phone</source>
+        <translation>请将Pelmora应用安装到您的手机</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>鼠标</translation>
+    </message>
+    <message>
+        <source>Please [Win] key on your keyboard release your mouse</source>
+        <translation>按键盘上的 [Win] 键即可释放鼠标</translation>
+    </message>
+    <message>
+        <source>Step 1: Install Pelmora App to your phone</source>
+        <translation>第1步：将Pelmora应用安装到您的手机</translation>
+    </message>
+    <message>
+        <source>Google Play, search: [Pelmora]</source>
+        <translation>在 Google Play 上搜索「Pelmora」</translation>
+    </message>
+    <message>
+        <source>Or Apk: https://pelmora.example</source>
+        <translation>或者从 https://pelmora.example 下载</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>Step 2: Follow the PC activation guide in Pelmora App on your phone</source>
+        <translation>第2步：按照手机上Pelmora应用中的电脑激活指南进行操作</translation>
+    </message>
+    <message>
+        <source>Detail is coming soon</source>
+        <translation>更多详情即将推出</translation>
+    </message>
+    <message>
+        <source>Step 3: Connect mobile phone and computer with data cable</source>
+        <translation>第3步：用数据线连接手机和电脑</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Bitrate (M)</source>
+        <translation>码率 (M)</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Connect Mouse to Phone</source>
+        <translation>在手机上使用鼠标</translation>
+    </message>
+    <message>
+        <source>Connect Keyboard to Phone</source>
+        <translation>在手机上使用键盘</translation>
+    </message>
+    <message>
+        <source>Connect Gamepad to Phone</source>
+        <translation>在手机上使用手柄</translation>
+    </message>
+    <message>
+        <source>Keep Screen On</source>
+        <translation>保持屏幕常亮</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>屏幕方向</translation>
+    </message>
+    <message>
+        <source>Select Orientation</source>
+        <translation>选择屏幕方向</translation>
+    </message>
+    <message>
+        <source>Reset default</source>
+        <translation>恢复默认设置</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Require Android 15 or Above</source>
+        <translation>需要 Android 15 或以上</translation>
+    </message>
+    <message>
+        <source>Audio Source</source>
+        <translation>音频来源</translation>
+    </message>
+    <message>
+        <source>Default (Require Android 11 or Above)</source>
+        <translation>默认 - 电脑播放声音（需要 Android 11 或以上）</translation>
+    </message>
+    <message>
+        <source>Mic (Require Android 11 or Above)</source>
+        <translation>麦克风 (需要 Android 11 或以上)</translation>
+    </message>
+    <message>
+        <source>Playback (Require Android 13 or Above)</source>
+        <translation>回放 (需要 Android 13 或以上)</translation>
+    </message>
+    <message>
+        <source>Keep playing in device (Require Android 13 or Above)</source>
+        <translation>同时在设备上播放 (需要 Android 13 或以上)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭 - 手机播放声音</translation>
+    </message>
+    <message>
+        <source>Restart the application for changes to take effect</source>
+        <translation>重启软件以使更改生效</translation>
+    </message>
+    <message>
+        <source>Control Only (No Screen Cast)</source>
+        <translation>仅控制（不投屏）</translation>
+    </message>
+    <message>
+        <source>Larger it, better video quality, higher latency</source>
+        <translation>数值越大，画质越好，延迟越高</translation>
+    </message>
+    <message>
+        <source>Update check</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>Trouble shooting</source>
+        <translation>故障排除</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>To connect to an emulator, please use MUMU 12 or above. The default IP is 127.0.0.1, and the Port is 16384</source>
+        <translation>如需连接模拟器，请使用 MUMU 12 或以上版本。默认 IP 为 127.0.0.1，端口为 16384</translation>
+    </message>
+    <message>
+        <source>Wireless latency notice</source>
+        <translation>无线连接可能存在明显延迟。若通过 Wi‑Fi 使用，为获得更流畅的操控体验，建议选择「仅控制（不投屏）」。</translation>
+    </message>
+    <message>
+        <source>Method 1</source>
+        <translation>方法 1</translation>
+    </message>
+    <message>
+        <source>Method 2</source>
+        <translation>方法 2</translation>
+    </message>
+    <message>
+        <source>Method 1 description</source>
+        <translation>在手机上打开「设置 → 开发者选项 → 无线调试」并启用，然后在此处输入手机上显示的 IP 和端口。</translation>
+    </message>
+    <message>
+        <source>Method 2 description</source>
+        <translation>请先通过 USB 连接，待设备出现在列表中后，再点击旁边的 Wi‑Fi 图标。</translation>
+    </message>
+    <message>
+        <source>Try wireless connection</source>
+        <translation>尝试无线连接</translation>
+    </message>
+    <message>
+        <source>R_ALT</source>
+        <translation>右Alt</translation>
+    </message>
+    <message>
+        <source>Release mouse: </source>
+        <translation>释放鼠标：</translation>
+    </message>
+    <message>
+        <source>Turn screen off/on (keep casting): </source>
+        <translation>关闭/开启屏幕（保持投屏）：</translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Turn screen off/on</source>
+        <translation>悬浮窗 -&gt; 设置 -&gt; 关闭/开启屏幕</translation>
+    </message>
+    <message>
+        <source>Switch fullscreen mode: </source>
+        <translation>全屏：</translation>
+    </message>
+    <message>
+        <source>Rotate display: </source>
+        <translation>旋转屏幕：</translation>
+    </message>
+    <message>
+        <source>Resize window to 1:1: </source>
+        <translation>调整为原始尺寸：</translation>
+    </message>
+    <message>
+        <source>Resize window to remove black borders: </source>
+        <translation>去除窗口黑边：</translation>
+    </message>
+    <message>
+        <source>Resize screen to remove black borders: </source>
+        <translation>去除全屏黑边：</translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Enable TV Mode</source>
+        <translation>悬浮窗 -&gt; 设置 -&gt; 启用电视模式</translation>
+    </message>
+    <message>
+        <source>Click on HOME: </source>
+        <translation>发送 HOME 键：</translation>
+    </message>
+    <message>
+        <source>Click on BACK: </source>
+        <translation>发送 BACK 键：</translation>
+    </message>
+    <message>
+        <source>Click on APP_SWITCH: </source>
+        <translation>发送多任务键：</translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_UP: </source>
+        <translation>发送音量+键：</translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_DOWN: </source>
+        <translation>发送音量-键：</translation>
+    </message>
+    <message>
+        <source>Click on POWER: </source>
+        <translation>发送电源键：</translation>
+    </message>
+    <message>
+        <source>Expand notification panel: </source>
+        <translation>显示通知栏：</translation>
+    </message>
+    <message>
+        <source>Open keyboard settings: </source>
+        <translation>打开键盘设置：</translation>
+    </message>
+    <message>
+        <source>Drag &amp; drop APK file: </source>
+        <translation>拖放 APK 文件：</translation>
+    </message>
+    <message>
+        <source>Install APK from computer</source>
+        <translation>安装 APK</translation>
+    </message>
+    <message>
+        <source>Screen Cast (Dex Mode)</source>
+        <translation>投屏到电脑 (桌面模式)</translation>
+    </message>
+    <message>
+        <source>Turn Off Screen in Dex Mode</source>
+        <translation>桌面模式时熄灭手机屏幕</translation>
+    </message>
+</context>
+</TS>

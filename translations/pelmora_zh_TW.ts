@@ -1,0 +1,395 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>Message</name>
+    <message>
+        <source>Pelmora Desktop</source>
+        <translation>Pelmora 桌面版</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>No devices connected</source>
+        <translation>沒有已連線的裝置</translation>
+    </message>
+    <message>
+        <source>Connection Tutorial</source>
+        <translation>連線教學</translation>
+    </message>
+    <message>
+        <source>WiFi Connect</source>
+        <translation>WiFi 連線</translation>
+    </message>
+    <message>
+        <source>Activating</source>
+        <translation>正在啟用</translation>
+    </message>
+    <message>
+        <source>It may take 30s</source>
+        <translation>可能需要最多30秒</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>啟用</translation>
+    </message>
+    <message>
+        <source>Deactivating</source>
+        <translation>正在停用</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>請稍候</translation>
+    </message>
+    <message>
+        <source>No valid device selected</source>
+        <translation>未選擇有效的裝置</translation>
+    </message>
+    <message>
+        <source>Deactivate</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>Screen Cast</source>
+        <translation>投屏到電腦</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Screen Cast Settings</source>
+        <translation>投屏設定</translation>
+    </message>
+    <message>
+        <source>Video Encoder</source>
+        <translation>影片編碼器</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Select Video Encoder</source>
+        <translation>選擇影片編碼器</translation>
+    </message>
+    <message>
+        <source>Audio Encoder</source>
+        <translation>音訊編碼器</translation>
+    </message>
+    <message>
+        <source>Select Audio Codec</source>
+        <translation>選擇音訊編解碼器</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Connect to WiFi</source>
+        <translation>連線到 WiFi</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP 位址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>連接埠</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>連線</translation>
+    </message>
+    <message>
+        <source>Connecting to </source>
+        <translation>正在連線 </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Disconnect WiFi</source>
+        <translation>中斷 WiFi 連線</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to disconnect WiFi for device</source>
+        <translation>確定要中斷以下裝置的 WiFi 連線嗎：</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>中斷連線</translation>
+    </message>
+    <message>
+        <source>Pelmora App not found</source>
+        <translation>找不到Pelmora應用</translation>
+    </message>
+    <message>
+        <source>Please install the Pelmora App to your phone</source>
+        <translation>請將Pelmora應用安裝到您的手機</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>滑鼠</translation>
+    </message>
+    <message>
+        <source>Please [Win] key on your keyboard release your mouse</source>
+        <translation>按下鍵盤上的 [Win] 鍵即可釋放滑鼠</translation>
+    </message>
+    <message>
+        <source>Step 1: Install Pelmora App to your phone</source>
+        <translation>步驟1：將Pelmora應用安裝到您的手機</translation>
+    </message>
+    <message>
+        <source>Google Play, search: [Pelmora]</source>
+        <translation>在 Google Play 上搜尋「Pelmora」</translation>
+    </message>
+    <message>
+        <source>Or Apk: https://pelmora.example</source>
+        <translation>或者從 https://pelmora.example 下載</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>略過</translation>
+    </message>
+    <message>
+        <source>Step 2: Follow the PC activation guide in Pelmora App on your phone</source>
+        <translation>步驟2：依照手機上Pelmora應用中的電腦啟用指南進行操作</translation>
+    </message>
+    <message>
+        <source>Detail is coming soon</source>
+        <translation>更多詳情即將推出</translation>
+    </message>
+    <message>
+        <source>Step 3: Connect mobile phone and computer with data cable</source>
+        <translation>步驟3：使用傳輸線連接手機與電腦</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>Bitrate (M)</source>
+        <translation>位元率 (M)</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>Connect Mouse to Phone</source>
+        <translation>在手機上使用滑鼠</translation>
+    </message>
+    <message>
+        <source>Connect Keyboard to Phone</source>
+        <translation>在手機上使用鍵盤</translation>
+    </message>
+    <message>
+        <source>Connect Gamepad to Phone</source>
+        <translation>在手機上使用遊戲手把</translation>
+    </message>
+    <message>
+        <source>Keep Screen On</source>
+        <translation>保持螢幕常亮</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>螢幕方向</translation>
+    </message>
+    <message>
+        <source>Select Orientation</source>
+        <translation>選擇螢幕方向</translation>
+    </message>
+    <message>
+        <source>Reset default</source>
+        <translation>還原為預設設定</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Require Android 15 or Above</source>
+        <translation>需要 Android 15 或以上</translation>
+    </message>
+    <message>
+        <source>Audio Source</source>
+        <translation>音訊來源</translation>
+    </message>
+    <message>
+        <source>Default (Require Android 11 or Above)</source>
+        <translation>預設 - 電腦播放聲音（需要 Android 11 或以上）</translation>
+    </message>
+    <message>
+        <source>Mic (Require Android 11 or Above)</source>
+        <translation>麥克風 (需要 Android 11 或以上)</translation>
+    </message>
+    <message>
+        <source>Playback (Require Android 13 or Above)</source>
+        <translation>回放 (需要 Android 13 或以上)</translation>
+    </message>
+    <message>
+        <source>Keep playing in device (Require Android 13 or Above)</source>
+        <translation>同時在裝置上播放 (需要 Android 13 或以上)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉 - 手機播放聲音</translation>
+    </message>
+    <message>
+        <source>Restart the application for changes to take effect</source>
+        <translation>重新啟動軟體以使更改生效</translation>
+    </message>
+    <message>
+        <source>Control Only (No Screen Cast)</source>
+        <translation>僅控制（不投屏）</translation>
+    </message>
+    <message>
+        <source>Larger it, better video quality, higher latency</source>
+        <translation>數值越大，畫質越好，延遲越高</translation>
+    </message>
+    <message>
+        <source>Update check</source>
+        <translation>檢查更新</translation>
+    </message>
+    <message>
+        <source>Trouble shooting</source>
+        <translation>疑難排解</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>To connect to an emulator, please use MUMU 12 or above. The default IP is 127.0.0.1, and the Port is 16384</source>
+        <translation>如需連線模擬器，請使用 MUMU 12 或以上版本。預設 IP 為 127.0.0.1，連接埠為 16384</translation>
+    </message>
+    <message>
+        <source>Wireless latency notice</source>
+        <translation>無線連線可能出現明顯延遲。若透過 Wi‑Fi 使用，為獲得更流暢的操控體驗，建議選擇「僅控制（不投屏）」。</translation>
+    </message>
+    <message>
+        <source>Method 1</source>
+        <translation>方法 1</translation>
+    </message>
+    <message>
+        <source>Method 2</source>
+        <translation>方法 2</translation>
+    </message>
+    <message>
+        <source>Method 1 description</source>
+        <translation>在手機上開啟「設定 → 開發人員選項 → 無線偵錯」並啟用，然後在此輸入手機上顯示的 IP 和連接埠。</translation>
+    </message>
+    <message>
+        <source>Method 2 description</source>
+        <translation>請先透過 USB 連線，待裝置出現在清單中後，再點選旁邊的 Wi‑Fi 圖示。</translation>
+    </message>
+    <message>
+        <source>Try wireless connection</source>
+        <translation>嘗試無線連線</translation>
+    </message>
+    <message>
+        <source>R_ALT</source>
+        <translation>右Alt</translation>
+    </message>
+    <message>
+        <source>Release mouse: </source>
+        <translation>釋放滑鼠：</translation>
+    </message>
+    <message>
+        <source>Turn screen off/on (keep casting): </source>
+        <translation>關閉/開啟螢幕（保持投屏）：</translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Turn screen off/on</source>
+        <translation>懸浮視窗 -&gt; 設定 -&gt; 關閉/開啟螢幕</translation>
+    </message>
+    <message>
+        <source>Switch fullscreen mode: </source>
+        <translation>全螢幕：</translation>
+    </message>
+    <message>
+        <source>Rotate display: </source>
+        <translation>旋轉螢幕：</translation>
+    </message>
+    <message>
+        <source>Resize window to 1:1: </source>
+        <translation>調整為原始尺寸：</translation>
+    </message>
+    <message>
+        <source>Resize window to remove black borders: </source>
+        <translation>移除視窗黑邊：</translation>
+    </message>
+    <message>
+        <source>Resize screen to remove black borders: </source>
+        <translation>移除全螢幕黑邊：</translation>
+    </message>
+    <message>
+        <source>Float window -&gt; Settings -&gt; Enable TV Mode</source>
+        <translation>懸浮視窗 -&gt; 設定 -&gt; 啟用電視模式</translation>
+    </message>
+    <message>
+        <source>Click on HOME: </source>
+        <translation>傳送 HOME 鍵：</translation>
+    </message>
+    <message>
+        <source>Click on BACK: </source>
+        <translation>傳送 BACK 鍵：</translation>
+    </message>
+    <message>
+        <source>Click on APP_SWITCH: </source>
+        <translation>傳送多工鍵：</translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_UP: </source>
+        <translation>傳送音量+鍵：</translation>
+    </message>
+    <message>
+        <source>Click on VOLUME_DOWN: </source>
+        <translation>傳送音量-鍵：</translation>
+    </message>
+    <message>
+        <source>Click on POWER: </source>
+        <translation>傳送電源鍵：</translation>
+    </message>
+    <message>
+        <source>Expand notification panel: </source>
+        <translation>顯示通知面板：</translation>
+    </message>
+    <message>
+        <source>Open keyboard settings: </source>
+        <translation>開啟鍵盤設定：</translation>
+    </message>
+    <message>
+        <source>Drag &amp; drop APK file: </source>
+        <translation>拖放 APK 檔案：</translation>
+    </message>
+    <message>
+        <source>Install APK from computer</source>
+        <translation>安裝 APK</translation>
+    </message>
+    <message>
+        <source>Screen Cast (Dex Mode)</source>
+        <translation>投屏到電腦 (Dex模式)</translation>
+    </message>
+    <message>
+        <source>Turn Off Screen in Dex Mode</source>
+        <translation>Dex 模式時熄滅手機螢幕</translation>
+    </message>
+</context>
+</TS>
