@@ -2,10 +2,12 @@
 
 #include "utils/platform.h"
 
+#include <QMap>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 
-// The one place that starts scrcpy.
+// The one place that starts scrcpy. It keeps no handle of what it starts.
 class ScrcpyManager : public QObject {
     Q_OBJECT
 public:
@@ -15,6 +17,25 @@ public:
     }
 
     QString scrcpyPath;
+
+    // scrcpyPath made absolute against the working directory.
+    QString _absoluteScrcpyPath() const;
+    // The folder that holds scrcpy: the absolute path up to its last separator.
+    QString _scrcpyDir() const;
+    // The adb that sits beside scrcpy, which scrcpy is told to use.
+    QString _bundledAdbPath() const;
+    // The application's environment with ADB pointing at that adb and scrcpy's folder first
+    // on PATH. Logs the adb it points at, every time.
+    QProcessEnvironment _buildScrcpyEnvironment() const;
+
+    // The same, as a pure function of its inputs.
+    static QMap<QString, QString> scrcpyEnvironment(Platform platform,
+                                                    const QMap<QString, QString> &base,
+                                                    const QString &scrcpyDir,
+                                                    const QString &adbPath);
+    static QString directoryPart(const QString &path);
+
+    Platform platform() const { return _platform; }
 
 private:
     Platform _platform;
