@@ -1,0 +1,97 @@
+#include "app/service_registry.h"
+#include "router/router.h"
+
+#include <QtTest>
+
+namespace {
+struct Probe : Controller {
+    int *inits;
+    int *closes;
+    Probe(int *i, int *c) : inits(i), closes(c) {}
+    void onInit() override { ++*inits; }
+    void onClose() override { ++*closes; }
+};
+} // namespace
+
+class TestRegistryRouter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRegistrationWins();
+    void tagsAreSeparateKinds();
+    void routeScopedEntriesGoWithTheirRoute();
+    void navigation();
+};
+
+void TestRegistryRouter::firstRegistrationWins()
+{
+    ServiceRegistry registry;
+    int inits = 0, closes = 0;
+    auto *first = new Probe(&inits, &closes);
+    QCOMPARE(registry.put(first, {}, true), first);
+    QPointer<Probe> second = new Probe(&inits, &closes);
+    QCOMPARE(registry.put(second.data(), {}, true), first);
+    QCOMPARE(registry.find<Probe>(), first);
+    QCOMPARE(inits, 1); // the dropped one is never started
+    QVERIFY(second.isNull());
+}
+
+void TestRegistryRouter::tagsAreSeparateKinds()
+{
+    ServiceRegistry registry;
+    registry.putValue(QStringLiteral("/x/adb"), QStringLiteral("adbPath"));
+    registry.putValue(QStringLiteral("/x/scrcpy"), QStringLiteral("scrcpyPath"));
+    registry.putValue(QStringLiteral("/other"), QStringLiteral("adbPath"));
+    QCOMPARE(*registry.findValue<QString>(QStringLiteral("adbPath")), QStringLiteral("/x/adb"));
+    QCOMPARE(*registry.findValue<QString>(QStringLiteral("scrcpyPath")), QStringLiteral("/x/scrcpy"));
+    QVERIFY(!registry.findValue<QString>());
+}
+
+void TestRegistryRouter::routeScopedEntriesGoWithTheirRoute()
+{
+    ServiceRegistry registry;
+    int inits = 0, closes = 0;
+    QPointer<Probe> scoped = registry.put(new Probe(&inits, &closes), {}, false, 7);
+    QPointer<QObject> permanent = registry.put(new QObject(), {}, true, 7);
+    registry.removeRoute(3);
+    QVERIFY(registry.find<Probe>());
+    registry.removeRoute(7);
+    QVERIFY(!registry.find<Probe>());
+    QCOMPARE(closes, 1);
+    QTRY_VERIFY(scoped.isNull());
+    QVERIFY(registry.find<QObject>());
+    QVERIFY(!permanent.isNull());
+}
+
+void TestRegistryRouter::navigation()
+{
+    ServiceRegistry registry;
+    ServiceRegistry::setInstance(&registry);
+    Router router(&registry);
+    QSignalSpy pushes(&router, &Router::pushRequested);
+    QSignalSpy replaces(&router, &Router::replaceRequested);
+    QSignalSpy pops(&router, &Router::popRequested);
+
+    router.toNamed(QStringLiteral("/settings"));
+    QCOMPARE(router.currentRoute(), QStringLiteral("/settings"));
+    QCOMPARE(pushes.last().at(2).toInt(), int(Router::TransitionSlideUp));
+    router.toNamed(QStringLiteral("/nowhere"));
+    QCOMPARE(pushes.count(), 1);
+
+    router.offToIndex();
+    QCOMPARE(router.stack(), QStringList{QStringLiteral("/index")});
+    QCOMPARE(replaces.count(), 1);
+    QCOMPARE(replaces.last().at(2).toInt(), int(Router::TransitionNone));
+    router.offToIndex(); // already current: nothing
+    QCOMPARE(replaces.count(), 1);
+
+    router.toNamed(QStringLiteral("/tutorial"));
+    QCOMPARE(router.stack(), (QStringList{"/index", "/tutorial"}));
+    router.back();
+    QCOMPARE(router.stack(), QStringList{QStringLiteral("/index")});
+    router.back(); // the last route stays
+    QCOMPARE(pops.count(), 1);
+    ServiceRegistry::setInstance(nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestRegistryRouter)
+#include "test_registry_router.moc"
