@@ -1,0 +1,239 @@
+#include "double_sandbox.h"
+
+#include "adb/adb_manager.h"
+#include "app/service_registry.h"
+#include "modules/index/index_controller.h"
+#include "storage/key_value_store.h"
+#include "utils/logger.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+QString listing(const QStringList &lines)
+{
+    return QStringLiteral("List of devices attached\n") + lines.join(u'\n') + QStringLiteral("\n\n");
+}
+
+QJsonObject devicesRule(const QJsonArray &responses)
+{
+    return QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"responses", responses}};
+}
+
+QJsonObject out(const QString &text, int delayMs = 0)
+{
+    return QJsonObject{{"stdout", text}, {"delayMs", delayMs}};
+}
+
+QJsonObject ipRule(const QString &serial, const QJsonArray &responses)
+{
+    return QJsonObject{{"args", QJsonArray{"-s", serial, "shell", "ip", "addr", "show", "wlan0"}},
+                       {"responses", responses}};
+}
+} // namespace
+
+// The home controller's device poll, selection and address rules, against the tool double.
+class TestIndexController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void selectionFollowsPosition();
+    void addressLookupsAndLogLines();
+    void aLateListingDoesNotOverwriteANewerOne();
+    void aHungListingNeitherPilesUpNorClearsTheList();
+    void scriptsRunWithoutWaiting();
+
+private:
+    QStringList logLines() const;
+    void poll() { QCoro::waitFor(_controller->fetchDevices()); }
+    QStringList serials() const;
+
+    std::unique_ptr<DoubleSandbox> _box;
+    std::unique_ptr<QTemporaryDir> _docs;
+    std::unique_ptr<ServiceRegistry> _registry;
+    std::unique_ptr<KeyValueStore> _store;
+    ADBManager *_adb = nullptr;
+    IndexController *_controller = nullptr;
+};
+
+void TestIndexController::init()
+{
+    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
+    _box->applyToCurrentProcess();
+    _docs = std::make_unique<QTemporaryDir>();
+    Logger::initWithDocumentsFolder(_docs->path());
+    QVERIFY(Logger::createLogFile());
+    _registry = std::make_unique<ServiceRegistry>();
+    ServiceRegistry::setInstance(_registry.get());
+    _store = std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/settings.json"));
+    KeyValueStore::setInstance(_store.get());
+    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
+    _adb->adbPath = _box->installAdb();
+    _controller = new IndexController();
+}
+
+void TestIndexController::cleanup()
+{
+    delete _controller;
+    _registry.reset();
+    _store.reset();
+    Logger::flush();
+    _box.reset();
+}
+
+QStringList TestIndexController::logLines() const
+{
+    Logger::flush();
+    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
+    file.open(QIODevice::ReadOnly);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype cut = line.indexOf(QStringLiteral(": "));
+        if (cut > 0)
+            lines << line.mid(cut + 2);
+    }
+    return lines;
+}
+
+QStringList TestIndexController::serials() const
+{
+    QStringList result;
+    for (const ConnectInfo &device : _controller->devices())
+        result << device.serial;
+    return result;
+}
+
+void TestIndexController::selectionFollowsPosition()
+{
+    _box->setScenario({{"adb", QJsonArray{
+        devicesRule({out(listing({"A device model:a", "B device model:b", "C device model:c"})),
+                     out(listing({"A device model:a", "B device model:b"})),
+                     out(listing({"B device model:b", "A device model:a"})),
+                     out(listing({}))}),
+        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+    }}});
+    poll();
+    QCOMPARE(serials(), (QStringList{"A", "B", "C"}));
+    _controller->selectDevice(2);
+    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("C"));
+    poll(); // the third device went: back to the first
+    QCOMPARE(_controller->selectedIndex(), 0);
+    _controller->selectDevice(1);
+    poll(); // same count, new order: the position stays, so another device is selected
+    QCOMPARE(_controller->selectedIndex(), 1);
+    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("A"));
+    _controller->selectDevice(0);
+    poll();
+    QCOMPARE(_controller->selectedIndex(), 0);
+    QVERIFY(!_controller->selectedDevice());
+}
+
+void TestIndexController::addressLookupsAndLogLines()
+{
+    _box->setScenario({{"adb", QJsonArray{
+        devicesRule({out(listing({"USB1 device model:Pixel_7", "192.168.1.9:5555 device model:Tab",
+                                  "LOCKED unauthorized usb:1", "USB2 device model:Fold"})),
+                     out(listing({"USB1 device model:Pixel_7"})),
+                     out(listing({}))}),
+        ipRule("USB1", {out("inet 192.168.1.20/24"), out("inet 10.0.0.99/8")}),
+        ipRule("USB2", {out("no address")}),
+        QJsonObject{{"args", QJsonArray{"-s", "USB2", "shell", "ifconfig", "wlan0"}}, {"stdout", ""}},
+    }}});
+    QSignalSpy ipsChanged(_controller, &IndexController::deviceIpsChanged);
+    poll();
+    // Only connectable USB devices are looked up.
+    QStringList looked;
+    for (const QStringList &call : _box->callsOf("adb")) {
+        if (call.first() == u"-s")
+            looked << call.at(1);
+    }
+    looked.removeDuplicates();
+    looked.sort();
+    QCOMPARE(looked, (QStringList{"USB1", "USB2"}));
+    QCOMPARE(_controller->deviceIp("USB1"), QStringLiteral("192.168.1.20"));
+    QCOMPARE(ipsChanged.count(), 1);
+
+    poll(); // another address now: the first one stays
+    poll(); // the device is gone: its entry stays
+    QCOMPARE(_controller->deviceIp("USB1"), QStringLiteral("192.168.1.20"));
+    QCOMPARE(ipsChanged.count(), 1);
+
+    const QStringList lines = logLines();
+    QCOMPARE(lines.at(0),
+             QStringLiteral("Detailed devices: [Serial: USB1, Connectable: true, Model: Pixel_7, Supports WiFi: true, "
+                            "Serial: 192.168.1.9:5555, Connectable: true, Model: Tab, Supports WiFi: false, "
+                            "Serial: LOCKED, Connectable: false, Model: unknown, Supports WiFi: true, "
+                            "Serial: USB2, Connectable: true, Model: Fold, Supports WiFi: true]"));
+    QCOMPARE(lines.at(1), QStringLiteral("Ips: {USB1: 192.168.1.20}"));
+    // The empty poll ends before the lookups and logs nothing.
+    QCOMPARE(lines.size(), 4);
+}
+
+void TestIndexController::aLateListingDoesNotOverwriteANewerOne()
+{
+    _box->setScenario({{"adb", QJsonArray{
+        devicesRule({out(listing({"OLD device model:o"}), 800), out(listing({"NEW device model:n"}))}),
+        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+    }}});
+    auto slow = _controller->fetchDevices();
+    QTRY_COMPARE(_box->callsOf("adb").size(), 1); // the slow listing is under way
+    poll();
+    QCOMPARE(serials(), QStringList{"NEW"});
+    QCoro::waitFor(slow);
+    QCOMPARE(serials(), QStringList{"NEW"});
+}
+
+void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
+{
+    _box->setScenario({{"adb", QJsonArray{
+        devicesRule({out(listing({"R58M device model:S24"})), QJsonObject{{"hang", true}}}),
+        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+    }}});
+    _adb->timeoutMs = 300;
+    _controller->pollIntervalMs = 50;
+    _controller->onInit();
+    QTRY_VERIFY(_controller->isPolling());
+    int most = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500) {
+        QTest::qWait(50);
+        int alive = 0;
+        for (const QJsonObject &call : _box->journal()) {
+            if (call.value("args").toArray().first().toString() == QStringLiteral("devices") &&
+                ::kill(pid_t(call.value("pid").toInteger()), 0) == 0)
+                ++alive;
+        }
+        most = std::max(most, alive);
+    }
+    _controller->onClose();
+    // One hung child per poll interval lives at most for the limit: 300 ms / 50 ms.
+    QVERIFY2(most <= 8, qPrintable(QString::number(most)));
+    QVERIFY(_box->callsOf("adb").size() > 10);
+    QCOMPARE(serials(), QStringList{"R58M"});
+}
+
+void TestIndexController::scriptsRunWithoutWaiting()
+{
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"prefix", QJsonArray{"-s"}}, {"delayMs", 500}}}}});
+    const ConnectInfo phone{"R58M", true, "Galaxy", true};
+    _controller->activateDevice(phone);
+    _controller->deactivateDevice(phone);
+    QCOMPARE(logLines(), (QStringList{"Activating device: Galaxy", "Deactivating device: Galaxy"}));
+    QTRY_COMPARE(_box->callsOf("adb"),
+                 (QList<QStringList>{
+                     {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"},
+                     {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
+    _controller->setShowCast();
+    QVERIFY(_controller->showCast());
+    QCOMPARE(_store->read("isShowCast").toBool(), true);
+}
+
+QTEST_GUILESS_MAIN(TestIndexController)
+#include "test_index_controller.moc"
