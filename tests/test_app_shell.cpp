@@ -19,7 +19,23 @@ class TestAppShell : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startsAndHandsOverToHome();
+    void windowIsSetUpInTheStoredLanguage();
+    void closingDuringTheSplashDoesNothing();
+    void closingStopsAdbWithoutWaiting();
 };
+
+namespace {
+// A sandbox whose adb lists no device.
+void emptyPhoneScenario(DoubleSandbox &box)
+{
+    box.installAdb();
+    box.installScrcpy();
+    box.setScenario({{QStringLiteral("adb"),
+                      QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
+                                                     QStringLiteral("List of devices attached\n\n"))}}});
+    box.applyToCurrentProcess();
+}
+} // namespace
 
 void TestAppShell::startsAndHandsOverToHome()
 {
@@ -45,6 +61,69 @@ void TestAppShell::startsAndHandsOverToHome()
                                  QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy")));
     QTRY_VERIFY(box.callsOf(QStringLiteral("adb")).contains(
         QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
+}
+
+void TestAppShell::windowIsSetUpInTheStoredLanguage()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    app.writeStore(R"({"language": "zh_CN"})");
+    QVERIFY(app.start());
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QQuickWindow *window = app.window();
+    QCOMPARE(window->title(), QStringLiteral("Pelmora 电脑版 - pelmora.example"));
+    QCOMPARE(window->size(), QSize(1200, 680));
+    QCOMPARE(window->minimumSize(), QSize(1200, 680));
+}
+
+void TestAppShell::closingDuringTheSplashDoesNothing()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
+    app.window()->close();
+    QTest::qWait(100);
+    QVERIFY(app.window()->isVisible());
+    // Home still comes, and from then on the close button works.
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+}
+
+void TestAppShell::closingStopsAdbWithoutWaiting()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    box.installStandIn(QStringLiteral("pgrep"));
+    box.installStandIn(QStringLiteral("kill"));
+    emptyPhoneScenario(box);
+    QJsonObject tools{
+        {"adb", QJsonArray{QJsonObject{{"args", QJsonArray{"kill-server"}}, {"delayMs", 1500}},
+                           DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\n\n")}},
+        {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "4242\n")}},
+        {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
+    };
+    box.setScenario(tools);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QTRY_VERIFY(ServiceRegistry::instance()->find<IndexController>()->isPolling());
+
+    app.window()->close();
+    // The window goes at once; adb's shutdown is still under way.
+    QTRY_VERIFY(!app.window()->isVisible());
+    QVERIFY(!app.logLines().join(u'\n').contains(QStringLiteral("ADB server terminated")));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logLines().join(u'\n').contains(
+                                 QStringLiteral("ADB server terminated successfully.")), 5000);
+    QCOMPARE(box.callsOf(QStringLiteral("pgrep")), (QList<QStringList>{{"-x", "adb"}}));
+    QCOMPARE(box.callsOf(QStringLiteral("kill")), (QList<QStringList>{{"-9", "4242"}}));
+    const QStringList lines = app.logLines();
+    QStringList tail;
+    for (const QString &line : lines.mid(lines.size() - 4))
+        tail << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+    QCOMPARE(tail, (QStringList{"ADB kill-server result:  ", "Terminated ADB process with PID: 4242",
+                                "ADB termination process completed.",
+                                "ADB server terminated successfully."}));
 }
 
 QTEST_MAIN(TestAppShell)

@@ -1,0 +1,68 @@
+#include "double_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QtTest>
+
+// The real executable, started headless from a working directory that holds the tool double.
+class TestSmoke : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsLogsPollsAndKeepsAValidStore();
+};
+
+void TestSmoke::startsLogsPollsAndKeepsAValidStore()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    box.installAdb();
+    box.installScrcpy();
+    box.setScenario({{"adb", QJsonArray{
+        DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
+        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
+    }}});
+    const QString home = box.root() + QStringLiteral("/home");
+    const QString logPath = home + QStringLiteral("/Documents/Pelmora/log.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+    QFile(logPath).open(QIODevice::WriteOnly);
+
+    QProcessEnvironment env = box.environment();
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(box.root());
+    program.setProgram(QStringLiteral(PELMORA_EXECUTABLE));
+    program.start();
+    QVERIFY(program.waitForStarted());
+
+    auto log = [&] {
+        QFile file(logPath);
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    };
+    // The splash hands over to home, whose first poll lists the device and its address.
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")), 15000);
+    const QString text = log();
+    QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() +
+                          QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb\n")));
+    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() +
+                          QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy\n")));
+    QVERIFY(text.indexOf(QStringLiteral("adb path: ")) < text.indexOf(QStringLiteral("scrcpy path: ")));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+
+    QFile store(home + QStringLiteral("/Documents/Pelmora/settings.json"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(store.readAll(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.object().value("isDarkMode").toBool(), true);
+}
+
+QTEST_GUILESS_MAIN(TestSmoke)
+#include "test_smoke.moc"
