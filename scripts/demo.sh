@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Starts Pelmora Desktop among simulated phones: no device, adb or scrcpy needed.
+# Four phones: a Galaxy S24 Ultra (Android 15, companion app running), a Pixel 7 (Android 14,
+# app installed but not running, goes unauthorized after 45 s), a OnePlus 12 over Wi-Fi, and a
+# Xiaomi 14 without the app that appears after 8 s. Settings and the log stay in the sandbox.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[[ -x build/pelmora-desktop && -x build/tool_double ]] || ./scripts/build.sh
+
+root=$(pwd)
+sandbox="$root/build/demo"
+assets="$sandbox/data/pelmora_assets/assets"
+rm -rf "$sandbox"
+mkdir -p "$assets/adb_tools/linux" "$assets/scrcpy/linux" "$sandbox/home/Documents/Pelmora"
+for tool in adb_tools/linux/adb scrcpy/linux/scrcpy scrcpy/linux/adb; do
+    ln -s "$root/build/tool_double" "$assets/$tool"
+done
+# The scenario's clock starts now.
+sed "s/\"t0\": 0,/\"t0\": $(date +%s%3N),/" demo/scenario.json > "$sandbox/double-scenario.json"
+# Logging on from the start, so every adb and scrcpy call can be followed.
+: > "$sandbox/home/Documents/Pelmora/log.txt"
+
+echo "Demo sandbox: $sandbox"
+echo "Log:          $sandbox/home/Documents/Pelmora/log.txt   (tail -f it to follow the casts)"
+echo "Tool calls:   $sandbox/journal.jsonl"
+cd "$sandbox"
+HOME="$sandbox/home" PELMORA_DOUBLE_SCENARIO="$sandbox/double-scenario.json" exec "$root/build/pelmora-desktop"
