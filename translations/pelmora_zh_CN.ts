@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Are you sure you want to disconnect WiFi for device</source>
-        <translation>确定要断开以下设备的 WiFi 连接吗：</translation>
+        <translation>确定要断开以下设备的 WiFi 连接</translation>
     </message>
     <message>
         <source>Disconnect</source>

@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Are you sure you want to disconnect WiFi for device</source>
-        <translation>確定要中斷以下裝置的 WiFi 連線嗎：</translation>
+        <translation>確定要中斷以下裝置的 WiFi 連線</translation>
     </message>
     <message>
         <source>Disconnect</source>
