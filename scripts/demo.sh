@@ -5,7 +5,7 @@
 # Xiaomi 14 without the app that appears after 8 s. Settings and the log stay in the sandbox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ -x build/pelmora-desktop && -x build/tool_double ]] || ./scripts/build.sh
+[[ -x build/pelmora-desktop && -x build/tool_double && -x build/demo_cast_window ]] || ./scripts/build.sh
 
 root=$(pwd)
 sandbox="$root/build/demo"
@@ -16,7 +16,8 @@ for tool in adb_tools/linux/adb scrcpy/linux/scrcpy scrcpy/linux/adb; do
     ln -s "$root/build/tool_double" "$assets/$tool"
 done
 # The scenario's clock starts now.
-sed "s/\"t0\": 0,/\"t0\": $(date +%s%3N),/" demo/scenario.json > "$sandbox/double-scenario.json"
+sed -e "s/\"t0\": 0,/\"t0\": $(date +%s%3N),/" -e "s#__CAST_WINDOW__#$root/build/demo_cast_window#" \
+    demo/scenario.json > "$sandbox/double-scenario.json"
 # Logging on from the start, so every adb and scrcpy call can be followed.
 : > "$sandbox/home/Documents/Pelmora/log.txt"
 

@@ -5,6 +5,7 @@
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
+#include "utils/process_runner.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -80,6 +81,7 @@ void TestIndexController::init()
 
 void TestIndexController::cleanup()
 {
+    stopRunningProcesses(); // the polls still waiting on a hung double
     delete _controller;
     _registry.reset();
     _store.reset();
@@ -226,10 +228,14 @@ void TestIndexController::scriptsRunWithoutWaiting()
     _controller->activateDevice(phone);
     _controller->deactivateDevice(phone);
     QCOMPARE(logLines(), (QStringList{"Activating device: Galaxy", "Deactivating device: Galaxy"}));
-    QTRY_COMPARE(_box->callsOf("adb"),
-                 (QList<QStringList>{
-                     {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"},
-                     {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
+    // Both scripts run side by side, so their order on the device is not fixed.
+    QTRY_COMPARE(_box->callsOf("adb").size(), 2);
+    QList<QStringList> calls = _box->callsOf("adb");
+    std::sort(calls.begin(), calls.end());
+    QCOMPARE(calls,
+             (QList<QStringList>{
+                 {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"},
+                 {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
     _controller->setShowCast();
     QVERIFY(_controller->showCast());
     QCOMPARE(_store->read("isShowCast").toBool(), true);

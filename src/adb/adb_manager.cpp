@@ -86,13 +86,15 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
     spec.program = adbPath;
     spec.arguments = args;
     spec.timeoutMs = timeoutMs;
+    // Nothing of this object is touched once the wait has begun.
+    const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(spec);
 
     QString failure;
     if (!run.started)
         failure = run.errorString;
     else if (run.timedOut)
-        failure = prefix + QStringLiteral(" timed out after ") + formatTimeout(timeoutMs);
+        failure = prefix + QStringLiteral(" timed out after ") + formatTimeout(limit);
     else if (run.crashed)
         failure = run.errorString;
     if (!failure.isNull()) {
@@ -128,6 +130,7 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
     spec.program = adbPath;
     spec.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
     spec.timeoutMs = timeoutMs;
+    const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(spec);
     if (!run.started) {
         debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
@@ -135,7 +138,7 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
     }
     if (run.timedOut) {
         debugPrint(QStringLiteral("Error fetching detailed devices info: adb devices timed out after ") +
-                   formatTimeout(timeoutMs));
+                   formatTimeout(limit));
         co_return std::nullopt;
     }
     co_return _parseDevicesOutput(local(run.standardOutput));
@@ -183,17 +186,19 @@ QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
         {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ifconfig"),
          QStringLiteral("wlan0")},
     };
+    const QString program = adbPath;
+    const int limit = timeoutMs;
     QString address;
     for (const QStringList &args : attempts) {
         ProcessSpec spec;
-        spec.program = adbPath;
+        spec.program = program;
         spec.arguments = args;
-        spec.timeoutMs = timeoutMs;
+        spec.timeoutMs = limit;
         const ProcessResult run = co_await runProcess(spec);
         if (!run.started || run.timedOut) {
             debugPrint(QStringLiteral("Error getting IP address for serial [") + serial +
                        QStringLiteral("]: ") +
-                       (run.timedOut ? QStringLiteral("timed out after ") + formatTimeout(timeoutMs)
+                       (run.timedOut ? QStringLiteral("timed out after ") + formatTimeout(limit)
                                      : run.errorString));
             co_return QString();
         }
@@ -230,10 +235,11 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
 
 QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
 {
-    const QString errorPrefix = _platform == Platform::Windows
+    const Platform platform = _platform;
+    const QString errorPrefix = platform == Platform::Windows
                                     ? QStringLiteral("Error terminating Windows ADB processes: ")
                                     : QStringLiteral("Error terminating ADB processes: ");
-    const Command list = adbProcessListCommand(_platform);
+    const Command list = adbProcessListCommand(platform);
     ProcessSpec listSpec;
     listSpec.program = list.program;
     listSpec.arguments = list.arguments;
@@ -242,8 +248,8 @@ QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
         Logger::log(errorPrefix + listed.errorString);
         co_return;
     }
-    for (const QString &pid : parseAdbProcessList(_platform, local(listed.standardOutput))) {
-        const Command kill = processKillCommand(_platform, pid);
+    for (const QString &pid : parseAdbProcessList(platform, local(listed.standardOutput))) {
+        const Command kill = processKillCommand(platform, pid);
         ProcessSpec killSpec;
         killSpec.program = kill.program;
         killSpec.arguments = kill.arguments;
@@ -255,4 +261,178 @@ QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
         // Whether the kill worked (already gone, access denied) is not looked at.
         Logger::log(QStringLiteral("Terminated ADB process with PID: ") + pid);
     }
+}
+
+// ---- Wireless connection ----
+
+QCoro::Task<QString> ADBManager::_runConnectionCommand(QStringList args, QString failurePrefix)
+{
+    ProcessSpec spec;
+    spec.program = adbPath;
+    spec.arguments = args;
+    const ProcessResult run = co_await runProcess(spec);
+    if (!run.started) {
+        debugPrint(failurePrefix + run.errorString);
+        co_return QStringLiteral("Error: ") + run.errorString;
+    }
+    // Older adb versions exit 0 from a failed "connect", so callers judge the text, not the exit
+    // code; the line feed is there even when stderr is empty.
+    co_return local(run.standardOutput).trimmed() + u'\n' + local(run.standardError).trimmed();
+}
+
+QCoro::Task<QString> ADBManager::setDeviceTcpIp(QString serial, QString port)
+{
+    QStringList args{QStringLiteral("-s"), serial, QStringLiteral("tcpip"), port};
+    co_return co_await _runConnectionCommand(
+        args, QStringLiteral("Error setting TCP IP for device [") + serial + QStringLiteral("]: "));
+}
+
+QCoro::Task<QString> ADBManager::connectToDevice(QString address, QString port)
+{
+    QStringList args{QStringLiteral("connect"), address + u':' + port};
+    co_return co_await _runConnectionCommand(
+        args, QStringLiteral("Error connecting to device at [") + address + QStringLiteral("]: "));
+}
+
+QCoro::Task<QString> ADBManager::disconnectToDevice(QString serial)
+{
+    QStringList args{QStringLiteral("disconnect"), serial};
+    co_return co_await _runConnectionCommand(
+        args, QStringLiteral("Error disconnecting device [") + serial + QStringLiteral("]: "));
+}
+
+// ---- Device queries and companion-app control ----
+
+QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
+{
+    static const QRegularExpression sizePattern(QStringLiteral("Physical size:\\s*(\\d+)x(\\d+)"));
+    static const QRegularExpression densityPattern(QStringLiteral("Physical density:\\s*(\\d+)"));
+    const QString size = co_await runShellCommand(serial, QStringLiteral("wm size"));
+    const QString density = co_await runShellCommand(serial, QStringLiteral("wm density"));
+    // Override lines are ignored: only the physical values count.
+    const QRegularExpressionMatch sizeMatch = sizePattern.match(size);
+    const QRegularExpressionMatch densityMatch = densityPattern.match(density);
+    QMap<QString, int> metrics{{QStringLiteral("width"), 0},
+                               {QStringLiteral("height"), 0},
+                               {QStringLiteral("dpi"), 0}};
+    if (!sizeMatch.hasMatch() || !densityMatch.hasMatch())
+        co_return metrics;
+    metrics[QStringLiteral("width")] = sizeMatch.captured(1).toInt();
+    metrics[QStringLiteral("height")] = sizeMatch.captured(2).toInt();
+    metrics[QStringLiteral("dpi")] = densityMatch.captured(1).toInt();
+    co_return metrics;
+}
+
+QCoro::Task<int> ADBManager::getApiLevel(QString serial)
+{
+    const QString output = co_await runShellCommand(serial, QStringLiteral("getprop ro.build.version.sdk"));
+    bool ok = false;
+    const int level = output.trimmed().toInt(&ok);
+    co_return ok ? level : 0;
+}
+
+QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &serial) const
+{
+    const QString package = QString::fromLatin1(companionPackage);
+    const auto shell = [&](const QStringList &words) {
+        return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words + QStringList{package};
+    };
+    const auto exactLine = [package](const AdbCommandResult &result) {
+        return result.exitCode == 0 && _hasExactPackageLine(result.stdOut, package);
+    };
+    const auto pathLine = [](const AdbCommandResult &result) {
+        if (result.exitCode != 0)
+            return false;
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        for (const QString &line : result.stdOut.split(lineBreak)) {
+            if (line.trimmed().startsWith(QStringLiteral("package:")))
+                return true;
+        }
+        return false;
+    };
+    const auto dumpsys = [package](const AdbCommandResult &result) {
+        return result.exitCode == 0 && _dumpsysHasPackage(result.stdOut, package);
+    };
+    // Each word is its own adb argument; adb joins them for the device's shell.
+    return {
+        {QStringLiteral("pm path --user 0"),
+         shell({QStringLiteral("pm"), QStringLiteral("path"), QStringLiteral("--user"), QStringLiteral("0")}),
+         pathLine},
+        {QStringLiteral("pm list packages --user 0"),
+         shell({QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
+                QStringLiteral("--user"), QStringLiteral("0")}),
+         exactLine},
+        {QStringLiteral("cmd package list packages --user 0"),
+         shell({QStringLiteral("cmd"), QStringLiteral("package"), QStringLiteral("list"),
+                QStringLiteral("packages"), QStringLiteral("--user"), QStringLiteral("0")}),
+         exactLine},
+        {QStringLiteral("pm list packages"),
+         shell({QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages")}), exactLine},
+        {QStringLiteral("dumpsys package"), shell({QStringLiteral("dumpsys"), QStringLiteral("package")}),
+         dumpsys},
+    };
+}
+
+QCoro::Task<bool> ADBManager::isAppInstalled(QString serial)
+{
+    const QString package = QString::fromLatin1(companionPackage);
+    // Some phones refuse one way of asking (work profiles, restricted shells), so several are
+    // tried before the app is declared missing.
+    for (const _PackageCheck &check : _packageChecks(serial)) {
+        const std::optional<AdbCommandResult> result = co_await _runAdbCommand(check.label, check.args);
+        if (!result || !check.matches(*result))
+            continue;
+        Logger::log(QStringLiteral("Found package [") + package + QStringLiteral("] using ") + check.label);
+        co_return true;
+    }
+    Logger::log(QStringLiteral("Package not found after all checks: ") + package);
+    co_return false;
+}
+
+bool ADBManager::_hasExactPackageLine(const QString &output, const QString &packageId)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QString wanted = QStringLiteral("package:") + packageId;
+    for (const QString &line : output.split(lineBreak)) {
+        if (line.trimmed() == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool ADBManager::_dumpsysHasPackage(const QString &output, const QString &packageId)
+{
+    const QRegularExpression pattern(QStringLiteral("Package \\[") +
+                                     QRegularExpression::escape(packageId) + QStringLiteral("\\]"));
+    return pattern.match(output).hasMatch();
+}
+
+QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
+{
+    ProcessSpec spec;
+    spec.program = adbPath;
+    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
+    const ProcessResult run = co_await runProcess(spec);
+    if (!run.started) {
+        debugPrint(QStringLiteral("Error checking process [") + name + QStringLiteral("] on device [") +
+                   serial + QStringLiteral("]: ") + run.errorString);
+        co_return false;
+    }
+    // The whole listing, not a column: a longer process name that contains it counts too.
+    co_return local(run.standardOutput).contains(name);
+}
+
+QCoro::Task<QString> ADBManager::launchApp(QString serial)
+{
+    ProcessSpec spec;
+    spec.program = adbPath;
+    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("am"),
+                      QStringLiteral("start"), QStringLiteral("-n"), QString::fromLatin1(companionActivity)};
+    const ProcessResult run = co_await runProcess(spec);
+    if (!run.started) {
+        debugPrint(QStringLiteral("Error launching app [") + QString::fromLatin1(companionPackage) +
+                   QStringLiteral("]: ") + run.errorString);
+        co_return QStringLiteral("Error: ") + run.errorString;
+    }
+    co_return local(run.standardOutput).trimmed();
 }

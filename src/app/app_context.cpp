@@ -13,6 +13,7 @@
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
+#include "utils/process_runner.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -21,6 +22,7 @@ AppContext::AppContext() = default;
 
 AppContext::~AppContext()
 {
+    stopRunningProcesses();
     if (_store)
         _store->waitForFlush();
     Logger::flush();

@@ -3,9 +3,19 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
 namespace {
+
+class ProcessJob;
+// Children run to completion that are still running; ended at shutdown so a hung adb does not
+// outlive the program.
+QSet<ProcessJob *> &runningJobs()
+{
+    static QSet<ProcessJob *> jobs;
+    return jobs;
+}
 
 void configure(QProcess &process, const ProcessSpec &spec)
 {
@@ -29,6 +39,7 @@ class ProcessJob : public QObject {
 public:
     explicit ProcessJob(const ProcessSpec &spec) : _timeoutMs(spec.timeoutMs)
     {
+        runningJobs().insert(this);
         configure(_process, spec);
         connect(&_process, &QProcess::readyReadStandardOutput, this,
                 [this] { _result.standardOutput += _process.readAllStandardOutput(); });
@@ -62,6 +73,7 @@ public:
 
     ~ProcessJob() override
     {
+        runningJobs().remove(this);
         if (_process.state() != QProcess::NotRunning) {
             _process.kill();
             _process.waitForFinished(1000);
@@ -69,6 +81,11 @@ public:
     }
 
     void start() { _process.start(); }
+    void stop()
+    {
+        if (_process.state() != QProcess::NotRunning)
+            _process.kill();
+    }
     bool isDone() const { return _done; }
     const ProcessResult &result() const { return _result; }
 
@@ -138,6 +155,12 @@ QCoro::Task<ProcessResult> runProcess(ProcessSpec spec)
     if (!job->isDone())
         co_await qCoro(job.get(), &ProcessJob::done);
     co_return job->result();
+}
+
+void stopRunningProcesses()
+{
+    for (ProcessJob *job : runningJobs())
+        job->stop();
 }
 
 QCoro::Task<bool> startProcess(ProcessSpec spec, OutputSink onOutput, QString *error)

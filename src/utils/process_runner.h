@@ -34,6 +34,10 @@ struct ProcessResult {
 // blocks the event loop and never throws. A program that cannot be started answers at once.
 QCoro::Task<ProcessResult> runProcess(ProcessSpec spec);
 
+// Kills every child that runProcess is still waiting for (each one only). Children started with
+// startProcess are left running.
+void stopRunningProcesses();
+
 // Starts a child and leaves it running; its output is handed to onOutput chunk by chunk for as
 // long as it lives. Completes once the child has started (true) or failed to start (false, with
 // the reason in *error).

@@ -25,6 +25,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 const char kScenarioEnv[] = "PELMORA_DOUBLE_SCENARIO";
@@ -286,6 +288,24 @@ int main(int argc, char **argv)
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
     writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());
     writeAll(STDERR_FILENO, response.value(QLatin1String("stderr")).toString().toUtf8());
+
+    // Hands over to another program (the demo's stand-in cast window), with the call's own
+    // arguments after the ones the rule gives.
+    const QJsonArray exec = response.value(QLatin1String("exec")).toArray();
+    if (!exec.isEmpty()) {
+        QList<QByteArray> pieces;
+        for (const QJsonValue &piece : exec)
+            pieces.append(QFile::encodeName(piece.toString()));
+        for (const QString &arg : std::as_const(args))
+            pieces.append(arg.toLocal8Bit());
+        std::vector<char *> argvOut;
+        for (QByteArray &piece : pieces)
+            argvOut.push_back(piece.data());
+        argvOut.push_back(nullptr);
+        ::execv(argvOut.front(), argvOut.data());
+        complain(QStringLiteral("cannot run %1").arg(exec.first().toString()));
+        return kSetupFailure;
+    }
 
     const QJsonArray chunks = response.value(QLatin1String("chunks")).toArray();
     for (const QJsonValue &chunkValue : chunks) {
