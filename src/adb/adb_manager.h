@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 // Outcome of one guarded adb run that ended in time.
@@ -45,6 +46,30 @@ public:
     // could not be run (the sweep is then skipped).
     QCoro::Task<std::optional<QString>> terminateADB();
 
+    // Wireless connection. Each answers "trimmed stdout\ntrimmed stderr", or "Error: " and the
+    // reason when adb could not be run; none has a time-out.
+    QCoro::Task<QString> setDeviceTcpIp(QString serial, QString port);
+    QCoro::Task<QString> connectToDevice(QString address, QString port);
+    QCoro::Task<QString> disconnectToDevice(QString serial);
+
+    // ---- Device queries and companion-app control ----
+    // Each absorbs every failure: zero metrics, level 0, false, or "Error: " and the reason.
+
+    static constexpr auto companionActivity = "com.tessvane.master/com.tessvane.master.SplashActivity";
+
+    // "width", "height" and "dpi" of the physical display; all 0 when unreadable.
+    QCoro::Task<QMap<QString, int>> getDisplayMetrics(QString serial);
+    QCoro::Task<int> getApiLevel(QString serial);
+    // Up to five ways of asking, each under the runner's time-out; the first that finds the
+    // companion app ends the search.
+    QCoro::Task<bool> isAppInstalled(QString serial);
+    // True when the device's process list contains `name` anywhere.
+    QCoro::Task<bool> isProcessRunning(QString serial, QString name);
+    // Starts the companion app's first screen; answers what the activity manager printed.
+    QCoro::Task<QString> launchApp(QString serial);
+    static bool _hasExactPackageLine(const QString &output, const QString &packageId);
+    static bool _dumpsysHasPackage(const QString &output, const QString &packageId);
+
     // Internal steps, public for the tests.
     QCoro::Task<std::optional<AdbCommandResult>> _runAdbCommand(QString label, QStringList args);
     QCoro::Task<void> _terminateWindowsADBProcesses();
@@ -56,6 +81,15 @@ public:
     static QString formatTimeout(int milliseconds);
 
 private:
+    struct _PackageCheck {
+        QString label;
+        QStringList args;
+        std::function<bool(const AdbCommandResult &)> matches;
+    };
+    QList<_PackageCheck> _packageChecks(const QString &serial) const;
+
+    QCoro::Task<QString> _runConnectionCommand(QStringList args, QString failurePrefix);
+
     Platform _platform;
 };
 
