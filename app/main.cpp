@@ -1,11 +1,58 @@
 #include "app/app_context.h"
+#include "app/window_manager.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSocketNotifier>
 #include <QtQml/qqmlextensionplugin.h>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
+
+namespace {
+#ifdef Q_OS_UNIX
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+// A session that ends (or a kill) asks like the close button does, so adb is stopped the same
+// way before the process goes.
+void closeOnTerminationSignals(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+        WindowManager *windows = WindowManager::instance();
+        if (windows && windows->hasCloseHandler())
+            windows->window()->close();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+#else
+void closeOnTerminationSignals(QObject *) {}
+#endif
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,5 +68,6 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!context.show(engine))
         return 1;
+    closeOnTerminationSignals(&application);
     return QGuiApplication::exec();
 }

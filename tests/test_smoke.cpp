@@ -11,18 +11,26 @@
 class TestSmoke : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void startsLogsPollsAndKeepsAValidStore();
+    void startsPollsAndStopsAdbOnTheWayOut();
 };
 
-void TestSmoke::startsLogsPollsAndKeepsAValidStore()
+void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
 {
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     box.installAdb();
     box.installScrcpy();
-    box.setScenario({{"adb", QJsonArray{
-        DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
-        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
-    }}});
+    // The shutdown's sweep must meet stand-ins: the real one ends every adb on the machine.
+    box.installStandIn("pgrep");
+    box.installStandIn("kill");
+    box.setScenario({
+        {"adb", QJsonArray{
+            DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
+            QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
+            DoubleSandbox::rule({"kill-server"}, ""),
+        }},
+        {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "31337\n")}},
+        {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
+    });
     const QString home = box.root() + QStringLiteral("/home");
     const QString logPath = home + QStringLiteral("/Documents/Pelmora/log.txt");
     QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
@@ -53,8 +61,15 @@ void TestSmoke::startsLogsPollsAndKeepsAValidStore()
                           QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy\n")));
     QVERIFY(text.indexOf(QStringLiteral("adb path: ")) < text.indexOf(QStringLiteral("scrcpy path: ")));
 
+    // Terminating the program asks like the close button: adb is stopped, then it exits.
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(box.callsOf("adb").last(), QStringList{"kill-server"});
+    QCOMPARE(box.callsOf("pgrep"), (QList<QStringList>{{"-x", "adb"}}));
+    QCOMPARE(box.callsOf("kill"), (QList<QStringList>{{"-9", "31337"}}));
+    QVERIFY(log().contains(QStringLiteral(": Terminated ADB process with PID: 31337\n")));
+    QVERIFY(log().contains(QStringLiteral(": ADB server terminated successfully.\n")));
 
     QFile store(home + QStringLiteral("/Documents/Pelmora/settings.json"));
     QVERIFY(store.open(QIODevice::ReadOnly));

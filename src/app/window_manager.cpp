@@ -1,6 +1,7 @@
 #include "window_manager.h"
 
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -30,6 +31,12 @@ void WindowManager::attach(QQuickWindow *window)
         }
     });
     Q_EMIT attached();
+}
+
+bool WindowManager::hasCloseHandler() const
+{
+    return _window && _window->isVisible() &&
+           isSignalConnected(QMetaMethod::fromSignal(&WindowManager::closeRequested));
 }
 
 bool WindowManager::handleCloseRequest()

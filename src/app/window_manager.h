@@ -27,6 +27,9 @@ public:
     void setPreventClose(bool prevent) { _preventClose = prevent; }
     bool isPreventClose() const { return _preventClose; }
 
+    // Whether something (the home screen) answers a close request now.
+    bool hasCloseHandler() const;
+
     // Called by the window when the user asks to close it; true lets it close.
     Q_INVOKABLE bool handleCloseRequest();
 
