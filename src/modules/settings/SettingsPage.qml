@@ -1,20 +1,296 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Pelmora
 
+// The settings screen. It keeps nothing itself: every row shows a field of the settings
+// controller, and every change is written back at once.
 RoutePage {
-    objectName: "SettingsPage"
+    id: page
+    objectName: "settingsPage"
+
+    readonly property SettingsController settings: Services.settings
+    readonly property var colors: Services.app.colors
+
+    // Shown as they are in every language.
+    readonly property var languageNames: ["English", "中文（繁體）", "中文（简体）"]
+    readonly property var languageCodes: ["en_US", "zh_TW", "zh_CN"]
+    readonly property var orientations: ["", "0", "90", "180", "270"]
+
     title: qsTranslate("Message", "Settings")
+    background: Rectangle { color: page.colors.background }
+
+    function updateSetting(text, field) {
+        settings[field] = text
+        settings.saveSettings()
+    }
+
+    function goBack() {
+        const window = page.Window.window
+        const controller = settings
+        Services.router.back()
+        // The notice belongs over the home screen: ask once this screen has gone.
+        function afterFrame() {
+            window.frameSwapped.disconnect(afterFrame)
+            controller.showRestartDialogIfNeeded()
+        }
+        window.frameSwapped.connect(afterFrame)
+        window.update()
+    }
 
     header: ToolBar {
-        ToolButton {
-            text: "\u2190"
-            Accessible.name: qsTranslate("Message", "Back")
-            onClicked: Services.router.back()
+        Material.background: page.colors.surface
+        Material.foreground: page.colors.onSurface
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            ToolButton {
+                objectName: "settingsBackButton"
+                text: "\u2190"
+                font.pixelSize: 22
+                ToolTip.text: qsTranslate("Message", "Back")
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.delay: 500
+                Accessible.name: qsTranslate("Message", "Back")
+                onClicked: page.goBack()
+            }
+            Label {
+                objectName: "settingsTitle"
+                Layout.fillWidth: true
+                text: page.title
+                font.pixelSize: 22
+                elide: Text.ElideRight
+            }
         }
     }
-    Label {
-        anchors.centerIn: parent
-        text: parent.title
+
+    Flickable {
+        id: flick
+        objectName: "settingsList"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 16
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        // Keyboard users move through the rows with Tab; keep the focused control in view.
+        function reveal(item) {
+            // The whole row, so its title shows with the control.
+            let row = item
+            while (row && row.parent !== column && row.parent !== castGroup)
+                row = row.parent
+            if (!row)
+                return
+            const top = row.mapToItem(column, 0, 0).y
+            const bottom = top + row.height
+            if (top < contentY)
+                contentY = Math.max(0, top - 8)
+            else if (bottom > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom - height + 8)
+        }
+        Connections {
+            target: page.Window.window
+            function onActiveFocusItemChanged() {
+                flick.reveal(page.Window.window.activeFocusItem)
+            }
+        }
+
+        ColumnLayout {
+            id: column
+            width: flick.width
+            spacing: 0
+
+            TitledDropdown {
+                objectName: "languageDropdown"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                title: "Language"
+                value: page.languageNames[page.languageCodes.indexOf(page.settings.language)]
+                options: page.languageNames
+                onChosen: text => {
+                    const code = page.languageCodes[page.languageNames.indexOf(text)]
+                    if (code === undefined)
+                        return
+                    page.settings.language = code
+                    page.settings.saveSettings()
+                }
+            }
+
+            ColumnLayout {
+                id: castGroup
+                objectName: "castGroup"
+                Layout.fillWidth: true
+                spacing: 0
+                visible: Services.index ? Services.index.showCast : false
+
+                TitledDropdown {
+                    objectName: "resolutionDropdown"
+                    Layout.fillWidth: true
+                    title: qsTranslate("Message", "Resolution")
+                    value: page.settings.resolution
+                    options: page.settings.resolutionLabels
+                    onChosen: text => page.updateSetting(text, "resolution")
+                }
+
+                SettingsSlider {
+                    objectName: "bitrate"
+                    Layout.fillWidth: true
+                    title: qsTranslate("Message", "Bitrate (M)")
+                    value: page.settings.bitrate
+                    divisions: 46
+                    from: 2
+                    to: 48
+                    subtitle: "      ---- " + qsTranslate("Message", "Larger it, better video quality, higher latency")
+                    onMoved: value => {
+                        page.settings.bitrate = value
+                        page.settings.saveSettings()
+                    }
+                }
+
+                SettingsSlider {
+                    objectName: "fps"
+                    Layout.fillWidth: true
+                    title: "FPS"
+                    value: page.settings.fps
+                    divisions: 21
+                    from: 15
+                    to: 120
+                    onMoved: value => {
+                        page.settings.fps = value
+                        page.settings.saveSettings()
+                    }
+                }
+
+                TitledDropdown {
+                    objectName: "audioSourceDropdown"
+                    Layout.fillWidth: true
+                    title: qsTranslate("Message", "Audio Source")
+                    hint: qsTranslate("Message", "Select Audio Source")
+                    value: page.settings.getTranslatedAudioSource(page.settings.audioSource)
+                    options: page.settings.audioSourceOptions.map(key => qsTranslate("Message", key))
+                    onChosen: text => {
+                        // Shown translated, stored as the English key the cast compares.
+                        const key = page.settings.audioSourceOptions.find(
+                            option => qsTranslate("Message", option) === text)
+                        if (key === undefined)
+                            return
+                        page.settings.audioSource = key
+                        page.settings.saveSettings()
+                    }
+                }
+
+                SettingSwitch {
+                    objectName: "fullScreenSwitch"
+                    text: qsTranslate("Message", "Full Screen")
+                    checked: page.settings.fullScreen
+                    onToggled: {
+                        page.settings.fullScreen = checked
+                        page.settings.saveSettings()
+                    }
+                }
+
+                SettingSwitch {
+                    objectName: "keepScreenOnSwitch"
+                    text: qsTranslate("Message", "Keep Screen On")
+                    checked: page.settings.keepScreenOn
+                    onToggled: {
+                        page.settings.keepScreenOn = checked
+                        page.settings.saveSettings()
+                    }
+                }
+
+                SettingSwitch {
+                    objectName: "dexScreenOffSwitch"
+                    text: qsTranslate("Message", "Turn Off Screen in Dex Mode")
+                    checked: page.settings.dexScreenOff
+                    onToggled: {
+                        page.settings.dexScreenOff = checked
+                        page.settings.saveSettings()
+                    }
+                }
+
+                TitledDropdown {
+                    objectName: "orientationDropdown"
+                    Layout.fillWidth: true
+                    title: qsTranslate("Message", "Orientation")
+                    hint: qsTranslate("Message", "Select Orientation")
+                    value: page.settings.lockOrientation
+                    options: page.orientations
+                    onChosen: text => page.updateSetting(text, "lockOrientation")
+                }
+            }
+
+            SettingTile {
+                objectName: "resetRow"
+                title: qsTranslate("Message", "Reset default")
+                onClicked: page.settings.resetStorage()
+            }
+
+            SettingTile {
+                objectName: "updateCheckRow"
+                title: qsTranslate("Message", "Update check") + ": " + Services.siteName
+                onClicked: {
+                    const address = Services.siteAddress + "/pc/"
+                    if (!Services.openUrl(address))
+                        console.log("Could not launch " + address)
+                }
+            }
+
+            SettingTile {
+                objectName: "versionRow"
+                title: qsTranslate("Message", "Version")
+                subtitle: Services.versionName
+                // Quick taps arrive as click, double click, click...: each is one tap.
+                onClicked: page.settings.handleVersionTap()
+                onDoubleClicked: page.settings.handleVersionTap()
+            }
+        }
+    }
+
+    component SettingSwitch: SwitchDelegate {
+        Layout.fillWidth: true
+        leftPadding: 16
+        rightPadding: 16
+        focusPolicy: Qt.StrongFocus
+        font.pixelSize: 16
+        Accessible.name: text
+    }
+
+    component SettingTile: ItemDelegate {
+        id: tile
+
+        property string title
+        property string subtitle
+
+        Layout.fillWidth: true
+        leftPadding: 16
+        rightPadding: 16
+        focusPolicy: Qt.StrongFocus
+        text: title
+        Accessible.name: title
+
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+
+        contentItem: ColumnLayout {
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: tile.title
+                font.pixelSize: 16
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: tile.subtitle.length > 0
+                text: tile.subtitle
+                color: Services.app.colors.onSurfaceVariant
+                elide: Text.ElideRight
+            }
+        }
     }
 }

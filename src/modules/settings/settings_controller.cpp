@@ -47,6 +47,10 @@ SettingsController::SettingsController(QObject *parent)
     documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
+    // What the page shows for the audio source is its translation: when the language changes,
+    // readers of the field have to look again, although the stored key stays the same.
+    if (Message *message = Message::instance())
+        connect(message, &Message::localeChanged, this, &SettingsController::audioSourceChanged);
 }
 
 void SettingsController::onInit()
@@ -57,9 +61,9 @@ void SettingsController::onInit()
 const QList<QPair<QString, int>> &SettingsController::resolutionOptions()
 {
     static const QList<QPair<QString, int>> options{
-        {QStringLiteral("360P"), 640},   {QStringLiteral("480P"), 854},
-        {QStringLiteral("540P"), 900},   {QStringLiteral("720P"), 1280},
-        {QStringLiteral("900P"), 1600},  {QStringLiteral("1080P"), 1920},
+        {QStringLiteral("360P"), 640},  {QStringLiteral("480P"), 854},
+        {QStringLiteral("540P"), 900},  {QStringLiteral("720P"), 1280},
+        {QStringLiteral("900P"), 1600}, {QStringLiteral("1080P"), 1920},
         {QStringLiteral("Max"), 0},
     };
     return options;
@@ -84,7 +88,8 @@ QStringList SettingsController::audioSourceOptions()
 
 void SettingsController::loadSettings()
 {
-    // A hand-edited value of another type reads as absent.
+    // A hand-edited value of another type reads as absent; a number that no label has, a
+    // fraction included, falls back to "1080P".
     const double pixels = readNumber(_storage, "resolution", 1920);
     QString label = QStringLiteral("1080P");
     for (const auto &option : resolutionOptions()) {
@@ -96,18 +101,20 @@ void SettingsController::loadSettings()
     setResolution(label);
     setBitrate(readNumber(_storage, "bitrate", 16));
     setFps(readNumber(_storage, "fps", 60));
-    _lockOrientation = readText(_storage, "lockOrientation");
-    Q_EMIT lockOrientationChanged();
+    setLockOrientation(readText(_storage, "lockOrientation"));
 
-    setProperty("fullScreen", readBool(_storage, "fullScreen", false));
-    setProperty("connectMouse", readBool(_storage, "connectMouse", true));
-    setProperty("connectKeyboard", readBool(_storage, "connectKeyboard", true));
-    setProperty("connectGamepad", readBool(_storage, "connectGamepad", true));
-    setProperty("keepScreenOn", readBool(_storage, "keepScreenOn", true));
-    setProperty("dexScreenOff", readBool(_storage, "dexScreenOff", false));
+    setFullScreen(readBool(_storage, "fullScreen", false));
+    setConnectMouse(readBool(_storage, "connectMouse", true));
+    setConnectKeyboard(readBool(_storage, "connectKeyboard", true));
+    setConnectGamepad(readBool(_storage, "connectGamepad", true));
+    setKeepScreenOn(readBool(_storage, "keepScreenOn", true));
+    setDexScreenOff(readBool(_storage, "dexScreenOff", false));
 
+    // Unlike the start-up rule, a stored text of another form gives en_US here, not the
+    // system's choice.
     const QString systemDefault = StringUtils::getDefaultLan(systemLocale());
-    setLanguage(StringUtils::getLocaleByLanguage(readText(_storage, "language").value_or(systemDefault)));
+    setLanguage(
+        StringUtils::getLocaleByLanguage(readText(_storage, "language").value_or(systemDefault)));
 
     const std::optional<QString> source = readText(_storage, "audioSource");
     setAudioSource(source && audioSourceOptions().contains(*source) ? *source
@@ -143,7 +150,8 @@ void SettingsController::saveSettings(bool updateChanges)
 
 void SettingsController::showRestartDialog()
 {
-    showAppSnackBar(trKey("Information"), trKey("Restart the application for changes to take effect"));
+    showAppSnackBar(trKey("Information"),
+                    trKey("Restart the application for changes to take effect"));
 }
 
 void SettingsController::showRestartDialogIfNeeded()
@@ -165,30 +173,37 @@ void SettingsController::handleVersionTap()
         if (_versionTapCount > 4) {
             const QString folder = documentsFolder() + QStringLiteral("/Pelmora");
             if (QDir(folder).exists()) {
-                Logger::createLogFile(); // logging is on from here on, in every later run too
+                // Lines are written only while the log file exists, so this switches logging
+                // on, for later runs too.
+                Logger::createLogFile();
                 launchUrl(QUrl::fromLocalFile(folder));
             }
-            if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-                if (auto *index = registry->find<IndexController>())
-                    index->setShowCast();
-            }
+            setShowCastOnHome();
             _versionTapCount = 0;
         }
     }
     Q_EMIT versionTapCountChanged();
     _lastVersionTap = now;
+    Q_EMIT lastVersionTapChanged();
 }
 
 void SettingsController::resetStorage()
+{
+    setShowCastOnHome();
+    // The fields keep their values: the page shows them until the next start, and the next
+    // save writes them all back.
+    if (_storage)
+        _storage->erase();
+    if (Router *router = Router::instance())
+        router->offToIndex();
+}
+
+void SettingsController::setShowCastOnHome()
 {
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         if (auto *index = registry->find<IndexController>())
             index->setShowCast();
     }
-    if (_storage)
-        _storage->erase();
-    if (Router *router = Router::instance())
-        router->offToIndex();
 }
 
 QString SettingsController::getTranslatedAudioSource(const QVariant &label) const
@@ -269,10 +284,52 @@ QVariant SettingsController::lockOrientationValue() const
 
 void SettingsController::setLockOrientationValue(const QVariant &value)
 {
-    const std::optional<QString> orientation =
-        value.isValid() && !value.isNull() ? std::optional<QString>(value.toString()) : std::nullopt;
+    setLockOrientation(value.isValid() && !value.isNull() ? std::optional<QString>(value.toString())
+                                                          : std::nullopt);
+}
+
+void SettingsController::setLockOrientation(const std::optional<QString> &orientation)
+{
     if (_lockOrientation == orientation)
         return;
     _lockOrientation = orientation;
     Q_EMIT lockOrientationChanged();
+}
+
+void SettingsController::setFlag(bool &field, bool on, void (SettingsController::*changed)())
+{
+    if (field == on)
+        return;
+    field = on;
+    Q_EMIT(this->*changed)();
+}
+
+void SettingsController::setFullScreen(bool on)
+{
+    setFlag(_fullScreen, on, &SettingsController::fullScreenChanged);
+}
+
+void SettingsController::setConnectMouse(bool on)
+{
+    setFlag(_connectMouse, on, &SettingsController::connectMouseChanged);
+}
+
+void SettingsController::setConnectKeyboard(bool on)
+{
+    setFlag(_connectKeyboard, on, &SettingsController::connectKeyboardChanged);
+}
+
+void SettingsController::setConnectGamepad(bool on)
+{
+    setFlag(_connectGamepad, on, &SettingsController::connectGamepadChanged);
+}
+
+void SettingsController::setKeepScreenOn(bool on)
+{
+    setFlag(_keepScreenOn, on, &SettingsController::keepScreenOnChanged);
+}
+
+void SettingsController::setDexScreenOff(bool on)
+{
+    setFlag(_dexScreenOff, on, &SettingsController::dexScreenOffChanged);
 }

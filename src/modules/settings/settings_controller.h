@@ -23,21 +23,26 @@ class SettingsController : public Controller {
     QML_UNCREATABLE("Registered by the home route")
     Q_PROPERTY(bool needsRestart READ needsRestart NOTIFY needsRestartChanged)
     Q_PROPERTY(int versionTapCount READ versionTapCount NOTIFY versionTapCountChanged)
+    Q_PROPERTY(QDateTime lastVersionTap READ lastVersionTap NOTIFY lastVersionTapChanged)
     Q_PROPERTY(QString resolution READ resolution WRITE setResolution NOTIFY resolutionChanged)
     Q_PROPERTY(QString language READ languageText WRITE setLanguageText NOTIFY languageChanged)
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
-    Q_PROPERTY(QVariant audioSource READ audioSourceValue WRITE setAudioSourceValue NOTIFY audioSourceChanged)
+    Q_PROPERTY(QVariant audioSource READ audioSourceValue WRITE setAudioSourceValue NOTIFY
+                   audioSourceChanged)
     Q_PROPERTY(QStringList audioSourceOptions READ audioSourceOptions CONSTANT)
     Q_PROPERTY(QStringList resolutionLabels READ resolutionLabels CONSTANT)
     Q_PROPERTY(double bitrate READ bitrate WRITE setBitrate NOTIFY bitrateChanged)
     Q_PROPERTY(double fps READ fps WRITE setFps NOTIFY fpsChanged)
-    Q_PROPERTY(QVariant lockOrientation READ lockOrientationValue WRITE setLockOrientationValue NOTIFY lockOrientationChanged)
-    Q_PROPERTY(bool fullScreen MEMBER _fullScreen NOTIFY fullScreenChanged)
-    Q_PROPERTY(bool connectMouse MEMBER _connectMouse NOTIFY connectMouseChanged)
-    Q_PROPERTY(bool connectKeyboard MEMBER _connectKeyboard NOTIFY connectKeyboardChanged)
-    Q_PROPERTY(bool connectGamepad MEMBER _connectGamepad NOTIFY connectGamepadChanged)
-    Q_PROPERTY(bool keepScreenOn MEMBER _keepScreenOn NOTIFY keepScreenOnChanged)
-    Q_PROPERTY(bool dexScreenOff MEMBER _dexScreenOff NOTIFY dexScreenOffChanged)
+    Q_PROPERTY(QVariant lockOrientation READ lockOrientationValue WRITE setLockOrientationValue
+                   NOTIFY lockOrientationChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool connectMouse READ connectMouse WRITE setConnectMouse NOTIFY connectMouseChanged)
+    Q_PROPERTY(bool connectKeyboard READ connectKeyboard WRITE setConnectKeyboard NOTIFY
+                   connectKeyboardChanged)
+    Q_PROPERTY(bool connectGamepad READ connectGamepad WRITE setConnectGamepad NOTIFY
+                   connectGamepadChanged)
+    Q_PROPERTY(bool keepScreenOn READ keepScreenOn WRITE setKeepScreenOn NOTIFY keepScreenOnChanged)
+    Q_PROPERTY(bool dexScreenOff READ dexScreenOff WRITE setDexScreenOff NOTIFY dexScreenOffChanged)
 public:
     explicit SettingsController(QObject *parent = nullptr);
 
@@ -76,14 +81,22 @@ public:
     std::optional<QString> lockOrientation() const { return _lockOrientation; }
     QVariant lockOrientationValue() const;
     void setLockOrientationValue(const QVariant &value);
+    void setLockOrientation(const std::optional<QString> &orientation);
     bool fullScreen() const { return _fullScreen; }
+    void setFullScreen(bool on);
     bool connectMouse() const { return _connectMouse; }
+    void setConnectMouse(bool on);
     bool connectKeyboard() const { return _connectKeyboard; }
+    void setConnectKeyboard(bool on);
     bool connectGamepad() const { return _connectGamepad; }
+    void setConnectGamepad(bool on);
     bool keepScreenOn() const { return _keepScreenOn; }
+    void setKeepScreenOn(bool on);
     bool dexScreenOff() const { return _dexScreenOff; }
+    void setDexScreenOff(bool on);
 
-    // Replaceable for tests.
+    // Replaceable for tests. The first version tap is timed against the real creation time,
+    // so a test clock should start from lastVersionTap().
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QLocale()> systemLocale = [] { return QLocale::system(); };
     std::function<QString()> documentsFolder;
@@ -91,6 +104,7 @@ public:
 Q_SIGNALS:
     void needsRestartChanged();
     void versionTapCountChanged();
+    void lastVersionTapChanged();
     void resolutionChanged();
     void languageChanged();
     void audioSourceChanged();
@@ -106,6 +120,8 @@ Q_SIGNALS:
 
 private:
     void setNeedsRestart(bool value);
+    void setFlag(bool &field, bool on, void (SettingsController::*changed)());
+    void setShowCastOnHome();
 
     bool _needsRestart = false;
     int _versionTapCount = 0;
