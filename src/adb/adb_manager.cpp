@@ -312,9 +312,8 @@ QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
     // Override lines are ignored: only the physical values count.
     const QRegularExpressionMatch sizeMatch = sizePattern.match(size);
     const QRegularExpressionMatch densityMatch = densityPattern.match(density);
-    QMap<QString, int> metrics{{QStringLiteral("width"), 0},
-                               {QStringLiteral("height"), 0},
-                               {QStringLiteral("dpi"), 0}};
+    QMap<QString, int> metrics{
+        {QStringLiteral("width"), 0}, {QStringLiteral("height"), 0}, {QStringLiteral("dpi"), 0}};
     if (!sizeMatch.hasMatch() || !densityMatch.hasMatch())
         co_return metrics;
     metrics[QStringLiteral("width")] = sizeMatch.captured(1).toInt();
@@ -325,7 +324,8 @@ QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
 
 QCoro::Task<int> ADBManager::getApiLevel(QString serial)
 {
-    const QString output = co_await runShellCommand(serial, QStringLiteral("getprop ro.build.version.sdk"));
+    const QString output =
+        co_await runShellCommand(serial, QStringLiteral("getprop ro.build.version.sdk"));
     bool ok = false;
     const int level = output.trimmed().toInt(&ok);
     co_return ok ? level : 0;
@@ -335,7 +335,8 @@ QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &seria
 {
     const QString package = QString::fromLatin1(companionPackage);
     const auto shell = [&](const QStringList &words) {
-        return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words + QStringList{package};
+        return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words +
+               QStringList{package};
     };
     const auto exactLine = [package](const AdbCommandResult &result) {
         return result.exitCode == 0 && _hasExactPackageLine(result.stdOut, package);
@@ -356,7 +357,8 @@ QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &seria
     // Each word is its own adb argument; adb joins them for the device's shell.
     return {
         {QStringLiteral("pm path --user 0"),
-         shell({QStringLiteral("pm"), QStringLiteral("path"), QStringLiteral("--user"), QStringLiteral("0")}),
+         shell({QStringLiteral("pm"), QStringLiteral("path"), QStringLiteral("--user"),
+                QStringLiteral("0")}),
          pathLine},
         {QStringLiteral("pm list packages --user 0"),
          shell({QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
@@ -367,9 +369,10 @@ QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &seria
                 QStringLiteral("packages"), QStringLiteral("--user"), QStringLiteral("0")}),
          exactLine},
         {QStringLiteral("pm list packages"),
-         shell({QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages")}), exactLine},
-        {QStringLiteral("dumpsys package"), shell({QStringLiteral("dumpsys"), QStringLiteral("package")}),
-         dumpsys},
+         shell({QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages")}),
+         exactLine},
+        {QStringLiteral("dumpsys package"),
+         shell({QStringLiteral("dumpsys"), QStringLiteral("package")}), dumpsys},
     };
 }
 
@@ -379,10 +382,12 @@ QCoro::Task<bool> ADBManager::isAppInstalled(QString serial)
     // Some phones refuse one way of asking (work profiles, restricted shells), so several are
     // tried before the app is declared missing.
     for (const _PackageCheck &check : _packageChecks(serial)) {
-        const std::optional<AdbCommandResult> result = co_await _runAdbCommand(check.label, check.args);
+        const std::optional<AdbCommandResult> result =
+            co_await _runAdbCommand(check.label, check.args);
         if (!result || !check.matches(*result))
             continue;
-        Logger::log(QStringLiteral("Found package [") + package + QStringLiteral("] using ") + check.label);
+        Logger::log(QStringLiteral("Found package [") + package + QStringLiteral("] using ") +
+                    check.label);
         co_return true;
     }
     Logger::log(QStringLiteral("Package not found after all checks: ") + package);
@@ -414,8 +419,9 @@ QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
     spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
     const ProcessResult run = co_await runProcess(spec);
     if (!run.started) {
-        debugPrint(QStringLiteral("Error checking process [") + name + QStringLiteral("] on device [") +
-                   serial + QStringLiteral("]: ") + run.errorString);
+        debugPrint(QStringLiteral("Error checking process [") + name +
+                   QStringLiteral("] on device [") + serial + QStringLiteral("]: ") +
+                   run.errorString);
         co_return false;
     }
     // The whole listing, not a column: a longer process name that contains it counts too.
@@ -426,8 +432,13 @@ QCoro::Task<QString> ADBManager::launchApp(QString serial)
 {
     ProcessSpec spec;
     spec.program = adbPath;
-    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("am"),
-                      QStringLiteral("start"), QStringLiteral("-n"), QString::fromLatin1(companionActivity)};
+    spec.arguments = {QStringLiteral("-s"),
+                      serial,
+                      QStringLiteral("shell"),
+                      QStringLiteral("am"),
+                      QStringLiteral("start"),
+                      QStringLiteral("-n"),
+                      QString::fromLatin1(companionActivity)};
     const ProcessResult run = co_await runProcess(spec);
     if (!run.started) {
         debugPrint(QStringLiteral("Error launching app [") + QString::fromLatin1(companionPackage) +

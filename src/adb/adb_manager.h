@@ -55,7 +55,8 @@ public:
     // ---- Device queries and companion-app control ----
     // Each absorbs every failure: zero metrics, level 0, false, or "Error: " and the reason.
 
-    static constexpr auto companionActivity = "com.tessvane.master/com.tessvane.master.SplashActivity";
+    static constexpr auto companionActivity =
+        "com.tessvane.master/com.tessvane.master.SplashActivity";
 
     // "width", "height" and "dpi" of the physical display; all 0 when unreadable.
     QCoro::Task<QMap<QString, int>> getDisplayMetrics(QString serial);

@@ -1,6 +1,7 @@
 #include "scrcpy_manager.h"
 
 #include "utils/logger.h"
+#include "utils/process_runner.h"
 
 #include <QDir>
 
@@ -69,4 +70,52 @@ QProcessEnvironment ScrcpyManager::_buildScrcpyEnvironment() const
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         environment.insert(it.key(), it.value());
     return environment;
+}
+
+// ---- Cast start ----
+
+namespace {
+void logChunk(const QByteArray &chunk)
+{
+    Logger::log(QString::fromUtf8(chunk));
+}
+} // namespace
+
+QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
+{
+    const QStringList fullArguments = QStringList{QStringLiteral("-s"), serial} + arguments;
+    const QProcessEnvironment environment = _buildScrcpyEnvironment();
+    const QString executable = _absoluteScrcpyPath();
+    const QString folder = _scrcpyDir();
+    Logger::log(executable + u' ' + fullArguments.join(u' '));
+
+    ProcessSpec direct;
+    direct.program = executable;
+    direct.arguments = fullArguments;
+    direct.workingDirectory = folder;
+    direct.environment = environment;
+    QString error;
+    if (co_await startProcess(direct, logChunk, &error))
+        co_return;
+    debugPrint(QStringLiteral("Error starting scrcpy: ") + error);
+
+    const QString failurePrefix = _platform == Platform::Windows
+                                      ? QStringLiteral("Windows-specific start failed: ")
+                                      : QStringLiteral("Interpreter start failed: ");
+    QString refusal;
+    const Command fallback = interpreterCommand(_platform, executable, fullArguments, &refusal);
+    if (fallback.program.isEmpty()) {
+        Logger::log(failurePrefix + refusal);
+        co_return;
+    }
+    ProcessSpec viaInterpreter;
+    viaInterpreter.program = fallback.program;
+    viaInterpreter.arguments = fallback.arguments;
+    viaInterpreter.nativeCommandLine = fallback.nativeCommandLine;
+    viaInterpreter.workingDirectory = folder;
+    viaInterpreter.environment = environment;
+    error.clear();
+    // The interpreter's own complaint (scrcpy not found) arrives as output and is logged.
+    if (!co_await startProcess(viaInterpreter, logChunk, &error))
+        Logger::log(failurePrefix + error);
 }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
 
 // The one place that starts scrcpy. It keeps no handle of what it starts.
 class ScrcpyManager : public QObject {
@@ -36,6 +39,13 @@ public:
     static QString directoryPart(const QString &path);
 
     Platform platform() const { return _platform; }
+
+    // ---- Cast start ----
+    // Starts scrcpy with "-s", the serial and `arguments`, in its own folder, and leaves it
+    // running; its output reaches the log chunk by chunk. When the executable cannot be started
+    // directly, one more attempt goes through the platform's command interpreter. Never fails
+    // toward the caller.
+    QCoro::Task<> startScrcpy(QString serial, QStringList arguments);
 
 private:
     Platform _platform;

@@ -1,35 +1,54 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Pelmora
 
+// The home route: pick a phone on the left, cast it from the right.
 RoutePage {
     id: page
     objectName: "indexPage"
 
-    readonly property IndexController controller: Services.index
-    readonly property var colors: Services.app.colors
-
     title: qsTranslate("Message", "Pelmora Desktop")
 
-    ListView {
-        id: list
-        objectName: "deviceList"
+    ResponsiveLayout {
+        id: layout
+        objectName: "responsiveLayout"
         anchors.fill: parent
-        anchors.margins: 16
-        model: page.controller ? page.controller.devices : null
-        delegate: ItemDelegate {
-            required property int index
-            required property string model
-            required property string serial
-            width: ListView.view.width
-            text: model + "\n" + qsTranslate("Message", "Serial") + ": " + serial
-            highlighted: index === page.controller.selectedIndex
+        largeScreen: Component {
+            LargeScreen {
+                dialogs: page
+            }
+        }
+        smallScreen: Component {
+            SmallScreen {
+                dialogs: page
+            }
         }
     }
-    Label {
-        anchors.centerIn: parent
-        visible: list.count === 0
-        text: qsTranslate("Message", "No devices connected")
+
+    // The dialogs belong to the page rather than to a layout, so a layout switch leaves an open
+    // one alone. Each is told its device just before it opens.
+    function showShortcutDialog() {
+        shortcutSheet.open()
+    }
+    function showSettingsDialog(device) {
+        castSettingsDialog.device = device
+        castSettingsDialog.open()
+    }
+    function showDisconnectDialog(device) {
+        disconnectDialog.device = device
+        disconnectDialog.open()
+    }
+
+    ShortcutSheet {
+        id: shortcutSheet
+        objectName: "shortcutSheet"
+    }
+    CastSettingsDialog {
+        id: castSettingsDialog
+        objectName: "castSettingsDialog"
+    }
+    DisconnectDialog {
+        id: disconnectDialog
+        objectName: "disconnectDialog"
     }
 }

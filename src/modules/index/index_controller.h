@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -14,6 +15,7 @@
 #include <QCoroQmlTask>
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class ADBManager;
@@ -31,6 +33,9 @@ class IndexController : public Controller {
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
+    Q_PROPERTY(bool screenCastBusy READ screenCastBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
 public:
     explicit IndexController(QObject *parent = nullptr);
     ~IndexController() override;
@@ -57,6 +62,41 @@ public:
     void onWindowClose();
     QCoro::Task<> _terminateADB();
 
+    // ---- Cast composer and the home page's actions ----
+
+    // Makes sure the companion app is installed, running and activated, composes scrcpy's
+    // arguments from the stored settings and starts the cast.
+    QCoro::Task<> startScreenCast(ConnectInfo device, bool dexMode = false,
+                                  bool onlyControl = false);
+    // Dex mode needs Android 15 (SDK level 35) or later.
+    QCoro::Task<bool> isDexable(ConnectInfo device);
+    // The Dex display's height for a width, in the window's aspect ratio.
+    int _computeHeight(int width) const;
+    static int _computeDpi(int width, int height);
+    // The window's size in physical pixels; replaceable for tests.
+    std::function<QSize()> windowSize;
+
+    // The action pane's buttons. Each reads the selected device when pressed; none blocks a
+    // second press.
+    QCoro::Task<> screenCastPressed();
+    QCoro::Task<> dexPressed();
+    QCoro::Task<> controlOnlyPressed();
+    Q_INVOKABLE void onScreenCastPressed();
+    Q_INVOKABLE void onDexPressed();
+    Q_INVOKABLE void onControlOnlyPressed();
+    Q_INVOKABLE void onActivatePressed();
+    Q_INVOKABLE void onDeactivatePressed();
+    // The forwarding switches: set the flag, store every setting, ask for a restart.
+    Q_INVOKABLE void onConnectMouseToggled(bool on);
+    Q_INVOKABLE void onConnectKeyboardToggled(bool on);
+    Q_INVOKABLE void onConnectGamepadToggled(bool on);
+    bool screenCastBusy() const { return _screenCastsRunning > 0; }
+    bool dexBusy() const { return _dexCastsRunning > 0; }
+    bool controlOnlyBusy() const { return _controlOnlyCastsRunning > 0; }
+
+    static QString troubleShootingAddress(const QString &languageCode);
+    Q_INVOKABLE void openTroubleShooting();
+
     int pollIntervalMs = 3000;
     bool isPolling() const { return _pollTimer && _pollTimer->isActive(); }
 
@@ -64,6 +104,7 @@ Q_SIGNALS:
     void selectedIndexChanged();
     void deviceIpsChanged();
     void showCastChanged();
+    void busyChanged();
     // A poll has been applied and logged (tests, the demo).
     void pollFinished();
 
@@ -83,4 +124,11 @@ private:
     QPointer<ScrcpyManager> _scrcpyManager;
     quint64 _pollsStarted = 0;
     quint64 _pollApplied = 0;
+
+    QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
+    std::optional<ConnectInfo> deviceForAction() const;
+    void setForwarding(const char *property, bool on);
+    int _screenCastsRunning = 0;
+    int _dexCastsRunning = 0;
+    int _controlOnlyCastsRunning = 0;
 };

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelmora
+
+// The left pane: the devices adb reports, or what to do when there is none, and the three
+// buttons below.
+Item {
+    id: pane
+
+    property IndexController controller
+    property Item dialogs
+
+    readonly property var colors: Services.app.colors
+
+    Rectangle {
+        objectName: "deviceArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: buttonRow.top
+        anchors.bottomMargin: 8
+        color: pane.colors.primaryContainer
+        radius: 12
+        clip: true
+
+        ListView {
+            id: list
+            objectName: "deviceList"
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 4
+            visible: count > 0
+            model: pane.controller ? pane.controller.devices : null
+            keyNavigationEnabled: true
+            activeFocusOnTab: false
+            delegate: HomeDeviceRow {
+                controller: pane.controller
+                dialogs: pane.dialogs
+            }
+            ScrollBar.vertical: ScrollBar {}
+        }
+
+        ColumnLayout {
+            objectName: "emptyState"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 8
+            visible: list.count === 0
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: qsTranslate("Message", "No devices connected")
+                color: pane.colors.onPrimaryContainer
+                font.pixelSize: 18
+            }
+            Button {
+                objectName: "emptyTutorialButton"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: qsTranslate("Message", "Connection Tutorial")
+                onClicked: Services.router.toNamed("/tutorial")
+            }
+            Button {
+                objectName: "emptyWirelessButton"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: qsTranslate("Message", "Try wireless connection")
+                onClicked: Services.router.toNamed("/wifi_connect")
+            }
+            Button {
+                id: troubleShooting
+                objectName: "troubleShootingButton"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: qsTranslate("Message", "Trouble shooting")
+                font.pointSize: 12
+                contentItem: Label {
+                    text: troubleShooting.text
+                    font: troubleShooting.font
+                    color: pane.colors.outline
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: pane.controller.openTroubleShooting()
+            }
+        }
+    }
+
+    // Wraps onto a second line when the pane is narrow.
+    Flow {
+        id: buttonRow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 8
+
+        Button {
+            objectName: "tutorialButton"
+            text: qsTranslate("Message", "Connection Tutorial")
+            onClicked: Services.router.toNamed("/tutorial")
+        }
+        Button {
+            objectName: "wifiConnectButton"
+            text: qsTranslate("Message", "WiFi Connect")
+            onClicked: Services.router.toNamed("/wifi_connect")
+        }
+        Button {
+            objectName: "shortcutsButton"
+            text: qsTranslate("Message", "Shortcuts")
+            onClicked: pane.dialogs.showShortcutDialog()
+        }
+    }
+}

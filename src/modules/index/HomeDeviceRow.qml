@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelmora
+
+// One device of the list: whether it can be used, its model and serial, and for a usable one
+// its Wi-Fi and cast-settings buttons. Only a usable device can be selected.
+ItemDelegate {
+    id: row
+
+    required property int index
+    required property string serial
+    required property bool connectable
+    required property bool supportsWiFi
+    required property var device
+
+    property IndexController controller
+    property Item dialogs
+
+    readonly property var colors: Services.app.colors
+    readonly property string modelName: device ? device.model : ""
+    readonly property bool selected: controller !== null && index === controller.selectedIndex
+
+    objectName: "deviceRow_" + serial
+    // Delegates take no focus by default; the rows must be reachable with Tab.
+    focusPolicy: Qt.StrongFocus
+    width: ListView.view ? ListView.view.width : implicitWidth
+    text: modelName
+    Accessible.name: modelName
+    Accessible.description: serialLabel.text
+
+    function choose() {
+        if (connectable)
+            controller.selectDevice(index)
+    }
+    onClicked: choose()
+    Keys.onReturnPressed: choose()
+    Keys.onEnterPressed: choose()
+
+    background: Rectangle {
+        radius: 8
+        color: row.selected ? row.colors.inversePrimary : "transparent"
+        border.width: row.visualFocus ? 2 : 0
+        border.color: row.colors.primary
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        HomeIcon {
+            objectName: "linkIcon"
+            kind: row.connectable ? "link" : "linkOff"
+            color: row.connectable ? row.colors.onPrimaryContainer : row.colors.error
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: row.modelName
+                elide: Text.ElideRight
+                font.bold: true
+                color: row.colors.onPrimaryContainer
+            }
+            Label {
+                id: serialLabel
+                Layout.fillWidth: true
+                text: qsTranslate("Message", "Serial") + ": " + row.serial
+                elide: Text.ElideRight
+                color: row.colors.onSurfaceVariant
+            }
+        }
+
+        ToolButton {
+            id: wifiButton
+            objectName: "wifiButton"
+            visible: row.connectable
+            readonly property string label: row.supportsWiFi ? qsTranslate("Message", "Connect to WiFi")
+                                                             : qsTranslate("Message", "Disconnect WiFi")
+            text: label
+            display: AbstractButton.IconOnly
+            Accessible.name: label
+            ToolTip.text: label
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            contentItem: HomeIcon {
+                kind: row.supportsWiFi ? "wifi" : "wifiOff"
+                color: row.colors.onPrimaryContainer
+            }
+            onClicked: {
+                if (row.supportsWiFi)
+                    Services.router.toNamed("/wifi_connect", { device: row.device })
+                else
+                    row.dialogs.showDisconnectDialog(row.device)
+            }
+        }
+
+        ToolButton {
+            objectName: "castSettingsButton"
+            visible: row.connectable && row.controller !== null && row.controller.showCast
+            readonly property string label: qsTranslate("Message", "Screen Cast Settings")
+            text: label
+            display: AbstractButton.IconOnly
+            Accessible.name: label
+            ToolTip.text: label
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            contentItem: HomeIcon {
+                kind: "gear"
+                color: row.colors.onPrimaryContainer
+            }
+            onClicked: row.dialogs.showSettingsDialog(row.device)
+        }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Pelmora
+
+// The narrow or tall layout: the home content over the whole page.
+Page {
+    id: screen
+    objectName: "smallScreen"
+
+    // The page that owns the dialogs (see IndexPage).
+    property Item dialogs
+
+    background: null
+
+    Home {
+        anchors.fill: parent
+        dialogs: screen.dialogs
+    }
+}

@@ -1,0 +1,690 @@
+#include "double_sandbox.h"
+
+#include "adb/adb_manager.h"
+#include "app/service_registry.h"
+#include "modules/index/index_controller.h"
+#include "modules/settings/settings_controller.h"
+#include "router/router.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "utils/app_messenger.h"
+#include "utils/logger.h"
+#include "utils/url_launcher.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+const QString serial = QStringLiteral("R58M123ABC");
+const ConnectInfo phone{serial, true, QStringLiteral("SM_A525F"), true};
+
+const QStringList castDefaults{
+    "--max-size",         "1920", "-b", "16M", "--max-fps",    "60",
+    "--mouse-bind=++++",  "-M",   "-K", "-G",  "--stay-awake", "--disable-screensaver",
+    "--shortcut-mod=ralt"};
+const QStringList controlDefaults{"--no-video",
+                                  "--mouse-bind=++++",
+                                  "-M",
+                                  "-K",
+                                  "-G",
+                                  "--always-on-top",
+                                  "--stay-awake",
+                                  "--disable-screensaver",
+                                  "--shortcut-mod=ralt"};
+const QString psBoth =
+    QStringLiteral("USER PID NAME\nu0_a1 100 com.tessvane.master\nu0_a1 101 com.tessvane.core:i\n");
+const QString mouseNotice =
+    QStringLiteral("Mouse\nPlease [Win] key on your keyboard release your mouse");
+const QString noDevice = QStringLiteral("Information\nNo valid device selected");
+
+QJsonObject when(const QStringList &words, const QJsonObject &response)
+{
+    QJsonObject rule = response;
+    rule.insert("argsContain", QJsonArray::fromStringList(words));
+    return rule;
+}
+
+QJsonObject out(const QString &text, int delayMs = 0)
+{
+    return QJsonObject{{"stdout", text}, {"delayMs", delayMs}};
+}
+
+// A phone with the companion app installed and running; earlier rules take precedence.
+QJsonArray phoneRules(const QJsonArray &first = {}, const QString &level = "35\n",
+                      const QString &size = "Physical size: 1080x2400\n")
+{
+    QJsonArray rules = first;
+    rules << when({"pm", "path"}, out("package:/data/app/~~x/com.tessvane.master-1/base.apk\n"))
+          << when({"ps"}, out(psBoth)) << when({"getprop ro.build.version.sdk"}, out(level))
+          << when({"wm size"}, out(size)) << when({"wm density"}, out("Physical density: 440\n"))
+          << QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}};
+    return rules;
+}
+
+QString listing(const QStringList &lines)
+{
+    return "List of devices attached\n" + lines.join(u'\n') + "\n\n";
+}
+
+enum Mode { ScreenCast, Dex, ControlOnly };
+} // namespace
+
+// The cast composer and the action pane's handlers, with the tool double as phone and scrcpy.
+class TestCastComposer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void argumentList_data();
+    void argumentList();
+    void dexDisplaySize_data();
+    void dexDisplaySize();
+    void dexability_data();
+    void dexability();
+    void missingAppEndsTheCast();
+    void timedOutInstallCheckMovesOn();
+    void appAndCoreStartedWithoutWaiting();
+    void scrcpyGetsItsFolderAndEnvironment();
+    void buttonsWithoutDeviceOnlyNotify();
+    void unauthorizedDeviceIsActedOn();
+    void dexButtonChecksTheLevel_data();
+    void dexButtonChecksTheLevel();
+    void dexButtonCastsToTheDeviceSelectedAfterTheCheck();
+    void castPressShowsWorkAndDoesNotBlockASecond();
+    void scriptsShowTheirNoticeFirst();
+    void forwardingSwitchStoresAndAppliesToTheNextCast();
+    void troubleShootingPage();
+
+private:
+    QStringList logLines() const;
+    QStringList noticesDuring(const std::function<void()> &action);
+    void writeStore(const QJsonObject &values);
+    void listDevices(const QStringList &lines);
+    QStringList lastScrcpyArgs();
+
+    std::unique_ptr<DoubleSandbox> _box;
+    std::unique_ptr<QTemporaryDir> _docs;
+    std::unique_ptr<ServiceRegistry> _registry;
+    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<AppMessenger> _messenger;
+    std::unique_ptr<Router> _router;
+    ADBManager *_adb = nullptr;
+    SettingsController *_settings = nullptr;
+    IndexController *_controller = nullptr;
+    std::unique_ptr<QSignalSpy> _notices;
+    QString _scrcpyDir;
+};
+
+void TestCastComposer::init()
+{
+    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
+    _box->applyToCurrentProcess();
+    _docs = std::make_unique<QTemporaryDir>();
+    Logger::initWithDocumentsFolder(_docs->path());
+    QVERIFY(Logger::createLogFile());
+    // The debug print reaches the log, as it does in the application.
+    Logger::installMessageHandler();
+    _registry = std::make_unique<ServiceRegistry>();
+    ServiceRegistry::setInstance(_registry.get());
+    _store = std::make_unique<KeyValueStore>(_docs->path() + "/settings.json");
+    KeyValueStore::setInstance(_store.get());
+    _messenger = std::make_unique<AppMessenger>();
+    _messenger->attach();
+    _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
+    _router = std::make_unique<Router>(_registry.get());
+
+    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
+    _adb->adbPath = _box->installAdb();
+    auto *scrcpy = _registry->put(new ScrcpyManager(Platform::Linux), {}, true);
+    scrcpy->scrcpyPath = _box->installScrcpy();
+    _scrcpyDir = QFileInfo(scrcpy->scrcpyPath).absolutePath();
+    _settings = _registry->put(new SettingsController(), {}, true);
+    _controller = new IndexController();
+    _controller->windowSize = [] { return QSize(1280, 720); };
+    _box->setScenario(
+        {{"adb", phoneRules()}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
+}
+
+void TestCastComposer::cleanup()
+{
+    delete _controller;
+    _notices.reset();
+    _router.reset();
+    _registry.reset();
+    _messenger.reset();
+    _store.reset();
+    Logger::flush();
+    _box.reset();
+}
+
+QStringList TestCastComposer::logLines() const
+{
+    Logger::flush();
+    QFile file(_docs->path() + "/Pelmora/log.txt");
+    file.open(QIODevice::ReadOnly);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype cut = line.indexOf(QStringLiteral(": "));
+        if (cut > 0)
+            lines << line.mid(cut + 2);
+    }
+    return lines;
+}
+
+void TestCastComposer::writeStore(const QJsonObject &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        _store->write(it.key(), it.value());
+}
+
+void TestCastComposer::listDevices(const QStringList &lines)
+{
+    QJsonArray rules = phoneRules();
+    rules.prepend(QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing(lines)}});
+    _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QCoro::waitFor(_controller->fetchDevices());
+}
+
+QStringList TestCastComposer::lastScrcpyArgs()
+{
+    const QList<QStringList> calls = _box->callsOf("scrcpy");
+    return calls.isEmpty() ? QStringList() : calls.last();
+}
+
+QStringList TestCastComposer::noticesDuring(const std::function<void()> &action)
+{
+    _notices->clear();
+    action();
+    QStringList texts;
+    for (const QList<QVariant> &signal : std::as_const(*_notices))
+        texts << signal.at(0).toString();
+    return texts;
+}
+
+void TestCastComposer::argumentList_data()
+{
+    QTest::addColumn<QJsonObject>("store");
+    QTest::addColumn<QString>("audioSource"); // empty: none chosen
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("wmSize");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("logLine"); // must be in the log when not empty
+
+    const QString def = "Default (Require Android 11 or Above)";
+    const QString size = "Physical size: 1080x2400\n";
+    const QJsonObject none;
+    const QStringList dexDefaults = QStringList{"--max-size",
+                                                "1920",
+                                                "-b",
+                                                "16M",
+                                                "--max-fps",
+                                                "60",
+                                                "--start-app=com.tessvane.master",
+                                                "--new-display=1920x1080/360"} +
+                                    castDefaults.mid(6);
+
+    QTest::newRow("cast, defaults")
+        << none << def << int(ScreenCast) << size << castDefaults << QString();
+    QTest::newRow("control only, defaults")
+        << none << def << int(ControlOnly) << size << controlDefaults << QString();
+    QTest::newRow("dex, defaults") << none << def << int(Dex) << size << dexDefaults << QString();
+    QTest::newRow("no audio source chosen")
+        << none << QString() << int(ScreenCast) << size << castDefaults << QString();
+
+    QStringList max = castDefaults;
+    max[1] = "0";
+    QTest::newRow("cast, Max") << QJsonObject{{"resolution", 0}} << def << int(ScreenCast) << size
+                               << max << QString();
+    QStringList dexMax = dexDefaults;
+    dexMax[1] = "0";
+    QTest::newRow("dex, Max, width from metrics")
+        << QJsonObject{{"resolution", 0}} << def << int(Dex) << size
+        << QStringList(dexMax).replaceInStrings("1920x1080/360", "2400x1350/450") << QString();
+    QTest::newRow("dex, Max, unreadable metrics")
+        << QJsonObject{{"resolution", 0}} << def << int(Dex) << "error: closed\n"
+        << dexMax << QString();
+
+    QStringList screenOff = dexDefaults;
+    screenOff.insert(7, "--turn-screen-off");
+    QTest::newRow("dex, screen off")
+        << QJsonObject{{"dexScreenOff", true}} << def << int(Dex) << size << screenOff << QString();
+
+    QTest::newRow("orientation empty") << QJsonObject{{"lockOrientation", ""}} << def
+                                       << int(ScreenCast) << size << castDefaults << QString();
+    QStringList turned = castDefaults;
+    turned.insert(6, "--capture-orientation=90");
+    QTest::newRow("orientation 90") << QJsonObject{{"lockOrientation", "90"}} << def
+                                    << int(ScreenCast) << size << turned << QString();
+
+    QStringList fractions = castDefaults;
+    fractions[3] = "12M";
+    fractions[5] = "59";
+    QTest::newRow("bitrate and fps truncated")
+        << QJsonObject{{"bitrate", 12.7}, {"fps", 59.9}} << def << int(ScreenCast) << size
+        << fractions << QString();
+
+    QStringList video = turned;
+    for (const QString &arg :
+         QStringList{"--video-codec", "h264", "--video-encoder", "c2.android.avc.encoder"})
+        video.insert(video.indexOf("--mouse-bind=++++"), arg);
+    QTest::newRow("video encoder")
+        << QJsonObject{{"lockOrientation", "90"},
+                       {serial + "_videoEncoder", "h264 : c2.android.avc.encoder"}}
+        << def << int(ScreenCast) << size << video << QString();
+    QTest::newRow("malformed video encoder")
+        << QJsonObject{{serial + "_videoEncoder", "h264"}} << def << int(ScreenCast) << size
+        << castDefaults << "The format of the videoEncoder string is incorrect.";
+    QTest::newRow("video encoder with two separators")
+        << QJsonObject{{serial + "_videoEncoder", "h264 : a : b"}} << def << int(ScreenCast) << size
+        << castDefaults << "The format of the videoEncoder string is incorrect.";
+    QTest::newRow("another device's encoder is not used")
+        << QJsonObject{{"OTHER_videoEncoder", "h264 : c2.android.avc.encoder"}} << def
+        << int(ScreenCast) << size << castDefaults << QString();
+
+    const QJsonObject audioEncoder{{serial + "_audioEncoder", "opus : c2.android.opus.encoder"}};
+    QTest::newRow("audio closed ignores the audio encoder")
+        << audioEncoder << "Close" << int(ScreenCast) << size
+        << QStringList{"--no-audio"} + castDefaults << QString();
+    const QStringList withAudio =
+        castDefaults.mid(0, 10) +
+        QStringList{"--audio-codec", "opus", "--audio-encoder", "c2.android.opus.encoder"} +
+        castDefaults.mid(10);
+    QTest::newRow("default audio source keeps the audio encoder")
+        << audioEncoder << def << int(ScreenCast) << size << withAudio << QString();
+    QTest::newRow("no audio source skips the audio encoder")
+        << audioEncoder << QString() << int(ScreenCast) << size << castDefaults << QString();
+    QTest::newRow("malformed audio encoder")
+        << QJsonObject{{serial + "_audioEncoder", "opus"}} << def << int(ScreenCast) << size
+        << castDefaults << "The format of the audioEncoder string is incorrect.";
+    QTest::newRow("mic") << none << "Mic (Require Android 11 or Above)" << int(ScreenCast) << size
+                         << QStringList{"--audio-source=mic"} + castDefaults << QString();
+    QTest::newRow("playback") << none << "Playback (Require Android 13 or Above)" << int(ScreenCast)
+                              << size << QStringList{"--audio-source=playback"} + castDefaults
+                              << QString();
+    QTest::newRow("keep playing") << none << "Keep playing in device (Require Android 13 or Above)"
+                                  << int(ScreenCast) << size
+                                  << QStringList{"--audio-dup"} + castDefaults << QString();
+
+    QTest::newRow("inputs off, full screen, screen may sleep")
+        << QJsonObject{{"connectMouse", false},
+                       {"connectKeyboard", false},
+                       {"connectGamepad", false},
+                       {"fullScreen", true},
+                       {"keepScreenOn", false}}
+        << def << int(ScreenCast) << size
+        << QStringList{"--max-size",
+                       "1920",
+                       "-b",
+                       "16M",
+                       "--max-fps",
+                       "60",
+                       "--no-mouse-hover",
+                       "--fullscreen",
+                       "--disable-screensaver",
+                       "--shortcut-mod=ralt"}
+        << QString();
+
+    QJsonObject everything{{"resolution", 1280},
+                           {"bitrate", 8},
+                           {"fps", 30},
+                           {"lockOrientation", "90"},
+                           {"fullScreen", true},
+                           {"connectMouse", false},
+                           {"connectKeyboard", false},
+                           {"connectGamepad", false},
+                           {"keepScreenOn", false},
+                           {serial + "_videoEncoder", "h264 : c2.android.avc.encoder"},
+                           {serial + "_audioEncoder", "opus : c2.android.opus.encoder"}};
+    QTest::newRow("control only ignores what it ignores")
+        << everything << "Playback (Require Android 13 or Above)" << int(ControlOnly) << size
+        << QStringList{"--audio-source=playback",
+                       "--no-video",
+                       "--mouse-bind=++++",
+                       "-M",
+                       "-K",
+                       "-G",
+                       "--always-on-top",
+                       "--audio-codec",
+                       "opus",
+                       "--audio-encoder",
+                       "c2.android.opus.encoder",
+                       "--disable-screensaver",
+                       "--shortcut-mod=ralt"}
+        << QString();
+}
+
+void TestCastComposer::argumentList()
+{
+    QFETCH(QJsonObject, store);
+    QFETCH(QString, audioSource);
+    QFETCH(int, mode);
+    QFETCH(QString, wmSize);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, logLine);
+
+    writeStore(store);
+    _settings->setAudioSource(audioSource.isEmpty() ? std::nullopt
+                                                    : std::optional<QString>(audioSource));
+    _box->setScenario({{"adb", phoneRules({}, "35\n", wmSize)},
+                       {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
+    const QStringList notices = noticesDuring([&] {
+        QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex, mode == ControlOnly));
+    });
+
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + expected);
+    // The mouse notice comes with mouse forwarding, never in control-only mode.
+    QCOMPARE(notices.contains(mouseNotice),
+             expected.contains("--mouse-bind=++++") && mode != ControlOnly);
+    const QStringList lines = logLines();
+    QVERIFY(lines.contains("Starting screen cast for: SM_A525F"));
+    if (!logLine.isEmpty())
+        QVERIFY(lines.contains(logLine));
+}
+
+void TestCastComposer::dexDisplaySize_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("1280x720 window") << QSize(1280, 720) << 1920 << 1080 << 360;
+    QTest::newRow("1000x700 window") << QSize(1000, 700) << 1280 << 896 << 299;
+    QTest::newRow("1600x900 window") << QSize(1600, 900) << 2400 << 1350 << 450;
+    QTest::newRow("half rounds away from zero") << QSize(4, 3) << 2 << 2 << 1;
+    QTest::newRow("portrait window") << QSize(720, 1280) << 900 << 1600 << 300;
+    QTest::newRow("window without width") << QSize(0, 680) << 1920 << 1080 << 360;
+    QTest::newRow("window not shown") << QSize() << 1280 << 720 << 240;
+}
+
+void TestCastComposer::dexDisplaySize()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, dpi);
+    _controller->windowSize = [window] { return window; };
+    QCOMPARE(_controller->_computeHeight(width), height);
+    QCOMPARE(IndexController::_computeDpi(width, height), dpi);
+
+    writeStore({{"resolution", width}});
+    QCoro::waitFor(_controller->startScreenCast(phone, true));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QVERIFY(lastScrcpyArgs().contains(
+        QStringLiteral("--new-display=%1x%2/%3").arg(width).arg(height).arg(dpi)));
+}
+
+void TestCastComposer::dexability_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("dexable");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("Android 14") << "34\n" << false << "isDexable: 34 false";
+    QTest::newRow("Android 15") << "35\n" << true << "isDexable: 35 true";
+    QTest::newRow("unreadable") << "" << false << "isDexable: 0 false";
+}
+
+void TestCastComposer::dexability()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, dexable);
+    QFETCH(QString, logLine);
+    _box->setScenario({{"adb", phoneRules({}, level)}});
+    QCOMPARE(QCoro::waitFor(_controller->isDexable(phone)), dexable);
+    QCOMPARE(logLines().last(), logLine);
+}
+
+void TestCastComposer::missingAppEndsTheCast()
+{
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{
+                                   {"prefix", QJsonArray{"-s"}}, {"stdout", ""}, {"exit", 1}}}},
+                       {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    const QStringList notices =
+        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
+    QCOMPARE(notices,
+             QStringList{"Pelmora App not found\nPlease install the Pelmora App to your phone"});
+    QCOMPARE(_router->currentRoute(), "/tutorial");
+    // The five checks and nothing else: no process list, no launch, no scrcpy.
+    const QList<QStringList> calls = _box->callsOf("adb");
+    QCOMPARE(calls.size(), 5);
+    QCOMPARE(calls.at(0).mid(3, 2), (QStringList{"pm", "path"}));
+    QCOMPARE(calls.at(4).mid(3, 2), (QStringList{"dumpsys", "package"}));
+    QVERIFY(_box->callsOf("scrcpy").isEmpty());
+    QCOMPARE(logLines().last(), "Package not found after all checks: com.tessvane.master");
+}
+
+void TestCastComposer::timedOutInstallCheckMovesOn()
+{
+    _adb->timeoutMs = 300;
+    _box->setScenario(
+        {{"adb", phoneRules({when({"pm", "path"}, QJsonObject{{"hang", true}}),
+                             when({"pm", "list"}, out("package:com.tessvane.master\n"))})},
+         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QCoro::waitFor(_controller->startScreenCast(phone));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QVERIFY(
+        logLines().contains("Found package [com.tessvane.master] using pm list packages --user 0"));
+}
+
+void TestCastComposer::appAndCoreStartedWithoutWaiting()
+{
+    // Neither the app nor its core runs; the launch takes its time on the phone.
+    _box->setScenario(
+        {{"adb", phoneRules({when({"ps"}, out("USER PID NAME\n")),
+                             when({"am", "start"}, out("Starting: Intent\n", 3000))})},
+         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QCoro::waitFor(_controller->startScreenCast(phone));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+
+    const QList<QJsonObject> journal = _box->journal();
+    qint64 launchPid = 0;
+    QStringList order;
+    for (const QJsonObject &call : journal) {
+        QStringList args;
+        for (const QJsonValue &arg : call["args"].toArray())
+            args << arg.toString();
+        if (args.contains("am")) {
+            launchPid = call["pid"].toInteger();
+            order << "launch";
+        } else if (args.contains(
+                       "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh")) {
+            order << "activate";
+        } else if (args.contains("ps")) {
+            order << "ps";
+        } else if (call["tool"] == "scrcpy") {
+            order << "scrcpy";
+        }
+    }
+    // Each child writes its own journal line, so only the set is certain, not the order.
+    order.sort();
+    QCOMPARE(order, (QStringList{"activate", "launch", "ps", "ps", "scrcpy"}));
+    // The cast is under way while the launch is still running on the phone.
+    QVERIFY(launchPid > 0);
+    QCOMPARE(::kill(pid_t(launchPid), 0), 0);
+    QVERIFY(logLines().contains("Activating device: SM_A525F"));
+}
+
+void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
+{
+    QCoro::waitFor(_controller->startScreenCast(phone));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QJsonObject call;
+    for (const QJsonObject &entry : _box->journal()) {
+        if (entry["tool"] == "scrcpy")
+            call = entry;
+    }
+    QCOMPARE(call["cwd"].toString(), _scrcpyDir);
+    QCOMPARE(call["env"].toObject()["ADB"].toString(), _scrcpyDir + "/adb");
+    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(_scrcpyDir + ":"));
+    QTRY_VERIFY(logLines().contains("INFO: scrcpy"));
+    QVERIFY(logLines().contains(_scrcpyDir + "/scrcpy -s R58M123ABC " + castDefaults.join(u' ')));
+}
+
+void TestCastComposer::buttonsWithoutDeviceOnlyNotify()
+{
+    const QList<std::function<void()>> presses{
+        [&] { QCoro::waitFor(_controller->screenCastPressed()); },
+        [&] { QCoro::waitFor(_controller->dexPressed()); },
+        [&] { QCoro::waitFor(_controller->controlOnlyPressed()); },
+        [&] { _controller->onActivatePressed(); },
+        [&] { _controller->onDeactivatePressed(); },
+    };
+    for (const auto &press : presses)
+        QCOMPARE(noticesDuring(press), QStringList{noDevice});
+    QTest::qWait(100);
+    QVERIFY(_box->journal().isEmpty());
+}
+
+void TestCastComposer::unauthorizedDeviceIsActedOn()
+{
+    listDevices({"R58UNAUTH unauthorized usb:1-1 transport_id:1"});
+    QCOMPARE(_controller->selectedIndex(), 0);
+    _box->clearJournal();
+    QCoro::waitFor(_controller->screenCastPressed());
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "R58UNAUTH"}));
+}
+
+void TestCastComposer::dexButtonChecksTheLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("casts");
+    QTest::newRow("34") << "34\n" << false;
+    QTest::newRow("35") << "35\n" << true;
+}
+
+void TestCastComposer::dexButtonChecksTheLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, casts);
+    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
+    _box->setScenario(
+        {{"adb", phoneRules({}, level)}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    const QStringList notices = noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); });
+    if (!casts) {
+        QCOMPARE(notices, QStringList{"Information\nRequire Android 15 or Above"});
+        QTest::qWait(100);
+        QVERIFY(_box->callsOf("scrcpy").isEmpty());
+        return;
+    }
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QVERIFY(lastScrcpyArgs().contains("--start-app=com.tessvane.master"));
+}
+
+void TestCastComposer::dexButtonCastsToTheDeviceSelectedAfterTheCheck()
+{
+    listDevices({"AAA device model:first transport_id:1"});
+    // The level answer is slow; a poll replaces the list meanwhile.
+    _box->setScenario(
+        {{"adb",
+          phoneRules({QJsonObject{{"args", QJsonArray{"devices", "-l"}},
+                                  {"stdout", listing({"BBB device model:second transport_id:2"})}},
+                      when({"getprop ro.build.version.sdk"}, out("35\n", 800))})},
+         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QCoro::Task<> press = _controller->dexPressed();
+    QCoro::waitFor(_controller->fetchDevices());
+    QCOMPARE(_controller->devices().constFirst().serial, "BBB");
+    QCoro::waitFor(std::move(press));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "BBB"}));
+    // The level was asked of the device selected at the press.
+    bool askedFirst = false;
+    for (const QStringList &call : _box->callsOf("adb"))
+        askedFirst =
+            askedFirst || (call.contains("AAA") && call.contains("getprop ro.build.version.sdk"));
+    QVERIFY(askedFirst);
+}
+
+void TestCastComposer::castPressShowsWorkAndDoesNotBlockASecond()
+{
+    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
+    _box->setScenario(
+        {{"adb", phoneRules({when({"pm", "path"}, out("package:/data/app/base.apk\n", 500))})},
+         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QSignalSpy busy(_controller, &IndexController::busyChanged);
+    _controller->onScreenCastPressed();
+    QVERIFY(_controller->screenCastBusy());
+    QVERIFY(!_controller->dexBusy());
+    _controller->onScreenCastPressed();
+    QVERIFY(_controller->screenCastBusy());
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 2);
+    QTRY_VERIFY(!_controller->screenCastBusy());
+    QCOMPARE(busy.size(), 4);
+}
+
+void TestCastComposer::scriptsShowTheirNoticeFirst()
+{
+    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
+    _box->clearJournal();
+    QCOMPARE(noticesDuring([&] { _controller->onActivatePressed(); }),
+             QStringList{"Activating\nIt may take 30s"});
+    QCOMPARE(noticesDuring([&] { _controller->onDeactivatePressed(); }),
+             QStringList{"Deactivating\nPlease wait"});
+    const QStringList shell{"-s", serial, "shell"};
+    QTRY_COMPARE(_box->callsOf("adb").size(), 2);
+    QVERIFY(_box->callsOf("adb").contains(
+        shell + QStringList{"sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"}));
+    QVERIFY(_box->callsOf("adb").contains(
+        shell +
+        QStringList{"sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}));
+}
+
+void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
+{
+    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
+    const QStringList notices =
+        noticesDuring([&] { _controller->onConnectKeyboardToggled(false); });
+    QCOMPARE(notices,
+             QStringList{"Information\nRestart the application for changes to take effect"});
+    QVERIFY(!_settings->connectKeyboard());
+    // Every setting is written, not only the one that changed.
+    QCOMPARE(_store->read("connectKeyboard"), QJsonValue(false));
+    QCOMPARE(_store->read("connectMouse"), QJsonValue(true));
+    QVERIFY(_store->has("resolution"));
+
+    QCoro::waitFor(_controller->screenCastPressed());
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QVERIFY(!lastScrcpyArgs().contains("-K"));
+    QVERIFY(lastScrcpyArgs().contains("-G"));
+
+    _controller->onConnectMouseToggled(false);
+    _controller->onConnectGamepadToggled(false);
+    QCOMPARE(_store->read("connectMouse"), QJsonValue(false));
+    QCOMPARE(_store->read("connectGamepad"), QJsonValue(false));
+}
+
+void TestCastComposer::troubleShootingPage()
+{
+    QCOMPARE(IndexController::troubleShootingAddress("zh"),
+             "https://support.pelmora.example/l/trouble_shooting_zh/");
+    QCOMPARE(IndexController::troubleShootingAddress("en"),
+             "https://support.pelmora.example/l/trouble_shooting_en/");
+
+    QList<QUrl> opened;
+    bool canOpen = true;
+    setUrlLauncher([&](const QUrl &url) {
+        opened << url;
+        return canOpen;
+    });
+    _settings->setLanguage({"zh", "TW"});
+    _controller->openTroubleShooting();
+    _settings->setLanguage({"en", "US"});
+    _controller->openTroubleShooting();
+    QCOMPARE(opened, (QList<QUrl>{QUrl("https://support.pelmora.example/l/trouble_shooting_zh/"),
+                                  QUrl("https://support.pelmora.example/l/trouble_shooting_en/")}));
+    QVERIFY(!logLines().contains("Could not launch the link"));
+
+    canOpen = false;
+    _controller->openTroubleShooting();
+    QVERIFY(logLines().contains("Could not launch the link"));
+    setUrlLauncher([](const QUrl &) { return false; });
+}
+
+QTEST_GUILESS_MAIN(TestCastComposer)
+#include "test_cast_composer.moc"

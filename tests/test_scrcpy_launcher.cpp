@@ -1,0 +1,259 @@
+#include "double_sandbox.h"
+
+#include "scrcpy/scrcpy_manager.h"
+#include "utils/logger.h"
+#include "utils/platform.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QStringList castArgs{
+    "--max-size",         "1920", "-b", "16M", "--max-fps",    "60",
+    "--mouse-bind=++++",  "-M",   "-K", "-G",  "--stay-awake", "--disable-screensaver",
+    "--shortcut-mod=ralt"};
+
+// Serials that would change what an interpreter runs if they reached its parser.
+void addHostileSerials()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("ampersand") << "a&calc";
+    QTest::newRow("pipe") << "x|y";
+    QTest::newRow("quotes") << "\"q\"";
+    QTest::newRow("percent variable") << "%PATH%";
+    QTest::newRow("command substitution") << "$(id)";
+    QTest::newRow("backquotes and semicolon") << "`id`;id";
+}
+} // namespace
+
+// scrcpy's start: its folder, its environment, its output in the log, and the second attempt
+// through the command interpreter.
+class TestScrcpyLauncher : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startsInItsOwnFolderAndLogsItsOutput();
+    void pathWithSpacesNeedsNoShell();
+    void missingScrcpyFallsBackToTheInterpreter();
+    void unstartableFolderLogsBothFailures();
+    void windowsFallbackLine_data();
+    void windowsFallbackLine();
+    void linuxFallbackLine_data();
+    void linuxFallbackLine();
+    void fallbackPassesHostileSerialsUntouched_data();
+    void fallbackPassesHostileSerialsUntouched();
+
+private:
+    QStringList logLines() const;
+    std::unique_ptr<DoubleSandbox> _box;
+    std::unique_ptr<QTemporaryDir> _docs;
+};
+
+void TestScrcpyLauncher::init()
+{
+    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
+    _box->applyToCurrentProcess();
+    _docs = std::make_unique<QTemporaryDir>();
+    Logger::initWithDocumentsFolder(_docs->path());
+    QVERIFY(Logger::createLogFile());
+    // The debug print reaches the log, as it does in the application.
+    Logger::installMessageHandler();
+}
+
+void TestScrcpyLauncher::cleanup()
+{
+    Logger::flush();
+    _box.reset();
+}
+
+QStringList TestScrcpyLauncher::logLines() const
+{
+    Logger::flush();
+    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
+    file.open(QIODevice::ReadOnly);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype cut = line.indexOf(QStringLiteral(": "));
+        if (cut > 0)
+            lines << line.mid(cut + 2);
+    }
+    return lines;
+}
+
+void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
+{
+    const QString scrcpy = _box->installScrcpy();
+    const QString folder = QFileInfo(scrcpy).absolutePath();
+    _box->setScenario(
+        {{"scrcpy",
+          QJsonArray{QJsonObject{
+              {"stdout", "INFO: scrcpy 2.4\n"},
+              {"chunks", QJsonArray{QJsonObject{{"stream", "stdout"},
+                                                {"text", "[server] INFO: Device: SM-A525F\n"},
+                                                {"delayMs", 200}},
+                                    QJsonObject{{"stream", "stderr"},
+                                                {"text", "WARN: Demuxer error\n"},
+                                                {"delayMs", 200}}}},
+              {"stayMs", 400}}}}});
+
+    // Relative to the working directory, as start-up composes it.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(_box->root());
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = QDir(_box->root()).relativeFilePath(scrcpy);
+    QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
+    QDir::setCurrent(previous);
+
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    const QJsonObject call = _box->journal().constLast();
+    QCOMPARE(_box->callsOf("scrcpy").constFirst(), QStringList({"-s", "R58M123ABC"}) + castArgs);
+    QCOMPARE(call["cwd"].toString(), folder);
+    QCOMPARE(call["env"].toObject()["ADB"].toString(), folder + "/adb");
+    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(folder + ":"));
+
+    QTRY_VERIFY(logLines().contains("WARN: Demuxer error"));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.at(0), "ScrcpyManager: Using bundled ADB at: " + folder + "/adb");
+    QCOMPARE(lines.at(1), scrcpy + " -s R58M123ABC " + castArgs.join(u' '));
+    // One log line per chunk, in the order they came.
+    const qsizetype first = lines.indexOf("INFO: scrcpy 2.4");
+    const qsizetype second = lines.indexOf("[server] INFO: Device: SM-A525F");
+    QVERIFY(first > 1);
+    QVERIFY(second > first);
+    QVERIFY(lines.indexOf("WARN: Demuxer error") > second);
+    QVERIFY(lines.filter("Error starting scrcpy").isEmpty());
+}
+
+void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
+{
+    const QString scrcpy = _box->installTool("Program Files/Pelmora tools/scrcpy");
+    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", "ok\n"}}}}});
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = scrcpy;
+    QCoro::waitFor(manager.startScrcpy("emulator-5554", {"--window-title", "My phone"}));
+    QTRY_COMPARE(_box->callsOf("scrcpy"),
+                 (QList<QStringList>{{"-s", "emulator-5554", "--window-title", "My phone"}}));
+    QCOMPARE(_box->journal().constLast()["cwd"].toString(), QFileInfo(scrcpy).absolutePath());
+    // Elements are joined unquoted in the log.
+    QVERIFY(logLines().contains(scrcpy + " -s emulator-5554 --window-title My phone"));
+}
+
+void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
+{
+    QVERIFY(QDir().mkpath(_box->root() + "/scrcpy dir"));
+    const QString scrcpy = _box->root() + "/scrcpy dir/scrcpy";
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = scrcpy;
+    QCoro::waitFor(manager.startScrcpy("$(touch pwned)", castArgs));
+
+    // The interpreter's own complaint, naming scrcpy, reaches the log through the output readers.
+    const QRegularExpression complaint("^(?!Error starting).*scrcpy dir/scrcpy.*(not found|No such file)");
+    QTRY_VERIFY(logLines().indexOf(complaint) >= 0);
+    const QStringList lines = logLines();
+    const qsizetype error = lines.indexOf(QRegularExpression("^Error starting scrcpy: .+"));
+    QVERIFY2(error > 0, qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.indexOf(complaint) > error, qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.filter("Interpreter start failed").isEmpty());
+    QVERIFY(!QFile::exists(_box->root() + "/scrcpy dir/pwned"));
+}
+
+void TestScrcpyLauncher::unstartableFolderLogsBothFailures()
+{
+    // Neither scrcpy nor its folder: the interpreter cannot be started there either.
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->root() + "/gone/scrcpy";
+    QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.filter(QRegularExpression("^Error starting scrcpy: .+")).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression("^Interpreter start failed: .+")).size(), 1);
+}
+
+void TestScrcpyLauncher::windowsFallbackLine_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("line"); // empty: refused
+    const QString tail = " \"--max-size\" \"1920\"\"";
+    const QString head = "/c \"\"C:\\Program Files\\Pelmora\\scrcpy.exe\" \"-s\" ";
+    QTest::newRow("ampersand") << "a&calc" << head + "\"a&calc\"" + tail;
+    QTest::newRow("pipe") << "x|y" << head + "\"x|y\"" + tail;
+    QTest::newRow("quotes") << "\"q\"" << QString();
+    QTest::newRow("percent variable") << "%PATH%" << QString();
+    QTest::newRow("command substitution") << "$(id)" << head + "\"$(id)\"" + tail;
+    QTest::newRow("backquotes and semicolon") << "`id`;id" << head + "\"`id`;id\"" + tail;
+    QTest::newRow("line break") << "a\r\ncalc" << QString();
+}
+
+void TestScrcpyLauncher::windowsFallbackLine()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, line);
+    QString refusal;
+    const Command command =
+        interpreterCommand(Platform::Windows, "C:\\Program Files\\Pelmora\\scrcpy.exe",
+                           {"-s", serial, "--max-size", "1920"}, &refusal);
+    if (line.isEmpty()) {
+        QVERIFY(command.program.isEmpty());
+        QVERIFY(refusal.contains(serial));
+        return;
+    }
+    QCOMPARE(command.program, "cmd");
+    QVERIFY(command.arguments.isEmpty());
+    QCOMPARE(command.nativeCommandLine, line);
+    QVERIFY(refusal.isEmpty());
+}
+
+void TestScrcpyLauncher::linuxFallbackLine_data()
+{
+    addHostileSerials();
+}
+
+void TestScrcpyLauncher::linuxFallbackLine()
+{
+    QFETCH(QString, serial);
+    const Command command =
+        interpreterCommand(Platform::Linux, "/opt/pelmora/scrcpy", {"-s", serial, "-K"});
+    QCOMPARE(command.program, "/bin/sh");
+    // The script is fixed; the path and every argument come after it as positional parameters.
+    QCOMPARE(command.arguments,
+             (QStringList{"-c", "\"$0\" \"$@\"", "/opt/pelmora/scrcpy", "-s", serial, "-K"}));
+}
+
+void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched_data()
+{
+    addHostileSerials();
+}
+
+void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
+{
+    QFETCH(QString, serial);
+    // A script without "#!" cannot be started directly (exec format error) but the interpreter
+    // runs it: the second attempt really happens and hands over to the double.
+    const QString real = _box->installTool("real/scrcpy");
+    QVERIFY(QDir().mkpath(_box->root() + "/tools"));
+    const QString script = _box->root() + "/tools/scrcpy";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", "started\n"}}}}});
+
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = script;
+    const QString marker = _box->root() + "/tools/pwned";
+    QCoro::waitFor(manager.startScrcpy(serial, {"--window-title", "$(touch " + marker + ")"}));
+    QTRY_COMPARE(_box->callsOf("scrcpy"),
+                 (QList<QStringList>{{"-s", serial, "--window-title", "$(touch " + marker + ")"}}));
+    QVERIFY(!logLines().filter(QRegularExpression("^Error starting scrcpy: .+")).isEmpty());
+    QTRY_VERIFY(logLines().contains("started"));
+    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(_box->journal().constLast()["cwd"].toString(), _box->root() + "/tools");
+}
+
+QTEST_GUILESS_MAIN(TestScrcpyLauncher)
+#include "test_scrcpy_launcher.moc"
