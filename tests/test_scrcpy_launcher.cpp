@@ -41,6 +41,7 @@ private Q_SLOTS:
     void pathWithSpacesNeedsNoShell();
     void missingScrcpyFallsBackToTheInterpreter();
     void unstartableFolderLogsBothFailures();
+    void windowsRefusalIsLogged();
     void windowsFallbackLine_data();
     void windowsFallbackLine();
     void linuxFallbackLine_data();
@@ -152,7 +153,8 @@ void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
     QCoro::waitFor(manager.startScrcpy("$(touch pwned)", castArgs));
 
     // The interpreter's own complaint, naming scrcpy, reaches the log through the output readers.
-    const QRegularExpression complaint("^(?!Error starting).*scrcpy dir/scrcpy.*(not found|No such file)");
+    const QRegularExpression complaint(
+        "^(?!Error starting).*scrcpy dir/scrcpy.*(not found|No such file)");
     QTRY_VERIFY(logLines().indexOf(complaint) >= 0);
     const QStringList lines = logLines();
     const qsizetype error = lines.indexOf(QRegularExpression("^Error starting scrcpy: .+"));
@@ -171,6 +173,18 @@ void TestScrcpyLauncher::unstartableFolderLogsBothFailures()
     const QStringList lines = logLines();
     QCOMPARE(lines.filter(QRegularExpression("^Error starting scrcpy: .+")).size(), 1);
     QCOMPARE(lines.filter(QRegularExpression("^Interpreter start failed: .+")).size(), 1);
+}
+
+void TestScrcpyLauncher::windowsRefusalIsLogged()
+{
+    // A serial that cmd would expand even inside quotes never reaches cmd.
+    ScrcpyManager manager(Platform::Windows);
+    manager.scrcpyPath = _box->root() + "/missing/scrcpy.exe";
+    QCoro::waitFor(manager.startScrcpy("%PATH%", castArgs));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.filter(QRegularExpression("^Error starting scrcpy: .+")).size(), 1);
+    QVERIFY(lines.contains(
+        "Windows-specific start failed: argument holds a character cmd would interpret: %PATH%"));
 }
 
 void TestScrcpyLauncher::windowsFallbackLine_data()
