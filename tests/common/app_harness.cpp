@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -104,10 +105,21 @@ QQuickItem *AppHarness::findByText(const QString &text) const
     });
 }
 
+void AppHarness::settle()
+{
+    // The page stack ignores input while a page slides in or out.
+    if (QQuickItem *stack = findByName(QStringLiteral("pageStack")))
+        QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 3000);
+    QSignalSpy frame(window(), &QQuickWindow::frameSwapped);
+    window()->update();
+    frame.wait(1000);
+}
+
 void AppHarness::click(QQuickItem *item)
 {
     if (!item)
         return;
+    settle();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

@@ -40,7 +40,9 @@ public:
     // The first visible item with this objectName, or whose text / Accessible.name is `text`.
     QQuickItem *findByName(const QString &objectName) const;
     QQuickItem *findByText(const QString &text) const;
-    // Clicks the centre of an item with the mouse.
+    // Waits until no page is moving and a frame has been drawn.
+    void settle();
+    // Clicks the centre of an item with the mouse, once the pages are still.
     void click(QQuickItem *item);
     // The log's lines so far (waits for queued writes).
     QStringList logLines() const;
