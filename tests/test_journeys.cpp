@@ -123,6 +123,7 @@ private Q_SLOTS:
     void languageSwitchesAndBack();
     void encoderChoiceReachesTheNextCastOfThatDeviceOnly();
     void wifiConnectFromAUsbRowAndDisconnectFromAWifiRow();
+    void closingTheWindowOnTheWifiScreenStopsAdb();
 
 private:
     void startApp(bool devices = true);
@@ -362,6 +363,18 @@ void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"disconnect", wifi}));
     QTRY_VERIFY(!_app->findByName("disconnectButton"));
     QVERIFY(_app->logLines().join('\n').contains(QStringLiteral(": Disconnecting device: CPH2581: 192.168.1.57:5555")));
+}
+
+void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
+{
+    startApp();
+    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
+    QTRY_VERIFY(_app->findByName("ipField"));
+    _app->window()->close();
+    QTRY_VERIFY(!_app->window()->isVisible());
+    QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
+    QTRY_COMPARE(_box->callsOf("pgrep"), (QList<QStringList>{{"-x", "adb"}}));
+    QTRY_VERIFY(_app->logLines().join('\n').contains(QStringLiteral("ADB server terminated successfully.")));
 }
 
 QTEST_MAIN(TestJourneys)
