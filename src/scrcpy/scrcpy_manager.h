@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scrcpy/encoder_list.h"
 #include "utils/platform.h"
 
 #include <QMap>
@@ -46,6 +47,12 @@ public:
     // directly, one more attempt goes through the platform's command interpreter. Never fails
     // toward the caller.
     QCoro::Task<> startScrcpy(QString serial, QStringList arguments);
+
+    // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
+    // runs; an empty list when it cannot be run.
+    QCoro::Task<EncoderList> listEncoders(QString serial);
+    // One listing's standard output, as scrcpy prints it.
+    static EncoderList _parseEncoderList(const QString &text);
 
 private:
     Platform _platform;

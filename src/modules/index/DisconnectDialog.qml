@@ -1,12 +1,68 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Pelmora
 
-// Placeholder until the real dialog lands; opened by the home page with open().
+// Asks before a device connected over Wi-Fi is disconnected.
 Dialog {
+    id: dialog
+    objectName: "disconnectDialog"
+
+    // The ConnectInfo of the device.
     property var device
+
+    readonly property IndexController controller: Services.index
+    readonly property string model: device ? device.model : ""
+
+    title: qsTranslate("Message", "Disconnect WiFi")
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
-    standardButtons: Dialog.Ok
+    width: Math.min(480, Overlay.overlay ? Overlay.overlay.width - 64 : 480)
+
+    onOpened: cancelButton.forceActiveFocus()
+
+    function disconnectDevice() {
+        if (!controller || !device)
+            return
+        // The outcome shows in the device list at the next poll; the dialog only waits for it.
+        controller.disconnectDeviceTask(device).then(() => {
+            if (dialog.visible)
+                dialog.close()
+        })
+    }
+
+    Label {
+        objectName: "disconnectQuestion"
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: qsTranslate("Message", "Are you sure you want to disconnect WiFi for device") + " " +
+              dialog.model + "?"
+    }
+
+    // A plain row: a button box would reorder the two by platform convention.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Button {
+                objectName: "disconnectButton"
+                text: qsTranslate("Message", "Disconnect")
+                flat: true
+                onClicked: dialog.disconnectDevice()
+            }
+            Button {
+                id: cancelButton
+                objectName: "disconnectCancel"
+                text: qsTranslate("Message", "Cancel")
+                flat: true
+                onClicked: dialog.close()
+            }
+        }
+    }
 }

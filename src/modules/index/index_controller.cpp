@@ -201,6 +201,150 @@ QCoro::Task<> IndexController::_terminateADB()
         Logger::log(QStringLiteral("ADB server terminated successfully."));
 }
 
+// ---- Device actions: encoder choice and Wi-Fi ----
+
+namespace {
+QVariant nullable(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
+}
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull() || value.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+QVariantMap IndexController::deviceEncodersMap() const
+{
+    QVariantMap map;
+    for (auto it = _deviceEncoders.cbegin(); it != _deviceEncoders.cend(); ++it)
+        map.insert(it.key(), QVariant::fromValue(it.value()));
+    return map;
+}
+
+QStringList IndexController::videoOptionsFor(const QString &serial) const
+{
+    return _deviceEncoders.value(serial).videoOptions();
+}
+
+QStringList IndexController::audioOptionsFor(const QString &serial) const
+{
+    return _deviceEncoders.value(serial).audioOptions();
+}
+
+QVariant IndexController::videoEncoderValue() const
+{
+    return nullable(_videoEncoder);
+}
+
+QVariant IndexController::audioEncoderValue() const
+{
+    return nullable(_audioEncoder);
+}
+
+void IndexController::setVideoEncoder(const std::optional<QString> &entry)
+{
+    if (_videoEncoder == entry)
+        return;
+    _videoEncoder = entry;
+    Q_EMIT videoEncoderChanged();
+}
+
+void IndexController::setAudioEncoder(const std::optional<QString> &entry)
+{
+    if (_audioEncoder == entry)
+        return;
+    _audioEncoder = entry;
+    Q_EMIT audioEncoderChanged();
+}
+
+std::optional<QString> IndexController::storedEncoder(const QString &key) const
+{
+    if (!_storage)
+        return std::nullopt;
+    const QJsonValue value = _storage->read(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+QCoro::Task<> IndexController::fetchEncoders(QString serial)
+{
+    // The stored choices show at once; the listing follows when scrcpy answers.
+    setVideoEncoder(storedEncoder(videoEncoderKey(serial)));
+    setAudioEncoder(storedEncoder(audioEncoderKey(serial)));
+    if (!_scrcpyManager)
+        co_return;
+    QPointer<IndexController> self(this);
+    const EncoderList list = co_await _scrcpyManager->listEncoders(serial);
+    if (!self)
+        co_return;
+    Logger::log(list.toString());
+    // Two fetches may overlap: whichever answers last stays.
+    _deviceEncoders.insert(serial, list);
+    Q_EMIT deviceEncodersChanged();
+}
+
+QCoro::QmlTask IndexController::fetchEncodersTask(const QString &serial)
+{
+    return fetchEncoders(serial);
+}
+
+void IndexController::saveVideoEncoder(const QString &serial, const QVariant &entry)
+{
+    const std::optional<QString> choice = optionalText(entry);
+    setVideoEncoder(choice);
+    if (_storage)
+        _storage->write(videoEncoderKey(serial), choice ? QJsonValue(*choice) : QJsonValue());
+}
+
+void IndexController::saveAudioEncoder(const QString &serial, const QVariant &entry)
+{
+    const std::optional<QString> choice = optionalText(entry);
+    setAudioEncoder(choice);
+    if (_storage)
+        _storage->write(audioEncoderKey(serial), choice ? QJsonValue(*choice) : QJsonValue());
+}
+
+QCoro::Task<> IndexController::connectWifi(QString address, QString port,
+                                           std::optional<QString> serial)
+{
+    // The bridge is permanent, but the controller may not be: nothing here touches `this` after
+    // the first wait.
+    QPointer<ADBManager> adb = _adbManager;
+    if (!adb)
+        co_return;
+    if (serial) {
+        const QString first = co_await adb->connectToDevice(address, port);
+        // adb says "connected to ..." for a new connection and "already connected to ..." for
+        // an existing one.
+        if (first.contains(QStringLiteral("connected")) || !adb)
+            co_return;
+        co_await adb->setDeviceTcpIp(*serial, port);
+        if (!adb)
+            co_return;
+    }
+    co_await adb->connectToDevice(address, port);
+}
+
+QCoro::Task<> IndexController::disconnectWifi(QString serial)
+{
+    QPointer<ADBManager> adb = _adbManager;
+    if (adb)
+        co_await adb->disconnectToDevice(serial);
+}
+
+QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
+{
+    Logger::log(QStringLiteral("Disconnecting device: ") + device.model + QStringLiteral(": ") +
+                device.serial);
+    return disconnectWifi(device.serial);
+}
+
 // ---- Cast composer and the home page's actions ----
 
 namespace {

@@ -3,6 +3,7 @@
 #include "adb/connect_info.h"
 #include "app/service_registry.h"
 #include "modules/index/device_list_model.h"
+#include "scrcpy/encoder_list.h"
 
 #include <QHash>
 #include <QPointer>
@@ -33,6 +34,9 @@ class IndexController : public Controller {
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
+    Q_PROPERTY(QVariantMap deviceEncoders READ deviceEncodersMap NOTIFY deviceEncodersChanged)
+    Q_PROPERTY(QVariant videoEncoder READ videoEncoderValue NOTIFY videoEncoderChanged)
+    Q_PROPERTY(QVariant audioEncoder READ audioEncoderValue NOTIFY audioEncoderChanged)
     Q_PROPERTY(bool screenCastBusy READ screenCastBusy NOTIFY busyChanged)
     Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
@@ -61,6 +65,36 @@ public:
 
     void onWindowClose();
     QCoro::Task<> _terminateADB();
+
+    // ---- Device actions: encoder choice and Wi-Fi ----
+
+    // The latest encoder listing of each device whose cast settings were opened.
+    EncoderList deviceEncoders(const QString &serial) const { return _deviceEncoders.value(serial); }
+    QVariantMap deviceEncodersMap() const;
+    Q_INVOKABLE QStringList videoOptionsFor(const QString &serial) const;
+    Q_INVOKABLE QStringList audioOptionsFor(const QString &serial) const;
+    // The choices of the device whose cast settings are open; null (QML) / nullopt for none.
+    std::optional<QString> videoEncoder() const { return _videoEncoder; }
+    std::optional<QString> audioEncoder() const { return _audioEncoder; }
+    QVariant videoEncoderValue() const;
+    QVariant audioEncoderValue() const;
+
+    // Loads the device's stored choices at once, then its encoder listing.
+    QCoro::Task<> fetchEncoders(QString serial);
+    Q_INVOKABLE QCoro::QmlTask fetchEncodersTask(const QString &serial);
+    // entry: an option label, or null/empty for scrcpy's default. Stored at once.
+    Q_INVOKABLE void saveVideoEncoder(const QString &serial, const QVariant &entry = {});
+    Q_INVOKABLE void saveAudioEncoder(const QString &serial, const QVariant &entry = {});
+
+    // With a serial, a failed connect switches the device to TCP/IP on that port and tries once
+    // more; without one, a single connect. The outcome shows in the next poll.
+    QCoro::Task<> connectWifi(QString address, QString port, std::optional<QString> serial = {});
+    QCoro::Task<> disconnectWifi(QString serial);
+    // The disconnect dialog's action: logs which device goes, then disconnects it.
+    Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
+
+    static QString videoEncoderKey(const QString &serial) { return serial + QStringLiteral("_videoEncoder"); }
+    static QString audioEncoderKey(const QString &serial) { return serial + QStringLiteral("_audioEncoder"); }
 
     // ---- Cast composer and the home page's actions ----
 
@@ -104,6 +138,9 @@ Q_SIGNALS:
     void selectedIndexChanged();
     void deviceIpsChanged();
     void showCastChanged();
+    void deviceEncodersChanged();
+    void videoEncoderChanged();
+    void audioEncoderChanged();
     void busyChanged();
     // A poll has been applied and logged (tests, the demo).
     void pollFinished();
@@ -125,10 +162,17 @@ private:
     quint64 _pollsStarted = 0;
     quint64 _pollApplied = 0;
 
+    std::optional<QString> storedEncoder(const QString &key) const;
+    void setVideoEncoder(const std::optional<QString> &entry);
+    void setAudioEncoder(const std::optional<QString> &entry);
     QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
     std::optional<ConnectInfo> deviceForAction() const;
     void setForwarding(const char *property, bool on);
     int _screenCastsRunning = 0;
     int _dexCastsRunning = 0;
     int _controlOnlyCastsRunning = 0;
+
+    QHash<QString, EncoderList> _deviceEncoders;
+    std::optional<QString> _videoEncoder;
+    std::optional<QString> _audioEncoder;
 };

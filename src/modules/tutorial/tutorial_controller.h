@@ -10,8 +10,15 @@ class TutorialController : public Controller {
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the tutorial route")
     Q_PROPERTY(int currentStep READ currentStep NOTIFY currentStepChanged)
+    Q_PROPERTY(QString storeAddress READ storeAddress CONSTANT)
 public:
     using Controller::Controller;
+
+    // The companion app's page in the app store.
+    static QString storeAddress()
+    {
+        return QStringLiteral("https://play.google.com/store/apps/details?id=com.tessvane.master");
+    }
 
     int currentStep() const { return _currentStep; }
     Q_INVOKABLE void nextStep();

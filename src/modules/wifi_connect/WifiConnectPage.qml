@@ -1,20 +1,261 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import QtMultimedia
 import Pelmora
 
+// Connects a device over Wi-Fi by address and port; beside it, two pairing methods with their
+// looping tutorial videos.
 RoutePage {
+    id: page
     objectName: "WifiConnectPage"
+
+    readonly property WifiConnectController controller: Services.wifiConnect
+    readonly property var colors: Services.app.colors
+    // Side by side above this width, stacked at or below it.
+    readonly property int stackedWidth: 720
+    readonly property bool sideBySide: body.width > stackedWidth
+
     title: qsTranslate("Message", "Connect to WiFi")
 
     header: ToolBar {
-        ToolButton {
-            text: "\u2190"
-            Accessible.name: qsTranslate("Message", "Back")
-            onClicked: Services.router.back()
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            ToolButton {
+                objectName: "wifiBack"
+                text: "\u2190"
+                font.pixelSize: 20
+                Accessible.name: qsTranslate("Message", "Back")
+                ToolTip.text: qsTranslate("Message", "Back")
+                ToolTip.visible: hovered
+                onClicked: Services.router.back()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.title
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
         }
     }
-    Label {
-        anchors.centerIn: parent
-        text: parent.title
+
+    // The controller drives the one view: the panes move between the two layouts rather than
+    // being built twice. Qt 6.4's software scene graph corrupts memory when it draws video, so
+    // there the view stays black rather than bring the program down.
+    Binding {
+        target: page.controller ? page.controller.player : null
+        property: "videoOutput"
+        value: videoOutput
+        when: videoOutput.GraphicsInfo.api !== GraphicsInfo.Unknown
+              && videoOutput.GraphicsInfo.api !== GraphicsInfo.Software
+    }
+
+    component MethodTab: AbstractButton {
+        id: tab
+        property string caption
+        property bool selected
+
+        Layout.fillWidth: true
+        implicitHeight: 40
+        focusPolicy: Qt.StrongFocus
+        text: caption
+        Accessible.name: caption
+
+        background: Rectangle {
+            radius: 8
+            color: tab.selected ? page.colors.primary : "transparent"
+            border.width: tab.selected ? 0 : 1
+            border.color: page.colors.outline
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 11
+                color: "transparent"
+                border.width: 2
+                border.color: page.colors.primary
+                visible: tab.visualFocus
+            }
+        }
+        contentItem: Label {
+            text: tab.caption
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.bold: tab.selected
+            color: tab.selected ? page.colors.onPrimary : page.colors.onSurface
+        }
+    }
+
+    Flickable {
+        id: body
+        objectName: "wifiBody"
+        anchors.fill: parent
+        clip: true
+        interactive: !page.sideBySide
+        contentWidth: width
+        contentHeight: page.sideBySide ? height : rightPane.y + rightPane.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: page.sideBySide ? ScrollBar.AlwaysOff : ScrollBar.AsNeeded }
+
+        ScrollView {
+            id: leftPane
+            objectName: "wifiLeftPane"
+            x: 0
+            y: 0
+            width: page.sideBySide ? Math.round((body.width - 1) * 5 / 11) : body.width
+            height: page.sideBySide ? body.height : leftColumn.implicitHeight + 48
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                id: leftColumn
+                x: 24
+                y: 24
+                width: leftPane.availableWidth - 48
+                spacing: 16
+
+                Label {
+                    objectName: "latencyNotice"
+                    Layout.fillWidth: true
+                    text: qsTranslate("Message", "Wireless latency notice")
+                    color: page.colors.tertiary
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "emulatorHint"
+                    Layout.fillWidth: true
+                    text: qsTranslate("Message", "To connect to an emulator, please use MUMU 12 or above. The default IP is 127.0.0.1, and the Port is 16384")
+                    font.pointSize: 12
+                    color: page.colors.outline
+                    wrapMode: Text.Wrap
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: qsTranslate("Message", "IP Address")
+                        color: page.colors.onSurfaceVariant
+                    }
+                    TextField {
+                        id: ipField
+                        objectName: "ipField"
+                        Layout.fillWidth: true
+                        text: page.controller ? page.controller.ipAddress : ""
+                        Accessible.name: qsTranslate("Message", "IP Address")
+                        onTextEdited: page.controller.ipAddress = text
+                        onAccepted: connectButton.clicked()
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: qsTranslate("Message", "Port")
+                        color: page.colors.onSurfaceVariant
+                    }
+                    TextField {
+                        id: portField
+                        objectName: "portField"
+                        Layout.fillWidth: true
+                        text: page.controller ? page.controller.port : ""
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        Accessible.name: qsTranslate("Message", "Port")
+                        onTextEdited: page.controller.port = text
+                        onAccepted: connectButton.clicked()
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Item { Layout.fillWidth: true }
+                    Button {
+                        objectName: "wifiCancel"
+                        text: qsTranslate("Message", "Cancel")
+                        flat: true
+                        onClicked: Services.router.back()
+                    }
+                    Button {
+                        id: connectButton
+                        objectName: "wifiConnect"
+                        text: qsTranslate("Message", "Connect")
+                        highlighted: true
+                        onClicked: {
+                            if (page.controller)
+                                page.controller.connectTask()
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "wifiDivider"
+            x: page.sideBySide ? leftPane.width : 0
+            y: page.sideBySide ? 0 : leftPane.height
+            width: page.sideBySide ? 1 : body.width
+            height: page.sideBySide ? body.height : 1
+            color: page.colors.outline
+            opacity: 0.4
+        }
+
+        Item {
+            id: rightPane
+            objectName: "wifiRightPane"
+            x: page.sideBySide ? leftPane.width + 1 : 0
+            y: page.sideBySide ? 0 : leftPane.height + 1
+            width: page.sideBySide ? body.width - x : body.width
+            height: page.sideBySide ? body.height : 480
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    MethodTab {
+                        objectName: "method1Tab"
+                        caption: qsTranslate("Message", "Method 1")
+                        selected: page.controller && page.controller.selectedMethod === 1
+                        onClicked: page.controller.selectMethod(1)
+                    }
+                    MethodTab {
+                        objectName: "method2Tab"
+                        caption: qsTranslate("Message", "Method 2")
+                        selected: page.controller && page.controller.selectedMethod === 2
+                        onClicked: page.controller.selectMethod(2)
+                    }
+                }
+
+                Label {
+                    objectName: "methodDescription"
+                    Layout.fillWidth: true
+                    text: page.controller && page.controller.selectedMethod === 1
+                          ? qsTranslate("Message", "Method 1 description")
+                          : qsTranslate("Message", "Method 2 description")
+                    font.pointSize: 13
+                    color: page.colors.outline
+                    wrapMode: Text.Wrap
+                }
+
+                Rectangle {
+                    objectName: "videoFrame"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: 12
+                    color: "black"
+
+                    VideoOutput {
+                        id: videoOutput
+                        objectName: "tutorialVideo"
+                        // Inset just enough that the picture's corners stay inside the rounding.
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        fillMode: VideoOutput.PreserveAspectFit
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,325 @@
+#include "double_sandbox.h"
+
+#include "adb/adb_manager.h"
+#include "app/service_registry.h"
+#include "modules/index/index_controller.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "utils/logger.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QJsonObject answer(const QString &out, const QString &err = {}, int delayMs = 0)
+{
+    return QJsonObject{{"stdout", out}, {"stderr", err}, {"delayMs", delayMs}};
+}
+
+QJsonObject connectRule(const QJsonArray &responses)
+{
+    return QJsonObject{{"args", QJsonArray{"connect", "192.168.1.20:5555"}},
+                       {"responses", responses}};
+}
+
+QString listingOf(const QString &videoEncoder)
+{
+    return QStringLiteral(
+               "[server] INFO: List of video encoders:\n"
+               "    --video-codec=h264 --video-encoder=%1    (hw)\n"
+               "[server] INFO: List of audio encoders:\n"
+               "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\n")
+        .arg(videoEncoder);
+}
+} // namespace
+
+// The wireless adb operations and the home controller's device actions built on them: the
+// Wi-Fi connect decision and the per-device encoder choice.
+class TestDeviceActions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void wirelessResultTexts_data();
+    void wirelessResultTexts();
+    void wirelessWithoutAdb_data();
+    void wirelessWithoutAdb();
+
+    void connectDecision_data();
+    void connectDecision();
+    void disconnectUsesTheListedSerial();
+
+    void storedChoicesShowBeforeTheListing();
+    void choicesAreKeptPerDevice();
+    void clearStoresNullAndReadsBackAsNone();
+    void theLaterListingWins();
+
+private:
+    QString logText() const;
+
+    std::unique_ptr<DoubleSandbox> _box;
+    std::unique_ptr<QTemporaryDir> _docs;
+    std::unique_ptr<ServiceRegistry> _registry;
+    std::unique_ptr<KeyValueStore> _store;
+    ADBManager *_adb = nullptr;
+    ScrcpyManager *_scrcpy = nullptr;
+    IndexController *_controller = nullptr;
+};
+
+void TestDeviceActions::init()
+{
+    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
+    _box->applyToCurrentProcess();
+    _docs = std::make_unique<QTemporaryDir>();
+    Logger::initWithDocumentsFolder(_docs->path());
+    QVERIFY(Logger::createLogFile());
+    _registry = std::make_unique<ServiceRegistry>();
+    ServiceRegistry::setInstance(_registry.get());
+    _store = std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/settings.json"));
+    KeyValueStore::setInstance(_store.get());
+    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
+    _adb->adbPath = _box->installAdb();
+    _scrcpy = _registry->put(new ScrcpyManager(Platform::Linux), {}, true);
+    _scrcpy->scrcpyPath = _box->installScrcpy();
+    // Not put into the registry: no device poll runs beside these tests.
+    _controller = new IndexController();
+}
+
+void TestDeviceActions::cleanup()
+{
+    delete _controller;
+    _registry.reset();
+    ServiceRegistry::setInstance(nullptr);
+    KeyValueStore::setInstance(nullptr);
+    _store.reset();
+    Logger::flush();
+    _box.reset();
+}
+
+QString TestDeviceActions::logText() const
+{
+    Logger::flush();
+    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestDeviceActions::wirelessResultTexts_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("adbArgs");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("connect, stderr empty")
+        << "connect" << QStringList{"connect", "192.168.1.20:5555"}
+        << "connected to 192.168.1.20:5555\r\n"
+        << QString() << "connected to 192.168.1.20:5555\n";
+    QTest::newRow("connect refused")
+        << "connect" << QStringList{"connect", "192.168.1.20:5555"}
+        << "  failed to connect to '192.168.1.20:5555': Connection refused\n"
+        << QString() << "failed to connect to '192.168.1.20:5555': Connection refused\n";
+    QTest::newRow("tcpip, both streams")
+        << "tcpip" << QStringList{"-s", "R58M", "tcpip", "5555"}
+        << "restarting in TCP mode port: 5555\n"
+        << "\n* daemon started successfully\n"
+        << "restarting in TCP mode port: 5555\n* daemon started successfully";
+    QTest::newRow("disconnect, only stderr")
+        << "disconnect" << QStringList{"disconnect", "192.168.1.20:5555"} << QString()
+        << "error: no such device '192.168.1.20:5555'\n"
+        << "\nerror: no such device '192.168.1.20:5555'";
+}
+
+void TestDeviceActions::wirelessResultTexts()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, adbArgs);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, expected);
+    _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule(adbArgs, out, 0, err)}}});
+    QString result;
+    if (operation == u"connect")
+        result = QCoro::waitFor(_adb->connectToDevice("192.168.1.20", "5555"));
+    else if (operation == u"tcpip")
+        result = QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"));
+    else
+        result = QCoro::waitFor(_adb->disconnectToDevice("192.168.1.20:5555"));
+    QCOMPARE(result, expected);
+    QCOMPARE(_box->callsOf("adb"), QList<QStringList>{adbArgs});
+}
+
+void TestDeviceActions::wirelessWithoutAdb_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("diagnostic");
+    QTest::newRow("tcpip") << "tcpip"
+                           << "^Error setting TCP IP for device \\[R58M\\]: .+";
+    QTest::newRow("connect") << "connect"
+                             << "^Error connecting to device at \\[192.168.1.20\\]: .+";
+    QTest::newRow("disconnect") << "disconnect"
+                                << "^Error disconnecting device \\[192.168.1.20:5555\\]: .+";
+}
+
+void TestDeviceActions::wirelessWithoutAdb()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, diagnostic);
+    _adb->adbPath = _docs->path() + QStringLiteral("/missing/adb");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(diagnostic));
+    QString result;
+    if (operation == u"connect")
+        result = QCoro::waitFor(_adb->connectToDevice("192.168.1.20", "5555"));
+    else if (operation == u"tcpip")
+        result = QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"));
+    else
+        result = QCoro::waitFor(_adb->disconnectToDevice("192.168.1.20:5555"));
+    QVERIFY2(result.startsWith(QStringLiteral("Error: ")) && result.size() > 7, qPrintable(result));
+    QVERIFY(!result.contains(QStringLiteral("connected")));
+}
+
+void TestDeviceActions::connectDecision_data()
+{
+    QTest::addColumn<QString>("serial"); // empty: opened without a device
+    QTest::addColumn<QJsonArray>("connectAnswers");
+    QTest::addColumn<QList<QStringList>>("expectedCalls");
+
+    const QStringList connect{"connect", "192.168.1.20:5555"};
+    const QStringList tcpip{"-s", "R58M", "tcpip", "5555"};
+    const QJsonObject refused =
+        answer("failed to connect to '192.168.1.20:5555': Connection refused\n");
+    const QJsonObject connected = answer("connected to 192.168.1.20:5555\n");
+
+    QTest::newRow("already connected: no tcpip")
+        << "R58M" << QJsonArray{answer("already connected to 192.168.1.20:5555\n")}
+        << QList<QStringList>{connect};
+    QTest::newRow("connected at once")
+        << "R58M" << QJsonArray{connected} << QList<QStringList>{connect};
+    QTest::newRow("refused: tcpip on the same port, connect again")
+        << "R58M" << QJsonArray{refused, connected} << QList<QStringList>{connect, tcpip, connect};
+    QTest::newRow("error on stderr only counts as failed")
+        << "R58M" << QJsonArray{answer("", "error: device unauthorized.\n"), connected}
+        << QList<QStringList>{connect, tcpip, connect};
+    QTest::newRow("the second answer is not looked at")
+        << "R58M" << QJsonArray{refused, refused} << QList<QStringList>{connect, tcpip, connect};
+    QTest::newRow("no serial: one connect even when it fails")
+        << QString() << QJsonArray{refused} << QList<QStringList>{connect};
+    QTest::newRow("no serial, connected")
+        << QString() << QJsonArray{connected} << QList<QStringList>{connect};
+}
+
+void TestDeviceActions::connectDecision()
+{
+    QFETCH(QString, serial);
+    QFETCH(QJsonArray, connectAnswers);
+    QFETCH(QList<QStringList>, expectedCalls);
+    _box->setScenario({{"adb", QJsonArray{
+                                   connectRule(connectAnswers),
+                                   DoubleSandbox::rule({"-s", "R58M", "tcpip", "5555"},
+                                                       "restarting in TCP mode port: 5555\n"),
+                               }}});
+    const std::optional<QString> known = serial.isEmpty() ? std::nullopt : std::optional(serial);
+    QCoro::waitFor(_controller->connectWifi("192.168.1.20", "5555", known));
+    QCOMPARE(_box->callsOf("adb"), expectedCalls);
+}
+
+void TestDeviceActions::disconnectUsesTheListedSerial()
+{
+    _box->setScenario(
+        {{"adb", QJsonArray{DoubleSandbox::rule({"disconnect", "192.168.1.20:5555"},
+                                                "disconnected 192.168.1.20:5555\n")}}});
+    QCoro::waitFor(_controller->disconnectWifi("192.168.1.20:5555"));
+    QCOMPARE(_box->callsOf("adb"), (QList<QStringList>{{"disconnect", "192.168.1.20:5555"}}));
+}
+
+void TestDeviceActions::storedChoicesShowBeforeTheListing()
+{
+    _store->write("A_videoEncoder", "h264 : c2.qti.avc.encoder");
+    _box->setScenario(
+        {{"scrcpy", QJsonArray{QJsonObject{{"args", QJsonArray{"-s", "A", "--list-encoders"}},
+                                           {"stdout", listingOf("c2.qti.avc.encoder")},
+                                           {"delayMs", 300}}}}});
+    QSignalSpy listed(_controller, &IndexController::deviceEncodersChanged);
+    auto fetch = _controller->fetchEncoders("A");
+    // Before scrcpy has answered: the stored choices, no list yet.
+    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h264 : c2.qti.avc.encoder"));
+    QCOMPARE(_controller->audioEncoder(), std::nullopt);
+    QVERIFY(_controller->videoOptionsFor("A").isEmpty());
+    QCOMPARE(_controller->videoEncoderValue(), QVariant("h264 : c2.qti.avc.encoder"));
+    QVERIFY(_controller->audioEncoderValue().isNull());
+
+    QCoro::waitFor(fetch);
+    QCOMPARE(listed.count(), 1);
+    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : c2.qti.avc.encoder"});
+    QCOMPARE(_controller->audioOptionsFor("A"), QStringList{"opus : c2.android.opus.encoder"});
+    QVERIFY(_controller->deviceEncodersMap().value("A").canConvert<EncoderList>());
+    // One log entry, four lines.
+    QVERIFY(logText().contains(
+        QStringLiteral(": EncoderList(\n  Video Encoders: [{h264, c2.qti.avc.encoder}],\n"
+                       "  Audio Encoders: [{opus, c2.android.opus.encoder}]\n)")));
+}
+
+void TestDeviceActions::choicesAreKeptPerDevice()
+{
+    _store->write("B_videoEncoder", "h265 : c2.b.encoder");
+    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QCoro::waitFor(_controller->fetchEncoders("A"));
+    _controller->saveVideoEncoder("A", QStringLiteral("h264 : c2.a.encoder"));
+    _controller->saveAudioEncoder("A", QStringLiteral("opus : c2.a.opus"));
+    QCOMPARE(_store->read("A_videoEncoder").toString(), QStringLiteral("h264 : c2.a.encoder"));
+    QCOMPARE(_store->read("A_audioEncoder").toString(), QStringLiteral("opus : c2.a.opus"));
+    // B's stored choice is untouched, and its dialog shows its own.
+    QCOMPARE(_store->read("B_videoEncoder").toString(), QStringLiteral("h265 : c2.b.encoder"));
+    QVERIFY(!_store->has("B_audioEncoder"));
+    QCoro::waitFor(_controller->fetchEncoders("B"));
+    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h265 : c2.b.encoder"));
+    QCOMPARE(_controller->audioEncoder(), std::nullopt);
+    QCoro::waitFor(_controller->fetchEncoders("A"));
+    QCOMPARE(_controller->audioEncoder(), std::optional<QString>("opus : c2.a.opus"));
+}
+
+void TestDeviceActions::clearStoresNullAndReadsBackAsNone()
+{
+    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    QSignalSpy audioChanged(_controller, &IndexController::audioEncoderChanged);
+    _controller->saveAudioEncoder("A", QStringLiteral("opus : c2.android.opus.encoder"));
+    _controller->saveAudioEncoder("A"); // "Clear"
+    QCOMPARE(audioChanged.count(), 2);
+    QCOMPARE(_controller->audioEncoder(), std::nullopt);
+    _store->waitForFlush();
+    QFile file(_store->filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    QVERIFY(saved.contains("A_audioEncoder"));
+    QVERIFY(saved.value("A_audioEncoder").isNull());
+
+    _controller->saveVideoEncoder("A", QStringLiteral("h264 : x"));
+    QCoro::waitFor(_controller->fetchEncoders("A"));
+    QCOMPARE(_controller->audioEncoder(), std::nullopt);
+    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h264 : x"));
+}
+
+void TestDeviceActions::theLaterListingWins()
+{
+    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{
+                                      {"args", QJsonArray{"-s", "A", "--list-encoders"}},
+                                      {"responses", QJsonArray{
+                                                        answer(listingOf("slow.encoder"), {}, 800),
+                                                        answer(listingOf("quick.encoder")),
+                                                    }}}}}});
+    auto first = _controller->fetchEncoders("A");
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QCoro::waitFor(_controller->fetchEncoders("A"));
+    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : quick.encoder"});
+    QCoro::waitFor(first);
+    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : slow.encoder"});
+}
+
+QTEST_GUILESS_MAIN(TestDeviceActions)
+#include "test_device_actions.moc"

@@ -1,0 +1,212 @@
+#include "double_sandbox.h"
+
+#include "scrcpy/encoder_list.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "utils/logger.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Pairs = QList<CodecEncoderPair>;
+Q_DECLARE_METATYPE(Pairs)
+
+namespace {
+// What scrcpy 2.0 and older print: names in single quotes.
+const QString quotedListing =
+    QStringLiteral("scrcpy 2.0 <https://github.com/Genymobile/scrcpy>\n"
+                   "/usr/local/share/scrcpy/scrcpy-server: 1 file pushed, 0 skipped.\n"
+                   "[server] INFO: Device: [samsung] samsung SM-A525F (Android 13)\n"
+                   "[server] INFO: List of video encoders:\n"
+                   "    --video-codec=h264 --video-encoder='OMX.qcom.video.encoder.avc'\n"
+                   "    --video-codec=h264 --video-encoder='c2.android.avc.encoder'\n"
+                   "    --video-codec=h265 --video-encoder='OMX.qcom.video.encoder.hevc'\n"
+                   "[server] INFO: List of audio encoders:\n"
+                   "    --audio-codec=opus --audio-encoder='c2.android.opus.encoder'\n"
+                   "    --audio-codec=aac --audio-encoder='c2.android.aac.encoder'\n");
+
+// What scrcpy 3.x prints: bare names, padded, with markers after them.
+const QString bareListing = QStringLiteral(
+    "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"
+    "INFO: ADB device found:\n"
+    "INFO:     -->   (usb)  R58M123ABC                      device  SM_A525F\n"
+    "[server] INFO: Device: [samsung] samsung SM-A525F (Android 14)\n"
+    "[server] INFO: List of video encoders:\n"
+    "    --video-codec=h264 --video-encoder=c2.qti.avc.encoder         (hw) [vendor]\n"
+    "    --video-codec=h264 --video-encoder=OMX.qcom.video.encoder.avc (hw) [vendor] (alias for "
+    "c2.qti.avc.encoder)\n"
+    "    --video-codec=h264 --video-encoder=c2.android.avc.encoder     (sw)\n"
+    "    --video-codec=av1 --video-encoder=c2.android.av1.encoder      (sw)\n"
+    "[server] INFO: List of audio encoders:\n"
+    "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\n"
+    "    --audio-codec=aac --audio-encoder=c2.android.aac.encoder      (sw)\n"
+    "    --audio-codec=flac --audio-encoder=c2.android.flac.encoder    (sw)\n");
+
+QString crlf(QString text)
+{
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+const Pairs quotedVideo{{"h264", "OMX.qcom.video.encoder.avc"},
+                        {"h264", "c2.android.avc.encoder"},
+                        {"h265", "OMX.qcom.video.encoder.hevc"}};
+const Pairs quotedAudio{{"opus", "c2.android.opus.encoder"}, {"aac", "c2.android.aac.encoder"}};
+const Pairs bareVideo{{"h264", "c2.qti.avc.encoder"},
+                      {"h264", "OMX.qcom.video.encoder.avc"},
+                      {"h264", "c2.android.avc.encoder"},
+                      {"av1", "c2.android.av1.encoder"}};
+const Pairs bareAudio{{"opus", "c2.android.opus.encoder"},
+                      {"aac", "c2.android.aac.encoder"},
+                      {"flac", "c2.android.flac.encoder"}};
+} // namespace
+
+// Encoder discovery: the listing parser, the records' text forms and the scrcpy run.
+class TestEncoderList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parsesListings_data();
+    void parsesListings();
+    void textForms();
+    void optionLabelsSplitBack();
+    void listEncodersRunsScrcpyBesideItsAdb();
+    void listEncodersWithoutScrcpyGivesAnEmptyList();
+};
+
+void TestEncoderList::parsesListings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Pairs>("video");
+    QTest::addColumn<Pairs>("audio");
+
+    QTest::newRow("empty output") << QString() << Pairs{} << Pairs{};
+    QTest::newRow("no device") << QStringLiteral("ERROR: Could not find any ADB device\n")
+                               << Pairs{} << Pairs{};
+    QTest::newRow("quoted names") << quotedListing << quotedVideo << quotedAudio;
+    QTest::newRow("quoted names, CRLF") << crlf(quotedListing) << quotedVideo << quotedAudio;
+    QTest::newRow("bare names with markers") << bareListing << bareVideo << bareAudio;
+    QTest::newRow("bare names with markers, CRLF") << crlf(bareListing) << bareVideo << bareAudio;
+    QTest::newRow("bare name ending the line, CRLF")
+        << QStringLiteral("    --video-codec=h265 --video-encoder=c2.qti.hevc.encoder\r\n")
+        << Pairs{{"h265", "c2.qti.hevc.encoder"}} << Pairs{};
+    QTest::newRow("bare name ending the text")
+        << QStringLiteral("--audio-codec=raw --audio-encoder=raw") << Pairs{}
+        << Pairs{{"raw", "raw"}};
+    QTest::newRow("quoted name with markers after it")
+        << QStringLiteral("    --video-codec=h264 --video-encoder='c2.qti.avc.encoder'    (hw)\n")
+        << Pairs{{"h264", "c2.qti.avc.encoder"}} << Pairs{};
+    QTest::newRow("empty quotes") << QStringLiteral("    --video-codec=h264 --video-encoder=''\n")
+                                  << Pairs{} << Pairs{};
+    QTest::newRow("empty bare name")
+        << QStringLiteral("    --video-codec=h264 --video-encoder=   (hw)\n") << Pairs{} << Pairs{};
+    QTest::newRow("unclosed quote")
+        << QStringLiteral("    --audio-codec=aac --audio-encoder='c2.android.aac.encoder\n")
+        << Pairs{} << Pairs{};
+    QTest::newRow("hyphenated codec, quoted")
+        << QStringLiteral("    --video-codec=h-264 --video-encoder='c2.x.encoder'\n") << Pairs{}
+        << Pairs{};
+    QTest::newRow("hyphenated codec, bare")
+        << QStringLiteral("    --audio-codec=a-ac --audio-encoder=c2.x.encoder\n") << Pairs{}
+        << Pairs{};
+    QTest::newRow("two spaces between the options")
+        << QStringLiteral("    --video-codec=h264  --video-encoder=c2.x.encoder\n") << Pairs{}
+        << Pairs{};
+    QTest::newRow("video and audio on one line")
+        << QStringLiteral("--video-codec=h264 --video-encoder='v.enc' --audio-codec=opus "
+                          "--audio-encoder=a.enc\n")
+        << Pairs{{"h264", "v.enc"}} << Pairs{{"opus", "a.enc"}};
+    QTest::newRow("duplicates kept") << QStringLiteral("--video-codec=h264 --video-encoder=c2.x\n"
+                                                       "--video-codec=h264 --video-encoder=c2.x\n")
+                                     << Pairs{{"h264", "c2.x"}, {"h264", "c2.x"}} << Pairs{};
+    QTest::newRow("options in a log line are case-sensitive")
+        << QStringLiteral("--VIDEO-codec=h264 --video-encoder=c2.x\n") << Pairs{} << Pairs{};
+}
+
+void TestEncoderList::parsesListings()
+{
+    QFETCH(QString, text);
+    QFETCH(Pairs, video);
+    QFETCH(Pairs, audio);
+    const EncoderList list = ScrcpyManager::_parseEncoderList(text);
+    QCOMPARE(list.videoEncoders, video);
+    QCOMPARE(list.audioEncoders, audio);
+}
+
+void TestEncoderList::textForms()
+{
+    QCOMPARE(EncoderList().toString(),
+             QStringLiteral("EncoderList(\n  Video Encoders: [],\n  Audio Encoders: []\n)"));
+    const EncoderList list = ScrcpyManager::_parseEncoderList(bareListing);
+    QCOMPARE(
+        list.toString(),
+        QStringLiteral(
+            "EncoderList(\n"
+            "  Video Encoders: [{h264, c2.qti.avc.encoder}, {h264, OMX.qcom.video.encoder.avc}, "
+            "{h264, c2.android.avc.encoder}, {av1, c2.android.av1.encoder}],\n"
+            "  Audio Encoders: [{opus, c2.android.opus.encoder}, {aac, c2.android.aac.encoder}, "
+            "{flac, c2.android.flac.encoder}]\n"
+            ")"));
+    QCOMPARE(list.videoOptions(),
+             (QStringList{"h264 : c2.qti.avc.encoder", "h264 : OMX.qcom.video.encoder.avc",
+                          "h264 : c2.android.avc.encoder", "av1 : c2.android.av1.encoder"}));
+    QCOMPARE(list.audioOptions(),
+             (QStringList{"opus : c2.android.opus.encoder", "aac : c2.android.aac.encoder",
+                          "flac : c2.android.flac.encoder"}));
+}
+
+void TestEncoderList::optionLabelsSplitBack()
+{
+    const CodecEncoderPair pair{"h264", "OMX.qcom.video.encoder.avc"};
+    QCOMPARE(pair.optionLabel(), QStringLiteral("h264 : OMX.qcom.video.encoder.avc"));
+    const QStringList parts = pair.optionLabel().split(QStringLiteral(" : "));
+    QCOMPARE(parts, (QStringList{pair.codec, pair.encoder}));
+}
+
+void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    const QString scrcpy = box.installScrcpy();
+    QVERIFY(!scrcpy.isEmpty());
+    box.setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule(
+                                    {"-s", "R58M123ABC", "--list-encoders"}, crlf(bareListing))}}});
+    box.applyToCurrentProcess();
+    QTemporaryDir docs;
+    Logger::initWithDocumentsFolder(docs.path());
+    QVERIFY(Logger::createLogFile());
+
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = scrcpy;
+    const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
+    QCOMPARE(list.videoEncoders, bareVideo);
+    QCOMPARE(list.audioEncoders, bareAudio);
+
+    const QList<QJsonObject> journal = box.journal();
+    QCOMPARE(journal.size(), 1);
+    const QString folder = box.root() + QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux");
+    QCOMPARE(journal.first().value("cwd").toString(), folder);
+    const QJsonObject env = journal.first().value("env").toObject();
+    QCOMPARE(env.value("ADB").toString(), folder + QStringLiteral("/adb"));
+    QVERIFY(env.value("PATH").toString().startsWith(folder + u':'));
+
+    Logger::flush();
+    QFile log(docs.path() + QStringLiteral("/Pelmora/log.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll())
+                .contains(QStringLiteral(": ScrcpyManager: Using bundled ADB at: ") + folder +
+                          QStringLiteral("/adb\n")));
+}
+
+void TestEncoderList::listEncodersWithoutScrcpyGivesAnEmptyList()
+{
+    QTemporaryDir dir;
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = dir.path() + QStringLiteral("/missing/scrcpy");
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^Error listing encoders: .+")));
+    const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
+    QVERIFY(list.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEncoderList)
+#include "test_encoder_list.moc"

@@ -1,0 +1,397 @@
+#include "app_harness.h"
+#include "double_sandbox.h"
+
+#include "adb/connect_info.h"
+#include "app/service_registry.h"
+#include "modules/index/index_controller.h"
+#include "storage/key_value_store.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
+
+namespace {
+const QString usbSerial = QStringLiteral("R58M123ABC");
+const QString wifiSerial = QStringLiteral("192.168.1.20:5555");
+
+const QString encoderListing = QStringLiteral(
+    "[server] INFO: List of video encoders:\r\n"
+    "    --video-codec=h264 --video-encoder=c2.qti.avc.encoder         (hw) [vendor]\r\n"
+    "    --video-codec=h265 --video-encoder=c2.qti.hevc.encoder        (hw) [vendor]\r\n"
+    "[server] INFO: List of audio encoders:\r\n"
+    "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\r\n"
+    "    --audio-codec=aac --audio-encoder=c2.android.aac.encoder      (sw)\r\n");
+
+// Two phones: one by cable, one over Wi-Fi. scrcpy lists the cable phone's encoders a little
+// late, so the dialog is seen before and after.
+void twoPhones(DoubleSandbox &box, int listingDelayMs = 600)
+{
+    box.installAdb();
+    box.installScrcpy();
+    box.setScenario({
+        {"adb",
+         QJsonArray{
+             DoubleSandbox::rule(
+                 {"devices", "-l"},
+                 "List of devices attached\n"
+                 "R58M123ABC device usb:1-1 product:a52 model:SM_A525F device:a52q transport_id:1\n"
+                 "192.168.1.20:5555 device product:p7 model:Pixel_7 device:panther "
+                 "transport_id:2\n\n"),
+             QJsonObject{{"args", QJsonArray{"disconnect", wifiSerial}},
+                         {"stdout", "disconnected 192.168.1.20:5555\n"},
+                         {"delayMs", 300}},
+             QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+         }},
+        {"scrcpy",
+         QJsonArray{
+             QJsonObject{{"args", QJsonArray{"-s", usbSerial, "--list-encoders"}},
+                         {"stdout", encoderListing},
+                         {"delayMs", listingDelayMs}},
+             QJsonObject{{"stdout", ""}},
+         }},
+    });
+    box.applyToCurrentProcess();
+}
+
+ConnectInfo device(const QString &serial, const QString &model)
+{
+    return ConnectInfo{serial, true, model, !serial.contains(u':')};
+}
+
+QString screenshotDir()
+{
+    return qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
+}
+} // namespace
+
+// The home page's three dialogs in the running application: the shortcut sheet, the per-device
+// encoder choice and the Wi-Fi disconnect question.
+class TestHomeDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shortcutSheet_data();
+    void shortcutSheet();
+    void castSettingsShowsTheStoredChoiceOnceListed();
+    void castSettingsChooseAndClear();
+    void castSettingsWithoutEncodersCannotOpen();
+    void choicesStayWithTheirDevice();
+    void disconnectAsksThenDisconnects_data();
+    void disconnectAsksThenDisconnects();
+    void disconnectCancelAndOutside();
+
+private:
+    bool startApp(AppHarness &app, const QByteArray &store = "{}");
+    QObject *openDialog(AppHarness &app, const QString &file, const ConnectInfo &info);
+    void shoot(AppHarness &app, const QString &name);
+};
+
+bool TestHomeDialogs::startApp(AppHarness &app, const QByteArray &store)
+{
+    app.writeStore(store);
+    if (!app.start() || !app.waitForRoute(QStringLiteral("/index")))
+        return false;
+    // Let the splash's hand-over transition end.
+    QTest::qWait(300);
+    return true;
+}
+
+QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const ConnectInfo &info)
+{
+    QQmlComponent component(&app.engine(), QUrl(QStringLiteral("qrc:/Pelmora/") + file));
+    QObject *dialog = component.beginCreate(app.engine().rootContext());
+    if (!dialog) {
+        qWarning() << component.errorString();
+        return nullptr;
+    }
+    dialog->setParent(app.window());
+    dialog->setProperty("parent", QVariant::fromValue(app.window()->contentItem()));
+    dialog->setProperty("device", QVariant::fromValue(info));
+    component.completeCreate();
+    QMetaObject::invokeMethod(dialog, "open");
+    if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000))
+        return nullptr;
+    return dialog;
+}
+
+void TestHomeDialogs::shoot(AppHarness &app, const QString &name)
+{
+    if (screenshotDir().isEmpty())
+        return;
+    QVERIFY(app.screenshot(screenshotDir() + u'/' + name + QStringLiteral(".png")));
+}
+
+void TestHomeDialogs::shortcutSheet_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::addColumn<QString>("firstAction");
+    QTest::addColumn<QString>("fullscreenAction");
+    QTest::addColumn<QString>("rotateAction");
+    QTest::addColumn<QString>("lastAction");
+    QTest::addColumn<QString>("shot");
+
+    QTest::newRow("English") << QByteArray(R"({"language": "en_US"})") << "Release mouse: "
+                             << "Win or Right ALT"
+                             << "Right ALT + F" << QStringLiteral("Right ALT + \u2190/\u2192")
+                             << "Install APK"
+                             << "shortcut_sheet_en";
+    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})")
+                             << QStringLiteral("释放鼠标：") << QStringLiteral("Win or 右Alt")
+                             << QStringLiteral("右Alt + F")
+                             << QStringLiteral("右Alt + \u2190/\u2192")
+                             << QStringLiteral("安装 APK") << "shortcut_sheet_zh";
+}
+
+void TestHomeDialogs::shortcutSheet()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QString, firstTitle);
+    QFETCH(QString, firstAction);
+    QFETCH(QString, fullscreenAction);
+    QFETCH(QString, rotateAction);
+    QFETCH(QString, lastAction);
+    QFETCH(QString, shot);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app, store));
+    QObject *sheet =
+        openDialog(app, QStringLiteral("ShortcutSheet.qml"), device(usbSerial, "SM_A525F"));
+    QVERIFY(sheet);
+
+    const QVariantList entries = sheet->property("entries").toList();
+    QCOMPARE(entries.size(), 16);
+    QCOMPARE(entries.at(0).toMap().value("title").toString(), QStringLiteral("Release mouse: "));
+    QCOMPARE(entries.at(15).toMap().value("title").toString(),
+             QStringLiteral("Drag & drop APK file: "));
+    QCOMPARE(entries.at(0).toMap().value("action").toString(), firstAction);
+    QCOMPARE(entries.at(2).toMap().value("action").toString(), fullscreenAction);
+    QCOMPARE(entries.at(3).toMap().value("action").toString(), rotateAction);
+    QCOMPARE(entries.at(10).toMap().value("action").toString().right(1), QStringLiteral("\u2191"));
+    QCOMPARE(entries.at(11).toMap().value("action").toString().right(1), QStringLiteral("\u2193"));
+    QCOMPARE(entries.at(15).toMap().value("action").toString(), lastAction);
+    // Shown: the translated title beside its action.
+    QVERIFY(app.findByText(firstTitle));
+    QVERIFY(app.findByText(firstAction));
+    QQuickItem *ok = app.findByName(QStringLiteral("shortcutOk"));
+    QVERIFY(ok);
+    QCOMPARE(ok->property("text").toString(), QStringLiteral("Ok"));
+    shoot(app, shot);
+
+    app.click(ok);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+}
+
+void TestHomeDialogs::castSettingsShowsTheStoredChoiceOnceListed()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box, 1200);
+    AppHarness app(box);
+    QVERIFY(startApp(app, R"({"R58M123ABC_videoEncoder": "h265 : c2.qti.hevc.encoder"})"));
+    QObject *dialog =
+        openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(usbSerial, "SM_A525F"));
+    QVERIFY(dialog);
+    // The listing is under way; the stored choice waits for it behind the hint.
+    QTRY_COMPARE(box.callsOf("scrcpy"), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"}}));
+    QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+    QQuickItem *audio = app.findByName(QStringLiteral("audioEncoderDropdownCombo"));
+    QVERIFY(video && audio);
+    QCOMPARE(video->property("displayText").toString(), QStringLiteral("Select Video Encoder"));
+    QCOMPARE(audio->property("displayText").toString(), QStringLiteral("Select Audio Codec"));
+    QVERIFY(!video->isEnabled());
+    shoot(app, QStringLiteral("cast_settings_waiting_en"));
+
+    QTRY_COMPARE(video->property("displayText").toString(),
+                 QStringLiteral("h265 : c2.qti.hevc.encoder"));
+    QVERIFY(video->isEnabled());
+    QCOMPARE(video->property("count").toInt(), 2);
+    QCOMPARE(audio->property("displayText").toString(), QStringLiteral("Select Audio Codec"));
+    shoot(app, QStringLiteral("cast_settings_en"));
+
+    app.click(app.findByName(QStringLiteral("castSettingsOk")));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+void TestHomeDialogs::castSettingsChooseAndClear()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box, 0);
+    AppHarness app(box);
+    QVERIFY(startApp(app, R"({"language": "zh_CN"})"));
+    QObject *dialog =
+        openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(usbSerial, "SM_A525F"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("投屏设置"));
+    QQuickItem *audio = app.findByName(QStringLiteral("audioEncoderDropdownCombo"));
+    QVERIFY(audio);
+    QTRY_VERIFY(audio->isEnabled());
+    QCOMPARE(audio->property("displayText").toString(), QStringLiteral("选择音频编解码器"));
+
+    app.click(audio);
+    QObject *popup = audio->property("popup").value<QObject *>();
+    QTRY_VERIFY(popup->property("opened").toBool());
+    shoot(app, QStringLiteral("cast_settings_open_zh"));
+    QQuickItem *aac = app.findByText(QStringLiteral("aac : c2.android.aac.encoder"));
+    QVERIFY(aac);
+    app.click(aac);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    KeyValueStore *store = KeyValueStore::instance();
+    QCOMPARE(store->read("R58M123ABC_audioEncoder").toString(),
+             QStringLiteral("aac : c2.android.aac.encoder"));
+    QCOMPARE(audio->property("displayText").toString(),
+             QStringLiteral("aac : c2.android.aac.encoder"));
+    shoot(app, QStringLiteral("cast_settings_zh"));
+
+    app.click(app.findByName(QStringLiteral("clearAudioEncoder")));
+    QTRY_COMPARE(audio->property("displayText").toString(), QStringLiteral("选择音频编解码器"));
+    QVERIFY(store->snapshot().contains("R58M123ABC_audioEncoder"));
+    QVERIFY(store->snapshot().value("R58M123ABC_audioEncoder").isNull());
+    QVERIFY(dialog->property("visible").toBool()); // choosing and clearing do not close it
+}
+
+void TestHomeDialogs::castSettingsWithoutEncodersCannotOpen()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    // The Wi-Fi phone's listing prints nothing.
+    QObject *dialog =
+        openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
+    QVERIFY(dialog);
+    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
+    QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+    QVERIFY(!video->isEnabled());
+    app.click(video);
+    QTest::qWait(200);
+    QVERIFY(!video->property("popup").value<QObject *>()->property("visible").toBool());
+    QCOMPARE(video->property("displayText").toString(), QStringLiteral("Select Video Encoder"));
+
+    // A click outside closes the dialog.
+    QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+void TestHomeDialogs::choicesStayWithTheirDevice()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box, 0);
+    AppHarness app(box);
+    QVERIFY(startApp(app, R"({"192.168.1.20:5555_videoEncoder": "h264 : other.encoder"})"));
+    QObject *first =
+        openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(usbSerial, "SM_A525F"));
+    QVERIFY(first);
+    QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+    QTRY_VERIFY(video->isEnabled());
+    app.click(video);
+    QTRY_VERIFY(app.findByText(QStringLiteral("h264 : c2.qti.avc.encoder")));
+    app.click(app.findByText(QStringLiteral("h264 : c2.qti.avc.encoder")));
+    KeyValueStore *store = KeyValueStore::instance();
+    QTRY_COMPARE(store->read("R58M123ABC_videoEncoder").toString(),
+                 QStringLiteral("h264 : c2.qti.avc.encoder"));
+    QCOMPARE(store->read("192.168.1.20:5555_videoEncoder").toString(),
+             QStringLiteral("h264 : other.encoder"));
+    app.click(app.findByName(QStringLiteral("castSettingsOk")));
+    QTRY_VERIFY(!first->property("visible").toBool());
+
+    // The second phone's dialog shows its own choice; it does not offer it, so the hint shows.
+    QObject *second =
+        openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
+    QVERIFY(second);
+    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    QCOMPARE(controller->videoEncoder(), std::optional<QString>("h264 : other.encoder"));
+    QQuickItem *secondVideo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+    QCOMPARE(secondVideo->property("displayText").toString(),
+             QStringLiteral("Select Video Encoder"));
+}
+
+void TestHomeDialogs::disconnectAsksThenDisconnects_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("English") << QByteArray("{}") << "Pixel_7"
+                             << "Disconnect WiFi"
+                             << "Are you sure you want to disconnect WiFi for device Pixel_7?"
+                             << "disconnect_en";
+    QTest::newRow("English, unknown model")
+        << QByteArray("{}") << "unknown"
+        << "Disconnect WiFi"
+        << "Are you sure you want to disconnect WiFi for device unknown?" << QString();
+    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_TW"})") << "Pixel_7"
+                             << QStringLiteral("中斷 WiFi 連線")
+                             << QStringLiteral("確定要中斷以下裝置的 WiFi 連線 Pixel_7?")
+                             << "disconnect_zh";
+}
+
+void TestHomeDialogs::disconnectAsksThenDisconnects()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QString, model);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QFETCH(QString, shot);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app, store));
+    QObject *dialog =
+        openDialog(app, QStringLiteral("DisconnectDialog.qml"), device(wifiSerial, model));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("title").toString(), title);
+    QQuickItem *text = app.findByName(QStringLiteral("disconnectQuestion"));
+    QVERIFY(text);
+    QCOMPARE(text->property("text").toString(), question);
+    // "Disconnect" comes before "Cancel".
+    QQuickItem *disconnect = app.findByName(QStringLiteral("disconnectButton"));
+    QQuickItem *cancel = app.findByName(QStringLiteral("disconnectCancel"));
+    QVERIFY(disconnect->mapToScene({}).x() < cancel->mapToScene({}).x());
+    if (!shot.isEmpty())
+        shoot(app, shot);
+
+    app.click(disconnect);
+    // It stays open while adb disconnects, then closes.
+    QTRY_COMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
+    QVERIFY(dialog->property("visible").toBool());
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(app.logLines().last().endsWith(QStringLiteral(": Disconnecting device: ") + model +
+                                           QStringLiteral(": ") + wifiSerial) ||
+            app.logLines().join(u'\n').contains(QStringLiteral(": Disconnecting device: ") + model +
+                                                QStringLiteral(": ") + wifiSerial + u'\n'));
+}
+
+void TestHomeDialogs::disconnectCancelAndOutside()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    QObject *dialog =
+        openDialog(app, QStringLiteral("DisconnectDialog.qml"), device(wifiSerial, "Pixel_7"));
+    QVERIFY(dialog);
+    app.click(app.findByName(QStringLiteral("disconnectCancel")));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    // Closed by a click outside while the disconnection still runs: it is not closed twice and
+    // the disconnection still finishes.
+    QMetaObject::invokeMethod(dialog, "open");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QSignalSpy closed(dialog, SIGNAL(closed()));
+    app.click(app.findByName(QStringLiteral("disconnectButton")));
+    QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_COMPARE(closed.count(), 1);
+    QTRY_COMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
+    QTest::qWait(500);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!dialog->property("visible").toBool());
+}
+
+QTEST_MAIN(TestHomeDialogs)
+#include "test_home_dialogs.moc"
