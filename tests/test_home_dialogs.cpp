@@ -82,6 +82,7 @@ private Q_SLOTS:
     void disconnectAsksThenDisconnects_data();
     void disconnectAsksThenDisconnects();
     void disconnectCancelAndOutside();
+    void openedFromTheHomePage();
 
 private:
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
@@ -391,6 +392,66 @@ void TestHomeDialogs::disconnectCancelAndOutside()
     QTest::qWait(500);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!dialog->property("visible").toBool());
+}
+
+namespace {
+QQuickItem *childNamed(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = childNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+void TestHomeDialogs::openedFromTheHomePage()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box, 0);
+    AppHarness app(box);
+    QVERIFY(startApp(app, R"({"192.168.1.20:5555_audioEncoder": "aac : c2.android.aac.encoder"})"));
+    QTRY_VERIFY(app.findByName(QStringLiteral("deviceRow_") + usbSerial));
+    QQuickItem *usbRow = app.findByName(QStringLiteral("deviceRow_") + usbSerial);
+    QQuickItem *wifiRow = app.findByName(QStringLiteral("deviceRow_") + wifiSerial);
+    QVERIFY(usbRow && wifiRow);
+    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+
+    // The one dialog of the page, told its device each time: every opening lists that device.
+    app.click(childNamed(usbRow, QStringLiteral("castSettingsButton")));
+    QTRY_VERIFY(controller->deviceEncodersMap().contains(usbSerial));
+    // Dialogs are popups, not items: found among the window's objects.
+    QObject *dialog = app.window()->findChild<QObject *>(QStringLiteral("castSettingsDialog"));
+    QVERIFY(dialog);
+    QTRY_COMPARE(
+        app.findByName(QStringLiteral("videoEncoderDropdownCombo"))->property("count").toInt(), 2);
+    app.click(app.findByName(QStringLiteral("castSettingsOk")));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    app.click(childNamed(wifiRow, QStringLiteral("castSettingsButton")));
+    QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
+    QCOMPARE(controller->audioEncoder(), std::optional<QString>("aac : c2.android.aac.encoder"));
+    QCOMPARE(box.callsOf("scrcpy"), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
+                                                        {"-s", wifiSerial, "--list-encoders"}}));
+    // Nothing listed for this phone: both boxes closed, with their hints.
+    QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+    QTRY_COMPARE(video->property("count").toInt(), 0);
+    QVERIFY(!video->isEnabled());
+    QTest::keyClick(app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    app.click(childNamed(wifiRow, QStringLiteral("wifiButton")));
+    QObject *disconnect = app.window()->findChild<QObject *>(QStringLiteral("disconnectDialog"));
+    QTRY_VERIFY(disconnect && disconnect->property("opened").toBool());
+    QCOMPARE(app.findByName(QStringLiteral("disconnectQuestion"))->property("text").toString(),
+             QStringLiteral("Are you sure you want to disconnect WiFi for device Pixel_7?"));
+    app.click(app.findByName(QStringLiteral("disconnectButton")));
+    QTRY_VERIFY(!disconnect->property("visible").toBool());
+    QCOMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
 }
 
 QTEST_MAIN(TestHomeDialogs)
