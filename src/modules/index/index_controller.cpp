@@ -457,8 +457,8 @@ QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode,
     const bool connectGamepad = storedFlag(store, QStringLiteral("connectGamepad"), true);
     const bool keepScreenOn = storedFlag(store, QStringLiteral("keepScreenOn"), true);
     const bool dexScreenOff = storedFlag(store, QStringLiteral("dexScreenOff"), false);
-    const std::optional<QString> videoEncoder = storedText(store, serial + QStringLiteral("_videoEncoder"));
-    const std::optional<QString> audioEncoder = storedText(store, serial + QStringLiteral("_audioEncoder"));
+    const std::optional<QString> videoEncoder = storedText(store, videoEncoderKey(serial));
+    const std::optional<QString> audioEncoder = storedText(store, audioEncoderKey(serial));
     const std::optional<QString> audioSource = settings ? settings->audioSource() : std::nullopt;
 
     QStringList args = audioSourceArguments(audioSource);
