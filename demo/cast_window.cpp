@@ -49,7 +49,8 @@ protected:
                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
         font.setPointSize(11);
         p.setFont(font);
-        p.drawText(phone.adjusted(16, 140, -16, -16), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+        p.drawText(phone.adjusted(16, 140, -16, -16),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    QStringLiteral("Simulated phone %1\n\n%2\n\n%3")
                        .arg(_serial, _mode, _args.mid(2).join(u' ')));
     }

@@ -123,11 +123,11 @@ void TestAdbManager::parseDevices_data()
     QTest::newRow("address-like serial counts as wifi")
         << "999.1.1.1:5 device model:X\n"
         << QList<ConnectInfo>{device("999.1.1.1:5", true, "X", false)};
-    QTest::newRow("leading blank shifts the tokens")
-        << "  R58M device model:X\n" << QList<ConnectInfo>{};
-    QTest::newRow("order kept")
-        << "B device model:b\nA device model:a\n"
-        << QList<ConnectInfo>{device("B", true, "b", true), device("A", true, "a", true)};
+    QTest::newRow("leading blank shifts the tokens") << "  R58M device model:X\n"
+                                                     << QList<ConnectInfo>{};
+    QTest::newRow("order kept") << "B device model:b\nA device model:a\n"
+                                << QList<ConnectInfo>{device("B", true, "b", true),
+                                                      device("A", true, "a", true)};
 }
 
 void TestAdbManager::parseDevices()
@@ -141,12 +141,15 @@ void TestAdbManager::parseIpAddress_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("address");
-    QTest::newRow("ip addr")
-        << "3: wlan0: <BROADCAST,MULTICAST,UP>\n    inet 192.168.1.23/24 brd 192.168.1.255 scope global wlan0\n"
-        << "192.168.1.23";
-    QTest::newRow("ifconfig inet addr form") << "wlan0 Link\n inet addr:192.168.1.5  Bcast" << "";
-    QTest::newRow("first match wins") << "inet 10.0.0.2/8\ninet 192.168.1.9/24" << "10.0.0.2";
-    QTest::newRow("nothing") << "Device \"wlan0\" does not exist." << "";
+    QTest::newRow("ip addr") << "3: wlan0: <BROADCAST,MULTICAST,UP>\n    inet 192.168.1.23/24 brd "
+                                "192.168.1.255 scope global wlan0\n"
+                             << "192.168.1.23";
+    QTest::newRow("ifconfig inet addr form") << "wlan0 Link\n inet addr:192.168.1.5  Bcast"
+                                             << "";
+    QTest::newRow("first match wins") << "inet 10.0.0.2/8\ninet 192.168.1.9/24"
+                                      << "10.0.0.2";
+    QTest::newRow("nothing") << "Device \"wlan0\" does not exist."
+                             << "";
 }
 
 void TestAdbManager::parseIpAddress()
@@ -171,12 +174,16 @@ void TestAdbManager::logForms()
 void TestAdbManager::guardedRunLogsAndReturnsWholeOutput()
 {
     const QString big = QString(2500, u'p') + QStringLiteral("\r\nend");
-    _box->setScenario({{"adb", QJsonArray{
-        QJsonObject{{"args", QJsonArray{"-s", "R58M", "shell", "pm path"}},
-                    {"stdout", "  package:/data/app/base.apk\r\n"}, {"stderr", "warn\r\n"}, {"exit", 3}},
-        QJsonObject{{"args", QJsonArray{"big"}}, {"stdout", big}},
-    }}});
-    const auto result = QCoro::waitFor(_adb->_runAdbCommand("pm path", {"-s", "R58M", "shell", "pm path"}));
+    _box->setScenario(
+        {{"adb", QJsonArray{
+                     QJsonObject{{"args", QJsonArray{"-s", "R58M", "shell", "pm path"}},
+                                 {"stdout", "  package:/data/app/base.apk\r\n"},
+                                 {"stderr", "warn\r\n"},
+                                 {"exit", 3}},
+                     QJsonObject{{"args", QJsonArray{"big"}}, {"stdout", big}},
+                 }}});
+    const auto result =
+        QCoro::waitFor(_adb->_runAdbCommand("pm path", {"-s", "R58M", "shell", "pm path"}));
     QVERIFY(result);
     QCOMPARE(result->exitCode, 3);
     QCOMPARE(result->stdOut, QStringLiteral("  package:/data/app/base.apk\r\n"));
@@ -189,7 +196,9 @@ void TestAdbManager::guardedRunLogsAndReturnsWholeOutput()
 
     const QStringList lines = logLines();
     QCOMPARE(lines.at(0), QStringLiteral("ADB [pm path] start: -s R58M shell \"pm path\""));
-    QCOMPARE(lines.at(1), QStringLiteral("ADB [pm path] exitCode=3 stdout=\"package:/data/app/base.apk\" stderr=\"warn\""));
+    QCOMPARE(lines.at(1),
+             QStringLiteral(
+                 "ADB [pm path] exitCode=3 stdout=\"package:/data/app/base.apk\" stderr=\"warn\""));
     QCOMPARE(lines.at(2), QStringLiteral("ADB [big] start: big"));
     QCOMPARE(lines.at(3), QStringLiteral("ADB [big] exitCode=0 stdout=\"") + QString(2000, u'p') +
                               QStringLiteral("...<truncated>\" stderr=\"\""));
@@ -205,9 +214,8 @@ void TestAdbManager::guardedRunKillsItsHungChild()
     QCOMPARE(calls.size(), 1);
     const qint64 pid = calls.first().value("pid").toInteger();
     QTRY_VERIFY(!processAlive(pid));
-    QCOMPARE(logLines(), (QStringList{
-        "ADB [pm] start: -s R58M shell pm",
-        "ADB [pm] failed: ADB [pm] timed out after 0:00:00.400000"}));
+    QCOMPARE(logLines(), (QStringList{"ADB [pm] start: -s R58M shell pm",
+                                      "ADB [pm] failed: ADB [pm] timed out after 0:00:00.400000"}));
 }
 
 void TestAdbManager::missingAdbGivesNeutralAnswers()
@@ -223,15 +231,20 @@ void TestAdbManager::missingAdbGivesNeutralAnswers()
     QVERIFY(lines.at(1).startsWith(QStringLiteral("ADB [x] failed: ")));
     QVERIFY(lines.filter(QStringLiteral("Error running shell command [wm size]: ")).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("Error fetching detailed devices info: ")).size() == 1);
-    QVERIFY(lines.filter(QStringLiteral("Error getting IP address for serial [R58M]: ")).size() == 1);
+    QVERIFY(lines.filter(QStringLiteral("Error getting IP address for serial [R58M]: ")).size() ==
+            1);
 }
 
 void TestAdbManager::shellCommandAndDeviceListing()
 {
-    _box->setScenario({{"adb", QJsonArray{
-        DoubleSandbox::rule({"-s", "R58M", "shell", "getprop ro.build.version.sdk"}, "35\r\n"),
-        DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\nR58M device model:A\n", 1, "noise"),
-    }}});
+    _box->setScenario(
+        {{"adb",
+          QJsonArray{
+              DoubleSandbox::rule({"-s", "R58M", "shell", "getprop ro.build.version.sdk"},
+                                  "35\r\n"),
+              DoubleSandbox::rule({"devices", "-l"},
+                                  "List of devices attached\nR58M device model:A\n", 1, "noise"),
+          }}});
     QCOMPARE(QCoro::waitFor(_adb->runShellCommand("R58M", "getprop ro.build.version.sdk")),
              QStringLiteral("35"));
     const auto devices = QCoro::waitFor(_adb->getDetailedDevicesInfo());
@@ -245,11 +258,15 @@ void TestAdbManager::shellCommandAndDeviceListing()
 
 void TestAdbManager::addressLookupFallsBackToIfconfig()
 {
-    _box->setScenario({{"adb", QJsonArray{
-        DoubleSandbox::rule({"-s", "R58M", "shell", "ip", "addr", "show", "wlan0"}, "nothing here"),
-        DoubleSandbox::rule({"-s", "R58M", "shell", "ifconfig", "wlan0"}, "wlan0 inet 10.1.2.3 mask"),
-        DoubleSandbox::rule({"-s", "P7", "shell", "ip", "addr", "show", "wlan0"}, "inet 192.168.0.7/24"),
-    }}});
+    _box->setScenario(
+        {{"adb", QJsonArray{
+                     DoubleSandbox::rule({"-s", "R58M", "shell", "ip", "addr", "show", "wlan0"},
+                                         "nothing here"),
+                     DoubleSandbox::rule({"-s", "R58M", "shell", "ifconfig", "wlan0"},
+                                         "wlan0 inet 10.1.2.3 mask"),
+                     DoubleSandbox::rule({"-s", "P7", "shell", "ip", "addr", "show", "wlan0"},
+                                         "inet 192.168.0.7/24"),
+                 }}});
     QCOMPARE(QCoro::waitFor(_adb->getDeviceIpAddress("R58M")), QStringLiteral("10.1.2.3"));
     QCOMPARE(QCoro::waitFor(_adb->getDeviceIpAddress("P7")), QStringLiteral("192.168.0.7"));
     QCOMPARE(_box->callsOf("adb").size(), 3); // P7 needed no fallback
@@ -264,19 +281,19 @@ void TestAdbManager::shutdownSweep_data()
     QTest::addColumn<QString>("killer");
     QTest::addColumn<QList<QStringList>>("kills");
     QTest::newRow("linux") << int(Platform::Linux) << "pgrep" << QStringList{"-x", "adb"}
-                           << "4120\n9876\n" << "kill"
-                           << QList<QStringList>{{"-9", "4120"}, {"-9", "9876"}};
-    QTest::newRow("windows")
-        << int(Platform::Windows) << "tasklist"
-        << QStringList{"/FI", "IMAGENAME eq adb.exe", "/FO", "CSV", "/NH"}
-        << "\"adb.exe\",\"4120\",\"Console\",\"1\",\"12,345 K\"\r\n\r\n"
-           "\"adb.exe\",\"9876\",\"Console\",\"1\",\"8,000 K\"\r\n"
-        << "taskkill" << QList<QStringList>{{"/F", "/PID", "4120"}, {"/F", "/PID", "9876"}};
+                           << "4120\n9876\n"
+                           << "kill" << QList<QStringList>{{"-9", "4120"}, {"-9", "9876"}};
+    QTest::newRow("windows") << int(Platform::Windows) << "tasklist"
+                             << QStringList{"/FI", "IMAGENAME eq adb.exe", "/FO", "CSV", "/NH"}
+                             << "\"adb.exe\",\"4120\",\"Console\",\"1\",\"12,345 K\"\r\n\r\n"
+                                "\"adb.exe\",\"9876\",\"Console\",\"1\",\"8,000 K\"\r\n"
+                             << "taskkill"
+                             << QList<QStringList>{{"/F", "/PID", "4120"}, {"/F", "/PID", "9876"}};
     QTest::newRow("windows nothing running")
         << int(Platform::Windows) << "tasklist"
         << QStringList{"/FI", "IMAGENAME eq adb.exe", "/FO", "CSV", "/NH"}
-        << "INFO: No tasks are running which match the specified criteria.\r\n" << "taskkill"
-        << QList<QStringList>{};
+        << "INFO: No tasks are running which match the specified criteria.\r\n"
+        << "taskkill" << QList<QStringList>{};
 }
 
 void TestAdbManager::shutdownSweep()
@@ -325,7 +342,8 @@ void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
     windows.adbPath = _box->installAdb();
     _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "")}}});
     QVERIFY(!QCoro::waitFor(windows.terminateADB()));
-    QVERIFY(logLines().filter(QStringLiteral("Error terminating Windows ADB processes: ")).size() == 1);
+    QVERIFY(logLines().filter(QStringLiteral("Error terminating Windows ADB processes: ")).size() ==
+            1);
 }
 
 QTEST_GUILESS_MAIN(TestAdbManager)

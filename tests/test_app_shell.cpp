@@ -30,9 +30,10 @@ void emptyPhoneScenario(DoubleSandbox &box)
 {
     box.installAdb();
     box.installScrcpy();
-    box.setScenario({{QStringLiteral("adb"),
-                      QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
-                                                     QStringLiteral("List of devices attached\n\n"))}}});
+    box.setScenario(
+        {{QStringLiteral("adb"),
+          QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
+                                         QStringLiteral("List of devices attached\n\n"))}}});
     box.applyToCurrentProcess();
 }
 } // namespace
@@ -42,9 +43,10 @@ void TestAppShell::startsAndHandsOverToHome()
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     box.installAdb();
     box.installScrcpy();
-    box.setScenario({{QStringLiteral("adb"),
-                      QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
-                                                     QStringLiteral("List of devices attached\n\n"))}}});
+    box.setScenario(
+        {{QStringLiteral("adb"),
+          QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
+                                         QStringLiteral("List of devices attached\n\n"))}}});
     box.applyToCurrentProcess();
     AppHarness app(box);
     QVERIFY(app.start());
@@ -55,12 +57,14 @@ void TestAppShell::startsAndHandsOverToHome()
 
     const QStringList lines = app.logLines();
     QVERIFY(lines.size() >= 2);
-    QVERIFY(lines.at(0).endsWith(QStringLiteral(": adb path: ") + box.root() +
-                                 QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb")));
-    QVERIFY(lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + box.root() +
-                                 QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy")));
-    QTRY_VERIFY(box.callsOf(QStringLiteral("adb")).contains(
-        QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
+    QVERIFY(
+        lines.at(0).endsWith(QStringLiteral(": adb path: ") + box.root() +
+                             QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb")));
+    QVERIFY(
+        lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + box.root() +
+                             QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy")));
+    QTRY_VERIFY(box.callsOf(QStringLiteral("adb"))
+                    .contains(QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
 }
 
 void TestAppShell::windowIsSetUpInTheStoredLanguage()
@@ -113,17 +117,19 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     // The window goes at once; adb's shutdown is still under way.
     QTRY_VERIFY(!app.window()->isVisible());
     QVERIFY(!app.logLines().join(u'\n').contains(QStringLiteral("ADB server terminated")));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logLines().join(u'\n').contains(
-                                 QStringLiteral("ADB server terminated successfully.")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        app.logLines().join(u'\n').contains(QStringLiteral("ADB server terminated successfully.")),
+        5000);
     QCOMPARE(box.callsOf(QStringLiteral("pgrep")), (QList<QStringList>{{"-x", "adb"}}));
     QCOMPARE(box.callsOf(QStringLiteral("kill")), (QList<QStringList>{{"-9", "4242"}}));
     const QStringList lines = app.logLines();
     QStringList tail;
     for (const QString &line : lines.mid(lines.size() - 4))
         tail << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-    QCOMPARE(tail, (QStringList{"ADB kill-server result:  ", "Terminated ADB process with PID: 4242",
-                                "ADB termination process completed.",
-                                "ADB server terminated successfully."}));
+    QCOMPARE(
+        tail,
+        (QStringList{"ADB kill-server result:  ", "Terminated ADB process with PID: 4242",
+                     "ADB termination process completed.", "ADB server terminated successfully."}));
 }
 
 QTEST_MAIN(TestAppShell)

@@ -18,7 +18,8 @@
 namespace {
 QString listing(const QStringList &lines)
 {
-    return QStringLiteral("List of devices attached\n") + lines.join(u'\n') + QStringLiteral("\n\n");
+    return QStringLiteral("List of devices attached\n") + lines.join(u'\n') +
+           QStringLiteral("\n\n");
 }
 
 QJsonObject devicesRule(const QJsonArray &responses)
@@ -113,13 +114,15 @@ QStringList TestIndexController::serials() const
 
 void TestIndexController::selectionFollowsPosition()
 {
-    _box->setScenario({{"adb", QJsonArray{
-        devicesRule({out(listing({"A device model:a", "B device model:b", "C device model:c"})),
-                     out(listing({"A device model:a", "B device model:b"})),
-                     out(listing({"B device model:b", "A device model:a"})),
-                     out(listing({}))}),
-        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
-    }}});
+    _box->setScenario(
+        {{"adb",
+          QJsonArray{
+              devicesRule(
+                  {out(listing({"A device model:a", "B device model:b", "C device model:c"})),
+                   out(listing({"A device model:a", "B device model:b"})),
+                   out(listing({"B device model:b", "A device model:a"})), out(listing({}))}),
+              QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+          }}});
     poll();
     QCOMPARE(serials(), (QStringList{"A", "B", "C"}));
     _controller->selectDevice(2);
@@ -138,15 +141,18 @@ void TestIndexController::selectionFollowsPosition()
 
 void TestIndexController::addressLookupsAndLogLines()
 {
-    _box->setScenario({{"adb", QJsonArray{
-        devicesRule({out(listing({"USB1 device model:Pixel_7", "192.168.1.9:5555 device model:Tab",
-                                  "LOCKED unauthorized usb:1", "USB2 device model:Fold"})),
-                     out(listing({"USB1 device model:Pixel_7"})),
-                     out(listing({}))}),
-        ipRule("USB1", {out("inet 192.168.1.20/24"), out("inet 10.0.0.99/8")}),
-        ipRule("USB2", {out("no address")}),
-        QJsonObject{{"args", QJsonArray{"-s", "USB2", "shell", "ifconfig", "wlan0"}}, {"stdout", ""}},
-    }}});
+    _box->setScenario(
+        {{"adb",
+          QJsonArray{
+              devicesRule(
+                  {out(listing({"USB1 device model:Pixel_7", "192.168.1.9:5555 device model:Tab",
+                                "LOCKED unauthorized usb:1", "USB2 device model:Fold"})),
+                   out(listing({"USB1 device model:Pixel_7"})), out(listing({}))}),
+              ipRule("USB1", {out("inet 192.168.1.20/24"), out("inet 10.0.0.99/8")}),
+              ipRule("USB2", {out("no address")}),
+              QJsonObject{{"args", QJsonArray{"-s", "USB2", "shell", "ifconfig", "wlan0"}},
+                          {"stdout", ""}},
+          }}});
     QSignalSpy ipsChanged(_controller, &IndexController::deviceIpsChanged);
     poll();
     // Only connectable USB devices are looked up.
@@ -168,10 +174,12 @@ void TestIndexController::addressLookupsAndLogLines()
 
     const QStringList lines = logLines();
     QCOMPARE(lines.at(0),
-             QStringLiteral("Detailed devices: [Serial: USB1, Connectable: true, Model: Pixel_7, Supports WiFi: true, "
-                            "Serial: 192.168.1.9:5555, Connectable: true, Model: Tab, Supports WiFi: false, "
-                            "Serial: LOCKED, Connectable: false, Model: unknown, Supports WiFi: true, "
-                            "Serial: USB2, Connectable: true, Model: Fold, Supports WiFi: true]"));
+             QStringLiteral(
+                 "Detailed devices: [Serial: USB1, Connectable: true, Model: Pixel_7, Supports "
+                 "WiFi: true, "
+                 "Serial: 192.168.1.9:5555, Connectable: true, Model: Tab, Supports WiFi: false, "
+                 "Serial: LOCKED, Connectable: false, Model: unknown, Supports WiFi: true, "
+                 "Serial: USB2, Connectable: true, Model: Fold, Supports WiFi: true]"));
     QCOMPARE(lines.at(1), QStringLiteral("Ips: {USB1: 192.168.1.20}"));
     // The empty poll ends before the lookups and logs nothing.
     QCOMPARE(lines.size(), 4);
@@ -180,9 +188,10 @@ void TestIndexController::addressLookupsAndLogLines()
 void TestIndexController::aLateListingDoesNotOverwriteANewerOne()
 {
     _box->setScenario({{"adb", QJsonArray{
-        devicesRule({out(listing({"OLD device model:o"}), 800), out(listing({"NEW device model:n"}))}),
-        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
-    }}});
+                                   devicesRule({out(listing({"OLD device model:o"}), 800),
+                                                out(listing({"NEW device model:n"}))}),
+                                   QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+                               }}});
     auto slow = _controller->fetchDevices();
     QTRY_COMPARE(_box->callsOf("adb").size(), 1); // the slow listing is under way
     poll();
@@ -194,9 +203,10 @@ void TestIndexController::aLateListingDoesNotOverwriteANewerOne()
 void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
 {
     _box->setScenario({{"adb", QJsonArray{
-        devicesRule({out(listing({"R58M device model:S24"})), QJsonObject{{"hang", true}}}),
-        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
-    }}});
+                                   devicesRule({out(listing({"R58M device model:S24"})),
+                                                QJsonObject{{"hang", true}}}),
+                                   QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
+                               }}});
     _adb->timeoutMs = 300;
     _controller->pollIntervalMs = 50;
     _controller->onInit();
@@ -223,7 +233,8 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
 
 void TestIndexController::scriptsRunWithoutWaiting()
 {
-    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"prefix", QJsonArray{"-s"}}, {"delayMs", 500}}}}});
+    _box->setScenario(
+        {{"adb", QJsonArray{QJsonObject{{"prefix", QJsonArray{"-s"}}, {"delayMs", 500}}}}});
     const ConnectInfo phone{"R58M", true, "Galaxy", true};
     _controller->activateDevice(phone);
     _controller->deactivateDevice(phone);
@@ -232,10 +243,11 @@ void TestIndexController::scriptsRunWithoutWaiting()
     QTRY_COMPARE(_box->callsOf("adb").size(), 2);
     QList<QStringList> calls = _box->callsOf("adb");
     std::sort(calls.begin(), calls.end());
-    QCOMPARE(calls,
-             (QList<QStringList>{
-                 {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"},
-                 {"-s", "R58M", "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
+    QCOMPARE(calls, (QList<QStringList>{
+                        {"-s", "R58M", "shell",
+                         "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"},
+                        {"-s", "R58M", "shell",
+                         "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
     _controller->setShowCast();
     QVERIFY(_controller->showCast());
     QCOMPARE(_store->read("isShowCast").toBool(), true);

@@ -20,8 +20,8 @@ Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
 // phones, adb and scrcpy. Each ends in what adb and scrcpy were asked, or in what the user saw.
 namespace {
 
-const char *const a15 = "R5CX15";             // USB, Android 15, companion app installed and running
-const char *const a14 = "P14";                // USB, Android 14, no companion app
+const char *const a15 = "R5CX15"; // USB, Android 15, companion app installed and running
+const char *const a14 = "P14";    // USB, Android 14, no companion app
 const char *const wifi = "192.168.1.57:5555"; // over Wi-Fi, Android 14, app installed and running
 const char *const pkg = "com.tessvane.master";
 
@@ -37,15 +37,20 @@ QJsonArray phoneRules(const QString &serial, int sdk, bool app, const QString &i
         rule(sh + QStringList{"getprop ro.build.version.sdk"}, QString::number(sdk) + "\n"),
         rule(sh + QStringList{"wm size"}, "Physical size: 1080x2400\n"),
         rule(sh + QStringList{"wm density"}, "Physical density: 420\n"),
-        rule(sh + QStringList{"ps"}, app ? QStringLiteral("u0_a1 1 2 S com.tessvane.master\nu0_a1 3 2 S com.tessvane.core:i\n")
-                                         : QStringLiteral("root 1 0 S init\n")),
+        rule(sh + QStringList{"ps"},
+             app ? QStringLiteral(
+                       "u0_a1 1 2 S com.tessvane.master\nu0_a1 3 2 S com.tessvane.core:i\n")
+                 : QStringLiteral("root 1 0 S init\n")),
     };
     if (!ip.isEmpty())
-        rules.append(rule(sh + QStringList{"ip", "addr", "show", "wlan0"}, "    inet " + ip + "/24 brd x\n"));
+        rules.append(rule(sh + QStringList{"ip", "addr", "show", "wlan0"},
+                          "    inet " + ip + "/24 brd x\n"));
     if (app)
-        rules.append(rule(sh + QStringList{"pm", "path", "--user", "0", pkg}, "package:/data/app/~~q/com.tessvane.master-1/base.apk\n"));
+        rules.append(rule(sh + QStringList{"pm", "path", "--user", "0", pkg},
+                          "package:/data/app/~~q/com.tessvane.master-1/base.apk\n"));
     else
-        rules.append(QJsonObject{{"prefix", QJsonArray::fromStringList(sh)}, {"stdout", ""}, {"exit", 1}});
+        rules.append(
+            QJsonObject{{"prefix", QJsonArray::fromStringList(sh)}, {"stdout", ""}, {"exit", 1}});
     rules.append(QJsonObject{{"prefix", QJsonArray::fromStringList(sh)}, {"stdout", ""}});
     rules.append(QJsonObject{{"prefix", QJsonArray{"-s", serial, "tcpip"}},
                              {"stdout", "restarting in TCP mode port: 5555\n"}});
@@ -55,23 +60,30 @@ QJsonArray phoneRules(const QString &serial, int sdk, bool app, const QString &i
 QJsonObject scenario(bool devices = true)
 {
     QJsonArray adb;
-    adb.append(rule({"devices", "-l"},
-                    devices ? QStringLiteral("List of devices attached\n"
-                                             "R5CX15                 device usb:1-4 product:e3q model:SM_S928B device:e3q transport_id:1\n"
-                                             "P14                    device usb:1-5 product:panther model:Pixel_7 device:panther transport_id:2\n"
-                                             "192.168.1.57:5555      device product:op model:CPH2581 device:op transport_id:3\n"
-                                             "LOCKED                 unauthorized usb:1-2 transport_id:4\n\n")
-                            : QStringLiteral("List of devices attached\n\n")));
-    for (const QJsonArray &rules : {phoneRules(a15, 35, true, "192.168.1.31"),
-                                    phoneRules(a14, 34, false, "192.168.1.32"),
-                                    phoneRules(wifi, 34, true, QString())}) {
+    adb.append(rule(
+        {"devices", "-l"},
+        devices ? QStringLiteral("List of devices attached\n"
+                                 "R5CX15                 device usb:1-4 product:e3q model:SM_S928B "
+                                 "device:e3q transport_id:1\n"
+                                 "P14                    device usb:1-5 product:panther "
+                                 "model:Pixel_7 device:panther transport_id:2\n"
+                                 "192.168.1.57:5555      device product:op model:CPH2581 device:op "
+                                 "transport_id:3\n"
+                                 "LOCKED                 unauthorized usb:1-2 transport_id:4\n\n")
+                : QStringLiteral("List of devices attached\n\n")));
+    for (const QJsonArray &rules :
+         {phoneRules(a15, 35, true, "192.168.1.31"), phoneRules(a14, 34, false, "192.168.1.32"),
+          phoneRules(wifi, 34, true, QString())}) {
         for (const QJsonValue &r : rules)
             adb.append(r);
     }
-    adb.append(QJsonObject{{"args", QJsonArray{"connect", "192.168.1.31:5555"}},
-                           {"responses", QJsonArray{
-                               QJsonObject{{"stdout", "failed to connect to '192.168.1.31:5555': Connection refused\n"}, {"exit", 1}},
-                               QJsonObject{{"stdout", "connected to 192.168.1.31:5555\n"}}}}});
+    adb.append(QJsonObject{
+        {"args", QJsonArray{"connect", "192.168.1.31:5555"}},
+        {"responses",
+         QJsonArray{QJsonObject{{"stdout",
+                                 "failed to connect to '192.168.1.31:5555': Connection refused\n"},
+                                {"exit", 1}},
+                    QJsonObject{{"stdout", "connected to 192.168.1.31:5555\n"}}}}});
     adb.append(rule({"disconnect", wifi}, "disconnected 192.168.1.57:5555\n"));
     adb.append(rule({"kill-server"}, ""));
     const QString encoders = QStringLiteral(
@@ -197,7 +209,8 @@ void TestJourneys::startWithoutDevicesPollsEveryThreeSeconds()
     }
     QVERIFY(times.size() >= 3);
     for (int i = 1; i < times.size(); ++i)
-        QVERIFY2(times.at(i) - times.at(i - 1) >= 2800, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
+        QVERIFY2(times.at(i) - times.at(i - 1) >= 2800,
+                 qPrintable(QString::number(times.at(i) - times.at(i - 1))));
     // Nothing else was asked of adb.
     QCOMPARE(_box->callsOf("adb").size(), times.size());
 }
@@ -209,26 +222,32 @@ void TestJourneys::castsOnAndroid15()
 
     press("screenCastButton");
     QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
-                                                   "--mouse-bind=++++", "-M", "-K", "-G"} + tail));
-    QCOMPARE(notice(), trKey("Mouse") + "\n" + trKey("Please [Win] key on your keyboard release your mouse"));
+    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps",
+                                                   "60", "--mouse-bind=++++", "-M", "-K", "-G"} +
+                                           tail));
+    QCOMPARE(notice(),
+             trKey("Mouse") + "\n" + trKey("Please [Win] key on your keyboard release your mouse"));
     // scrcpy runs in its own folder, pointed at the adb beside it.
     const QJsonObject run = _box->journal().last();
-    QCOMPARE(run.value("cwd").toString(), _box->root() + "/data/pelmora_assets/assets/scrcpy/linux");
+    QCOMPARE(run.value("cwd").toString(),
+             _box->root() + "/data/pelmora_assets/assets/scrcpy/linux");
     QCOMPARE(run.value("env").toObject().value("ADB").toString(),
              _box->root() + "/data/pelmora_assets/assets/scrcpy/linux/adb");
 
     // Dex: a virtual display sized from the 1200 x 680 window.
     press("dexButton");
     QTRY_COMPARE(casts().size(), 2);
-    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
-                                                   "--start-app=com.tessvane.master", "--new-display=1920x1088/363",
-                                                   "--mouse-bind=++++", "-M", "-K", "-G"} + tail));
+    QCOMPARE(casts().last(),
+             cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
+                                   "--start-app=com.tessvane.master", "--new-display=1920x1088/363",
+                                   "--mouse-bind=++++", "-M", "-K", "-G"} +
+                           tail));
 
     press("controlOnlyButton");
     QTRY_COMPARE(casts().size(), 3);
-    QCOMPARE(casts().last(), cast(a15, QStringList{"--no-video", "--mouse-bind=++++", "-M", "-K", "-G",
-                                                   "--always-on-top"} + tail));
+    QCOMPARE(casts().last(), cast(a15, QStringList{"--no-video", "--mouse-bind=++++", "-M", "-K",
+                                                   "-G", "--always-on-top"} +
+                                           tail));
 
     // Dex on Android 14 is refused with a notice.
     select(a14);
@@ -245,12 +264,14 @@ void TestJourneys::androidWithoutTheAppLeadsToTheTutorial()
     select(a14);
     press("screenCastButton");
     QTRY_COMPARE(_app->context().router()->currentRoute(), QStringLiteral("/tutorial"));
-    QCOMPARE(notice(), trKey("Pelmora App not found") + "\n" + trKey("Please install the Pelmora App to your phone"));
+    QCOMPARE(notice(), trKey("Pelmora App not found") + "\n" +
+                           trKey("Please install the Pelmora App to your phone"));
     QVERIFY(casts().isEmpty());
     // All five checks were tried, in order.
     QStringList checks;
     for (const QStringList &call : _box->callsOf("adb")) {
-        if (call.size() > 3 && call.at(1) == a14 && (call.at(3) == "pm" || call.at(3) == "cmd" || call.at(3) == "dumpsys"))
+        if (call.size() > 3 && call.at(1) == a14 &&
+            (call.at(3) == "pm" || call.at(3) == "cmd" || call.at(3) == "dumpsys"))
             checks << call.mid(3).join(' ');
     }
     QCOMPARE(checks, (QStringList{"pm path --user 0 com.tessvane.master",
@@ -267,9 +288,12 @@ void TestJourneys::activateAndDeactivate()
     QCOMPARE(notice(), trKey("Activating") + "\n" + trKey("It may take 30s"));
     press("deactivateButton");
     QCOMPARE(notice(), trKey("Deactivating") + "\n" + trKey("Please wait"));
-    const QStringList activate{"-s", a15, "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"};
-    const QStringList deactivate{"-s", a15, "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"};
-    QTRY_VERIFY(_box->callsOf("adb").contains(activate) && _box->callsOf("adb").contains(deactivate));
+    const QStringList activate{"-s", a15, "shell",
+                               "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"};
+    const QStringList deactivate{
+        "-s", a15, "shell", "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"};
+    QTRY_VERIFY(_box->callsOf("adb").contains(activate) &&
+                _box->callsOf("adb").contains(deactivate));
 
     // The unauthorized device can be selected by nothing, but the buttons act on the
     // selection, whatever it rests on.
@@ -286,7 +310,8 @@ void TestJourneys::settingsSurviveARestartAndReachTheNextCast()
     QTRY_COMPARE(_app->context().store()->read("fullScreen").toBool(), true);
     press("settingsBackButton");
     QTRY_COMPARE(_app->context().router()->currentRoute(), QStringLiteral("/index"));
-    QTRY_COMPARE(notice(), trKey("Information") + "\n" + trKey("Restart the application for changes to take effect"));
+    QTRY_COMPARE(notice(), trKey("Information") + "\n" +
+                               trKey("Restart the application for changes to take effect"));
 
     // A new run reads it back, and the cast asks for full screen.
     _app.reset();
@@ -294,8 +319,10 @@ void TestJourneys::settingsSurviveARestartAndReachTheNextCast()
     QVERIFY(_app->context().registry()->find<SettingsController>()->fullScreen());
     press("screenCastButton");
     QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
-                                                   "--mouse-bind=++++", "-M", "-K", "-G", "--fullscreen"} + tail));
+    QCOMPARE(casts().last(),
+             cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
+                                   "--mouse-bind=++++", "-M", "-K", "-G", "--fullscreen"} +
+                           tail));
 }
 
 void TestJourneys::languageSwitchesAndBack()
@@ -308,41 +335,51 @@ void TestJourneys::languageSwitchesAndBack()
     QTRY_COMPARE(_app->context().store()->read("language").toString(), QStringLiteral("zh_TW"));
     QTRY_COMPARE(_app->findByName("settingsTitle")->property("text").toString(),
                  Message::instance()->translate("Settings", AppLocale{"zh", "TW"}));
-    QVERIFY(_app->findByName("settingsTitle")->property("text").toString() != QStringLiteral("Settings"));
+    QVERIFY(_app->findByName("settingsTitle")->property("text").toString() !=
+            QStringLiteral("Settings"));
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 0)); // English
-    QTRY_COMPARE(_app->findByName("settingsTitle")->property("text").toString(), QStringLiteral("Settings"));
+    QTRY_COMPARE(_app->findByName("settingsTitle")->property("text").toString(),
+                 QStringLiteral("Settings"));
     QCOMPARE(_app->context().store()->read("language").toString(), QStringLiteral("en_US"));
 }
 
 void TestJourneys::encoderChoiceReachesTheNextCastOfThatDeviceOnly()
 {
     startApp();
-    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "castSettingsButton"));
+    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)),
+                       "castSettingsButton"));
     QTRY_VERIFY(_app->findByName("castSettingsOk"));
     QTRY_VERIFY(_app->findByName("videoEncoderDropdownCombo") &&
                 _app->findByName("videoEncoderDropdownCombo")->property("count").toInt() == 2);
-    QMetaObject::invokeMethod(_app->findByName("videoEncoderDropdownCombo"), "activated", Q_ARG(int, 1));
-    QTRY_COMPARE(_app->context().store()->read(QString::fromLatin1(a15) + "_videoEncoder").toString(),
-                 QStringLiteral("h265 : c2.qti.hevc.encoder"));
+    QMetaObject::invokeMethod(_app->findByName("videoEncoderDropdownCombo"), "activated",
+                              Q_ARG(int, 1));
+    QTRY_COMPARE(
+        _app->context().store()->read(QString::fromLatin1(a15) + "_videoEncoder").toString(),
+        QStringLiteral("h265 : c2.qti.hevc.encoder"));
     QVERIFY(!_app->context().store()->has(QString::fromLatin1(a14) + "_videoEncoder"));
     press("castSettingsOk");
     QTRY_VERIFY(!_app->findByName("castSettingsOk"));
 
     press("screenCastButton");
     QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
-                                                   "--video-codec", "h265", "--video-encoder", "c2.qti.hevc.encoder",
-                                                   "--mouse-bind=++++", "-M", "-K", "-G"} + tail));
+    QCOMPARE(casts().last(),
+             cast(a15, QStringList{"--max-size", "1920", "-b", "16M", "--max-fps", "60",
+                                   "--video-codec", "h265", "--video-encoder",
+                                   "c2.qti.hevc.encoder", "--mouse-bind=++++", "-M", "-K", "-G"} +
+                           tail));
 }
 
 void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
 {
     startApp();
-    QTRY_COMPARE(_app->context().registry()->find<IndexController>()->deviceIp(a15), QStringLiteral("192.168.1.31"));
-    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
+    QTRY_COMPARE(_app->context().registry()->find<IndexController>()->deviceIp(a15),
+                 QStringLiteral("192.168.1.31"));
+    _app->click(
+        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
     QTRY_COMPARE(_app->context().router()->currentRoute(), QStringLiteral("/wifi_connect"));
     QTRY_VERIFY(_app->findByName("ipField"));
-    QCOMPARE(_app->findByName("ipField")->property("text").toString(), QStringLiteral("192.168.1.31"));
+    QCOMPARE(_app->findByName("ipField")->property("text").toString(),
+             QStringLiteral("192.168.1.31"));
     QCOMPARE(_app->findByName("portField")->property("text").toString(), QStringLiteral("5555"));
     press("wifiConnect");
     // The first connect fails, so the device is switched to network mode and connected again.
@@ -357,24 +394,28 @@ void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
                                             {"connect", "192.168.1.31:5555"}}));
 
     QTRY_VERIFY(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)));
-    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)), "wifiButton"));
+    _app->click(
+        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)), "wifiButton"));
     QTRY_VERIFY(_app->findByName("disconnectButton"));
     press("disconnectButton");
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"disconnect", wifi}));
     QTRY_VERIFY(!_app->findByName("disconnectButton"));
-    QVERIFY(_app->logLines().join('\n').contains(QStringLiteral(": Disconnecting device: CPH2581: 192.168.1.57:5555")));
+    QVERIFY(_app->logLines().join('\n').contains(
+        QStringLiteral(": Disconnecting device: CPH2581: 192.168.1.57:5555")));
 }
 
 void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
 {
     startApp();
-    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
+    _app->click(
+        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
     QTRY_VERIFY(_app->findByName("ipField"));
     _app->window()->close();
     QTRY_VERIFY(!_app->window()->isVisible());
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
     QTRY_COMPARE(_box->callsOf("pgrep"), (QList<QStringList>{{"-x", "adb"}}));
-    QTRY_VERIFY(_app->logLines().join('\n').contains(QStringLiteral("ADB server terminated successfully.")));
+    QTRY_VERIFY(_app->logLines().join('\n').contains(
+        QStringLiteral("ADB server terminated successfully.")));
 }
 
 QTEST_MAIN(TestJourneys)

@@ -67,27 +67,54 @@ void TestLocalisation::lookup_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("en 30s") << "en_US" << "It may take 30s" << "It may take up to 30 seconds";
-    QTest::newRow("zh_CN 30s") << "zh_CN" << "It may take 30s" << "可能需要最多30秒";
-    QTest::newRow("zh_TW 30s") << "zh_TW" << "It may take 30s" << "可能需要最多30秒";
-    QTest::newRow("zh_CN dex") << "zh_CN" << "Screen Cast (Dex Mode)" << "投屏到电脑 (桌面模式)";
-    QTest::newRow("zh_TW dex") << "zh_TW" << "Screen Cast (Dex Mode)" << "投屏到電腦 (Dex模式)";
-    QTest::newRow("zh_HK uses the last Chinese table") << "zh_HK" << "Screen Cast" << "投屏到電腦";
-    QTest::newRow("fr_FR falls back to English") << "fr_FR" << "Reset default" << "Restore to Default Settings";
-    QTest::newRow("untranslated key") << "zh_CN" << "Select Audio Source" << "Select Audio Source";
-    QTest::newRow("Ok has no row") << "zh_TW" << "Ok" << "Ok";
-    QTest::newRow("en title") << "en_US" << "Pelmora Desktop" << "Pelmora Desktop";
-    QTest::newRow("zh_CN title") << "zh_CN" << "Pelmora Desktop" << "Pelmora 电脑版";
-    QTest::newRow("en wifi hyphen") << "en_US" << "Method 2 description"
-                                    << "First connect via USB until the device appears in the list, "
-                                       "then tap the Wi\u2011Fi icon next to it.";
+    QTest::newRow("en 30s") << "en_US"
+                            << "It may take 30s"
+                            << "It may take up to 30 seconds";
+    QTest::newRow("zh_CN 30s") << "zh_CN"
+                               << "It may take 30s"
+                               << "可能需要最多30秒";
+    QTest::newRow("zh_TW 30s") << "zh_TW"
+                               << "It may take 30s"
+                               << "可能需要最多30秒";
+    QTest::newRow("zh_CN dex") << "zh_CN"
+                               << "Screen Cast (Dex Mode)"
+                               << "投屏到电脑 (桌面模式)";
+    QTest::newRow("zh_TW dex") << "zh_TW"
+                               << "Screen Cast (Dex Mode)"
+                               << "投屏到電腦 (Dex模式)";
+    QTest::newRow("zh_HK uses the last Chinese table") << "zh_HK"
+                                                       << "Screen Cast"
+                                                       << "投屏到電腦";
+    QTest::newRow("fr_FR falls back to English") << "fr_FR"
+                                                 << "Reset default"
+                                                 << "Restore to Default Settings";
+    QTest::newRow("untranslated key") << "zh_CN"
+                                      << "Select Audio Source"
+                                      << "Select Audio Source";
+    QTest::newRow("Ok has no row") << "zh_TW"
+                                   << "Ok"
+                                   << "Ok";
+    QTest::newRow("en title") << "en_US"
+                              << "Pelmora Desktop"
+                              << "Pelmora Desktop";
+    QTest::newRow("zh_CN title") << "zh_CN"
+                                 << "Pelmora Desktop"
+                                 << "Pelmora 电脑版";
+    QTest::newRow("en wifi hyphen")
+        << "en_US"
+        << "Method 2 description"
+        << "First connect via USB until the device appears in the list, "
+           "then tap the Wi\u2011Fi icon next to it.";
     QTest::newRow("en latency notice")
-        << "en_US" << "Wireless latency notice"
+        << "en_US"
+        << "Wireless latency notice"
         << "Wireless connections may introduce noticeable latency. For a smoother experience over "
            "Wi\u2011Fi, we recommend \"Control Only (No Screen Cast)\".";
-    QTest::newRow("en arrows") << "en_US" << "Method 1 description"
-                               << "On your phone, open Settings \u2192 Developer options \u2192 Wireless "
-                                  "debugging. Enable it, then enter the IP and port shown on your phone here.";
+    QTest::newRow("en arrows")
+        << "en_US"
+        << "Method 1 description"
+        << "On your phone, open Settings \u2192 Developer options \u2192 Wireless "
+           "debugging. Enable it, then enter the IP and port shown on your phone here.";
 }
 
 void TestLocalisation::lookup()
@@ -129,11 +156,16 @@ void TestLocalisation::localeFromText_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("withSystemDefault");
     QTest::addColumn<QString>("withoutDefault");
-    QTest::newRow("zh_TW wins") << "zh_TW" << true << "zh_TW" << "zh_TW";
-    QTest::newRow("three parts") << "zh_Hant_TW" << true << "zh_CN" << "en_US";
-    QTest::newRow("one part") << "zh" << true << "zh_CN" << "en_US";
-    QTest::newRow("absent") << "" << false << "zh_CN" << "en_US";
-    QTest::newRow("kept as written") << "xx_YY" << true << "xx_YY" << "xx_YY";
+    QTest::newRow("zh_TW wins") << "zh_TW" << true << "zh_TW"
+                                << "zh_TW";
+    QTest::newRow("three parts") << "zh_Hant_TW" << true << "zh_CN"
+                                 << "en_US";
+    QTest::newRow("one part") << "zh" << true << "zh_CN"
+                              << "en_US";
+    QTest::newRow("absent") << "" << false << "zh_CN"
+                            << "en_US";
+    QTest::newRow("kept as written") << "xx_YY" << true << "xx_YY"
+                                     << "xx_YY";
 }
 
 void TestLocalisation::localeFromText()
@@ -143,7 +175,8 @@ void TestLocalisation::localeFromText()
     QFETCH(QString, withSystemDefault);
     QFETCH(QString, withoutDefault);
     const std::optional<QString> stored = present ? std::optional<QString>(text) : std::nullopt;
-    const AppLocale chinaDefault = StringUtils::getDefaultLocale(QLocale(QLocale::Chinese, QLocale::China));
+    const AppLocale chinaDefault =
+        StringUtils::getDefaultLocale(QLocale(QLocale::Chinese, QLocale::China));
     QCOMPARE(StringUtils::getLocaleByLanguage(stored, chinaDefault).toString(), withSystemDefault);
     QCOMPARE(StringUtils::getLocaleByLanguage(stored).toString(), withoutDefault);
 }

@@ -68,8 +68,9 @@ void TestLogger::timestamp()
     local.tm_isdst = -1;
     const auto time = system_clock::from_time_t(std::mktime(&local)) + microseconds(micros);
     QCOMPARE(Logger::formatTimestamp(time), QStringLiteral("2024-05-01T14:03:07") + fraction);
-    QCOMPARE(Logger::formatLine(time, "adb path: x\ny"),
-             QStringLiteral("2024-05-01T14:03:07") + fraction + QStringLiteral(": adb path: x\ny\n"));
+    QCOMPARE(Logger::formatLine(time, "adb path: x\ny"), QStringLiteral("2024-05-01T14:03:07") +
+                                                             fraction +
+                                                             QStringLiteral(": adb path: x\ny\n"));
 }
 
 void TestLogger::nothingIsWrittenUntilTheFileExists()
@@ -137,7 +138,8 @@ void TestLogger::debugPrint()
     qInstallMessageHandler(nullptr);
     const QStringList written = lines();
     QCOMPARE(written.size(), 2);
-    QVERIFY(written.at(0).endsWith(QStringLiteral(": abcdefgh"))); // wrapping is for the console only
+    QVERIFY(
+        written.at(0).endsWith(QStringLiteral(": abcdefgh"))); // wrapping is for the console only
     QVERIFY(written.at(1).endsWith(QStringLiteral(": through Qt's handler")));
 }
 

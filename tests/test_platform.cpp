@@ -60,7 +60,8 @@ void TestPlatform::adbProcessList_data()
         << QStringList{"4120", "9876"};
     QTest::newRow("tasklist no match message")
         << int(Platform::Windows)
-        << "INFO: No tasks are running which match the specified criteria.\r\n" << QStringList{};
+        << "INFO: No tasks are running which match the specified criteria.\r\n"
+        << QStringList{};
     QTest::newRow("tasklist empty lines skipped")
         << int(Platform::Windows) << "\r\n\"adb.exe\",\"77\",\"Console\",\"1\",\"1 K\"\n\n"
         << QStringList{"77"};
@@ -94,8 +95,7 @@ void TestPlatform::interpreterKeepsArgumentsApart()
 {
     const Command sh = interpreterCommand(Platform::Linux, "/opt/x y/scrcpy", {"-s", "$(id)"});
     QCOMPARE(sh.program, QStringLiteral("/bin/sh"));
-    QCOMPARE(sh.arguments,
-             (QStringList{"-c", "\"$0\" \"$@\"", "/opt/x y/scrcpy", "-s", "$(id)"}));
+    QCOMPARE(sh.arguments, (QStringList{"-c", "\"$0\" \"$@\"", "/opt/x y/scrcpy", "-s", "$(id)"}));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

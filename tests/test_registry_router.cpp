@@ -42,7 +42,8 @@ void TestRegistryRouter::tagsAreSeparateKinds()
     registry.putValue(QStringLiteral("/x/scrcpy"), QStringLiteral("scrcpyPath"));
     registry.putValue(QStringLiteral("/other"), QStringLiteral("adbPath"));
     QCOMPARE(*registry.findValue<QString>(QStringLiteral("adbPath")), QStringLiteral("/x/adb"));
-    QCOMPARE(*registry.findValue<QString>(QStringLiteral("scrcpyPath")), QStringLiteral("/x/scrcpy"));
+    QCOMPARE(*registry.findValue<QString>(QStringLiteral("scrcpyPath")),
+             QStringLiteral("/x/scrcpy"));
     QVERIFY(!registry.findValue<QString>());
 }
 

@@ -44,10 +44,12 @@ void TestShell::themeMode_data()
     QTest::addColumn<QVariant>("autoTheme");
     QTest::addColumn<QVariant>("darkMode");
     QTest::addColumn<int>("mode");
-    QTest::newRow("empty store follows the system") << QVariant() << QVariant() << int(ThemeMode::System);
+    QTest::newRow("empty store follows the system")
+        << QVariant() << QVariant() << int(ThemeMode::System);
     QTest::newRow("auto") << QVariant(true) << QVariant(false) << int(ThemeMode::System);
     // The build stores isDarkMode true before the mode is read.
-    QTest::newRow("manual is always dark") << QVariant(false) << QVariant(false) << int(ThemeMode::Dark);
+    QTest::newRow("manual is always dark")
+        << QVariant(false) << QVariant(false) << int(ThemeMode::Dark);
 }
 
 void TestShell::themeMode()
@@ -86,7 +88,8 @@ void TestShell::startLocaleFromTheStore_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("locale");
     QTest::newRow("stored zh_TW") << QVariant("zh_TW") << "zh_TW";
-    QTest::newRow("one part gives the system's choice") << QVariant("zh") << StringUtils::getDefaultLan();
+    QTest::newRow("one part gives the system's choice")
+        << QVariant("zh") << StringUtils::getDefaultLan();
     QTest::newRow("nothing stored") << QVariant() << StringUtils::getDefaultLan();
 }
 

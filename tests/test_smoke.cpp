@@ -23,11 +23,14 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     box.installStandIn("pgrep");
     box.installStandIn("kill");
     box.setScenario({
-        {"adb", QJsonArray{
-            DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
-            QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
-            DoubleSandbox::rule({"kill-server"}, ""),
-        }},
+        {"adb",
+         QJsonArray{
+             DoubleSandbox::rule(
+                 {"devices", "-l"},
+                 "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
+             QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
+             DoubleSandbox::rule({"kill-server"}, ""),
+         }},
         {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "31337\n")}},
         {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
     });
@@ -53,13 +56,15 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
         return QString::fromUtf8(file.readAll());
     };
     // The splash hands over to home, whose first poll lists the device and its address.
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")),
+                             15000);
     const QString text = log();
     QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() +
                           QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb\n")));
     QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() +
                           QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy\n")));
-    QVERIFY(text.indexOf(QStringLiteral("adb path: ")) < text.indexOf(QStringLiteral("scrcpy path: ")));
+    QVERIFY(text.indexOf(QStringLiteral("adb path: ")) <
+            text.indexOf(QStringLiteral("scrcpy path: ")));
 
     // Terminating the program asks like the close button: adb is stopped, then it exits.
     program.terminate();

@@ -35,8 +35,7 @@ QJsonObject response(const QString &out, int exitCode, const QString &err = QStr
     return r;
 }
 
-struct Run
-{
+struct Run {
     QByteArray out;
     QByteArray err;
     int exitCode = -1;
@@ -70,8 +69,7 @@ const QString kAdbPath = QStringLiteral("data/pelmora_assets/assets/adb_tools/li
 
 } // namespace
 
-class TestToolDouble : public QObject
-{
+class TestToolDouble : public QObject {
     Q_OBJECT
 
 private slots:
@@ -104,11 +102,11 @@ void TestToolDouble::matching_data()
     const QString scrcpy = QStringLiteral("data/pelmora_assets/assets/scrcpy/linux/scrcpy");
     const QString adbExe = QStringLiteral("win/adb.exe");
 
-    QTest::newRow("exact args") << kAdbPath << QStringList{"devices", "-l"}
-                                << QByteArray("exact\n") << QByteArray() << 0 << "adb" << 0;
+    QTest::newRow("exact args") << kAdbPath << QStringList{"devices", "-l"} << QByteArray("exact\n")
+                                << QByteArray() << 0 << "adb" << 0;
     QTest::newRow("exact does not match a longer list")
-        << kAdbPath << QStringList{"devices", "-l", "extra"}
-        << QByteArray("wildcard\n") << QByteArray() << 0 << "*" << 0;
+        << kAdbPath << QStringList{"devices", "-l", "extra"} << QByteArray("wildcard\n")
+        << QByteArray() << 0 << "*" << 0;
     QTest::newRow("earlier rule wins over later prefix")
         << kAdbPath << QStringList{"-s", "R58M", "shell", "getprop"}
         << QByteArray("prefix+contains\n") << QByteArray() << 0 << "adb" << 1;
@@ -117,24 +115,26 @@ void TestToolDouble::matching_data()
     QTest::newRow("prefix only at the start")
         << kAdbPath << QStringList{"get-state", "-s", "R58M"} << QByteArray()
         << QByteArray("tool double: no rule for adb get-state -s R58M\n") << 1 << QString() << -1;
-    QTest::newRow("contains anywhere") << kAdbPath << QStringList{"-s", "OTHER", "--list-encoders"}
-                                       << QByteArray("contains\n") << QByteArray() << 0 << "adb" << 3;
+    QTest::newRow("contains anywhere")
+        << kAdbPath << QStringList{"-s", "OTHER", "--list-encoders"} << QByteArray("contains\n")
+        << QByteArray() << 0 << "adb" << 3;
     QTest::newRow("contains needs a whole argument")
         << kAdbPath << QStringList{"--list-encoders-x"} << QByteArray()
         << QByteArray("tool double: no rule for adb --list-encoders-x\n") << 1 << QString() << -1;
-    QTest::newRow("empty args list") << kAdbPath << QStringList{}
-                                     << QByteArray("no args\n") << QByteArray() << 0 << "adb" << 4;
-    QTest::newRow("own list of another tool") << scrcpy << QStringList{"--version"}
-                                              << QByteArray("scrcpy 2.4\n") << QByteArray() << 0
-                                              << "scrcpy" << 0;
+    QTest::newRow("empty args list")
+        << kAdbPath << QStringList{} << QByteArray("no args\n") << QByteArray() << 0 << "adb" << 4;
+    QTest::newRow("own list of another tool")
+        << scrcpy << QStringList{"--version"} << QByteArray("scrcpy 2.4\n") << QByteArray() << 0
+        << "scrcpy" << 0;
     QTest::newRow("another tool skips adb rules")
-        << scrcpy << QStringList{"devices", "-l"}
-        << QByteArray("wildcard\n") << QByteArray() << 0 << "*" << 0;
+        << scrcpy << QStringList{"devices", "-l"} << QByteArray("wildcard\n") << QByteArray() << 0
+        << "*" << 0;
     QTest::newRow(".exe is dropped from the name")
-        << adbExe << QStringList{"devices", "-l"}
-        << QByteArray("exact\n") << QByteArray() << 0 << "adb" << 0;
-    QTest::newRow("output is raw") << kAdbPath << QStringList{"raw"}
-                                   << QByteArray("a\r\nb \xc3\xa9") << QByteArray() << 0 << "adb" << 5;
+        << adbExe << QStringList{"devices", "-l"} << QByteArray("exact\n") << QByteArray() << 0
+        << "adb" << 0;
+    QTest::newRow("output is raw")
+        << kAdbPath << QStringList{"raw"} << QByteArray("a\r\nb \xc3\xa9") << QByteArray() << 0
+        << "adb" << 5;
 }
 
 void TestToolDouble::matching()
@@ -156,12 +156,13 @@ void TestToolDouble::matching()
                                   {"argsContain", jsonList({"shell"})},
                                   {"stdout", "prefix+contains\n"}};
     QJsonObject prefix{{"prefix", jsonList({"-s", "R58M"})},
-                       {"stdout", "prefix\n"}, {"stderr", "warn\n"}, {"exit", 3}};
+                       {"stdout", "prefix\n"},
+                       {"stderr", "warn\n"},
+                       {"exit", 3}};
     QJsonObject contains{{"argsContain", jsonList({"--list-encoders"})}, {"stdout", "contains\n"}};
     box.setScenario(QJsonObject{
-        {"adb", QJsonArray{DoubleSandbox::rule({"devices", "-l"}, "exact\n"),
-                           prefixAndContains, prefix, contains,
-                           DoubleSandbox::rule({}, "no args\n"),
+        {"adb", QJsonArray{DoubleSandbox::rule({"devices", "-l"}, "exact\n"), prefixAndContains,
+                           prefix, contains, DoubleSandbox::rule({}, "no args\n"),
                            DoubleSandbox::rule({"raw"}, QString::fromUtf8("a\r\nb \xc3\xa9"))}},
         {"scrcpy", QJsonArray{QJsonObject{{"argsContain", jsonList({"--version"})},
                                           {"stdout", "scrcpy 2.4\n"}}}},
@@ -192,28 +193,29 @@ void TestToolDouble::responsesSequence()
 
     // Same rule index in two lists, plus a second rule in one list: each
     // keeps its own count.
-    const QJsonObject startServer{
-        {"args", jsonList({"start-server"})},
-        {"responses", QJsonArray{response("", 1, "daemon not running\n"), response("started\n", 0)}}};
+    const QJsonObject startServer{{"args", jsonList({"start-server"})},
+                                  {"responses", QJsonArray{response("", 1, "daemon not running\n"),
+                                                           response("started\n", 0)}}};
     const QJsonObject getState{
         {"args", jsonList({"get-state"})},
         {"responses", QJsonArray{response("offline\n", 1), response("device\n", 0)}}};
-    const QJsonObject version{
-        {"args", jsonList({"--version"})},
-        {"responses", QJsonArray{response("v1\n", 0), response("v2\n", 0)}}};
-    box.setScenario(QJsonObject{{"adb", QJsonArray{startServer, getState}},
-                                {"scrcpy", QJsonArray{version}}});
+    const QJsonObject version{{"args", jsonList({"--version"})},
+                              {"responses", QJsonArray{response("v1\n", 0), response("v2\n", 0)}}};
+    box.setScenario(
+        QJsonObject{{"adb", QJsonArray{startServer, getState}}, {"scrcpy", QJsonArray{version}}});
     const QProcessEnvironment env = box.environment();
 
-    struct Step { QString program; QString arg; QByteArray out; int exitCode; };
+    struct Step {
+        QString program;
+        QString arg;
+        QByteArray out;
+        int exitCode;
+    };
     const std::vector<Step> steps = {
-        {adb, "start-server", "", 1},
-        {scrcpy, "--version", "v1\n", 0},
-        {adb, "get-state", "offline\n", 1},
-        {adb, "start-server", "started\n", 0},
+        {adb, "start-server", "", 1},          {scrcpy, "--version", "v1\n", 0},
+        {adb, "get-state", "offline\n", 1},    {adb, "start-server", "started\n", 0},
         {adb, "start-server", "started\n", 0}, // past the end: the last repeats
-        {adb, "get-state", "device\n", 0},
-        {scrcpy, "--version", "v2\n", 0},
+        {adb, "get-state", "device\n", 0},     {scrcpy, "--version", "v2\n", 0},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const Run run = runTool(steps[i].program, {steps[i].arg}, env);
@@ -235,8 +237,8 @@ void TestToolDouble::responsesCountedAcrossConcurrentCalls()
     QJsonArray responses;
     for (int i = 0; i < calls; ++i)
         responses.append(response(QString::number(i), 0));
-    box.setScenario(QJsonObject{
-        {"adb", QJsonArray{QJsonObject{{"args", jsonList({"devices"})}, {"responses", responses}}}}});
+    box.setScenario(QJsonObject{{"adb", QJsonArray{QJsonObject{{"args", jsonList({"devices"})},
+                                                               {"responses", responses}}}}});
 
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < calls; ++i) {
@@ -266,7 +268,8 @@ void TestToolDouble::journalRecordsCall_data()
     QTest::addColumn<bool>("matches");
 
     QTest::newRow("ADB set, matched")
-        << QStringList{"-s", "R58M", "shell", "echo a  b", QString::fromUtf8("\xc3\xa9")} << true << true;
+        << QStringList{"-s", "R58M", "shell", "echo a  b", QString::fromUtf8("\xc3\xa9")} << true
+        << true;
     QTest::newRow("ADB unset, matched") << QStringList{"-s", "R58M"} << false << true;
     QTest::newRow("no rule is still recorded") << QStringList{"kill-server"} << true << false;
 }
@@ -280,9 +283,9 @@ void TestToolDouble::journalRecordsCall()
     DoubleSandbox box(TOOL_DOUBLE_PATH);
     QVERIFY(box.isValid());
     const QString adb = box.installAdb();
-    box.setScenario(QJsonObject{
-        {"adb", QJsonArray{DoubleSandbox::rule({"devices"}, ""),
-                           QJsonObject{{"prefix", jsonList({"-s", "R58M"})}}}}});
+    box.setScenario(
+        QJsonObject{{"adb", QJsonArray{DoubleSandbox::rule({"devices"}, ""),
+                                       QJsonObject{{"prefix", jsonList({"-s", "R58M"})}}}}});
 
     const QString workDir = box.root() + "/work dir";
     QVERIFY(QDir().mkpath(workDir));
@@ -334,8 +337,8 @@ void TestToolDouble::keepsRunningUntilKilled_data()
         << QJsonObject{{"stdout", "waiting for device\n"}, {"hang", true}}
         << QByteArray("waiting for device\n") << true;
     QTest::newRow("long stay after output")
-        << QJsonObject{{"stdout", "serving\n"}, {"stayMs", 600000}}
-        << QByteArray("serving\n") << false;
+        << QJsonObject{{"stdout", "serving\n"}, {"stayMs", 600000}} << QByteArray("serving\n")
+        << false;
     // The call is journaled before the delay, so it is visible while nothing is printed yet.
     QTest::newRow("long delay before output")
         << QJsonObject{{"stdout", "late\n"}, {"delayMs", 600000}} << QByteArray() << false;
@@ -387,10 +390,13 @@ void TestToolDouble::chunksArriveSeparately()
         {"argsContain", jsonList({"--serial=R58M"})},
         {"stdout", "scrcpy 2.4\n"},
         {"stderr", "INFO: connecting\n"},
-        {"chunks", QJsonArray{
-             QJsonObject{{"stream", "stdout"}, {"text", "[server] INFO: Device: x\n"}, {"delayMs", 400}},
+        {"chunks",
+         QJsonArray{
+             QJsonObject{
+                 {"stream", "stdout"}, {"text", "[server] INFO: Device: x\n"}, {"delayMs", 400}},
              QJsonObject{{"stream", "stderr"}, {"text", "WARN: no audio\n"}, {"delayMs", 400}},
-             QJsonObject{{"stream", "stdout"}, {"text", "INFO: Renderer: opengl\n"}, {"delayMs", 400}},
+             QJsonObject{
+                 {"stream", "stdout"}, {"text", "INFO: Renderer: opengl\n"}, {"delayMs", 400}},
          }},
         {"exit", 2},
     };
@@ -407,7 +413,8 @@ void TestToolDouble::chunksArriveSeparately()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 2);
 
-    const QByteArrayList expected{"scrcpy 2.4\n", "[server] INFO: Device: x\n", "INFO: Renderer: opengl\n"};
+    const QByteArrayList expected{"scrcpy 2.4\n", "[server] INFO: Device: x\n",
+                                  "INFO: Renderer: opengl\n"};
     QCOMPARE(outReads, expected);
     QCOMPARE(err, QByteArray("INFO: connecting\nWARN: no audio\n"));
 }
@@ -454,7 +461,8 @@ void TestToolDouble::activeWindow()
         box.setScenario(tools, t0.toMSecsSinceEpoch());
         QFile f(box.scenarioPath());
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                              QFileDevice::FileModificationTime));
     } else {
         box.setScenario(tools);
         QFile f(box.scenarioPath());
@@ -474,7 +482,8 @@ void TestToolDouble::findsScenario_data()
     QTest::addColumn<QByteArray>("out");
 
     QTest::newRow("from the variable, even far away") << "variable" << 0 << QByteArray("other\n");
-    QTest::newRow("above the symlink, not the real binary") << "symlink" << 0 << QByteArray("here\n");
+    QTest::newRow("above the symlink, not the real binary")
+        << "symlink" << 0 << QByteArray("here\n");
     QTest::newRow("stand-in started by name from PATH") << "path" << 0 << QByteArray("here\n");
     QTest::newRow("variable naming a missing file") << "missing" << 127 << QByteArray();
     QTest::newRow("none anywhere") << "none" << 127 << QByteArray();
@@ -536,7 +545,8 @@ void TestToolDouble::sandboxLayoutAndEnvironment()
         QVERIFY(box.isValid());
         const QString scrcpy = box.installScrcpy();
         QCOMPARE(scrcpy, box.root() + "/data/pelmora_assets/assets/scrcpy/linux/scrcpy");
-        QVERIFY(QFileInfo(box.root() + "/data/pelmora_assets/assets/scrcpy/linux/adb").isExecutable());
+        QVERIFY(
+            QFileInfo(box.root() + "/data/pelmora_assets/assets/scrcpy/linux/adb").isExecutable());
         QCOMPARE(box.installAdb(), box.root() + "/" + kAdbPath);
         QCOMPARE(box.installStandIn("taskkill"), box.binDir() + "/taskkill");
 
@@ -552,9 +562,12 @@ void TestToolDouble::sandboxLayoutAndEnvironment()
 
         // A child inheriting this process's environment finds the double.
         box.setScenario(QJsonObject{{"*", QJsonArray{QJsonObject{{"stdout", "ok"}}}}});
-        QCOMPARE(runTool(scrcpy, {"-v"}, QProcessEnvironment::systemEnvironment()).out, QByteArray("ok"));
+        QCOMPARE(runTool(scrcpy, {"-v"}, QProcessEnvironment::systemEnvironment()).out,
+                 QByteArray("ok"));
         QCOMPARE(runTool(box.root() + "/data/pelmora_assets/assets/scrcpy/linux/adb", {"devices"},
-                         QProcessEnvironment::systemEnvironment()).out, QByteArray("ok"));
+                         QProcessEnvironment::systemEnvironment())
+                     .out,
+                 QByteArray("ok"));
         QCOMPARE(box.callsOf("scrcpy"), QList<QStringList>{{"-v"}});
         QCOMPARE(box.callsOf("adb"), QList<QStringList>{{"devices"}});
 

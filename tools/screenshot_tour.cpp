@@ -70,7 +70,11 @@ struct Tour {
         QTest::qWait(500); // a closing dialog still takes the clicks while it fades
         app.settle();
     }
-    void waitRoute(const char *route) { QTest::qWaitFor([&] { return Router::instance()->currentRoute() == QLatin1String(route); }, 5000); }
+    void waitRoute(const char *route)
+    {
+        QTest::qWaitFor([&] { return Router::instance()->currentRoute() == QLatin1String(route); },
+                        5000);
+    }
 };
 
 QJsonObject demoTools(const QString &castWindow)
@@ -86,23 +90,27 @@ QJsonObject demoTools(const QString &castWindow)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
     int failures = 0;
-    for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}) {
+    for (const QString &language :
+         {QStringLiteral("en_US"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}) {
         for (const bool dark : {false, true}) {
             DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
             box.installAdb();
             box.installScrcpy();
             // All four phones listed, none gone unauthorized yet.
-            box.setScenario(demoTools(QStringLiteral("/bin/true")), QDateTime::currentMSecsSinceEpoch() - 10000);
+            box.setScenario(demoTools(QStringLiteral("/bin/true")),
+                            QDateTime::currentMSecsSinceEpoch() - 10000);
             box.applyToCurrentProcess();
             AppHarness app(box);
             QJsonObject store{{"language", language}};
             if (dark)
                 store.insert("isAutoTheme", false);
             app.writeStore(QJsonDocument(store).toJson());
-            Tour tour{app, folder, language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))};
+            Tour tour{app, folder,
+                      language + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))};
             if (!app.start()) {
                 ++failures;
                 continue;
@@ -110,26 +118,33 @@ int main(int argc, char *argv[])
             QTest::qWait(300);
             tour.shot(QStringLiteral("splash"));
             app.waitForRoute(QStringLiteral("/index"));
-            QTest::qWaitFor([&] { return app.findByName(QStringLiteral("deviceRow_8d3f2a1c")) != nullptr; }, 8000);
+            QTest::qWaitFor(
+                [&] { return app.findByName(QStringLiteral("deviceRow_8d3f2a1c")) != nullptr; },
+                8000);
             tour.shot(QStringLiteral("home"));
 
             tour.press(QStringLiteral("shortcutsButton"));
             tour.shot(QStringLiteral("shortcuts"));
             tour.escape();
 
-            tour.press(QStringLiteral("castSettingsButton"), app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE")));
-            QTest::qWaitFor([&] {
-                QQuickItem *combo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
-                return combo && combo->property("count").toInt() > 0;
-            }, 5000);
+            tour.press(QStringLiteral("castSettingsButton"),
+                       app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE")));
+            QTest::qWaitFor(
+                [&] {
+                    QQuickItem *combo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
+                    return combo && combo->property("count").toInt() > 0;
+                },
+                5000);
             tour.shot(QStringLiteral("cast_settings"));
             tour.escape();
 
-            tour.press(QStringLiteral("wifiButton"), app.findByName(QStringLiteral("deviceRow_192.168.1.57:5555")));
+            tour.press(QStringLiteral("wifiButton"),
+                       app.findByName(QStringLiteral("deviceRow_192.168.1.57:5555")));
             tour.shot(QStringLiteral("disconnect"));
             tour.escape();
 
-            tour.press(QStringLiteral("wifiButton"), app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE")));
+            tour.press(QStringLiteral("wifiButton"),
+                       app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE")));
             tour.waitRoute("/wifi_connect");
             QTest::qWait(800); // the video's first frames
             tour.shot(QStringLiteral("wifi_connect"));
@@ -148,8 +163,9 @@ int main(int argc, char *argv[])
             tour.waitRoute("/settings");
             tour.shot(QStringLiteral("settings"));
             if (QQuickItem *list = app.findByName(QStringLiteral("settingsList"))) {
-                list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toReal() -
-                                                             list->height()));
+                list->setProperty(
+                    "contentY",
+                    std::max(0.0, list->property("contentHeight").toReal() - list->height()));
                 tour.shot(QStringLiteral("settings_end"));
             }
             failures += tour.failures;

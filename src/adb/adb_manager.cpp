@@ -9,7 +9,8 @@ namespace {
 
 const QRegularExpression &addressSerial()
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}:\\d+$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}:\\d+$"));
     return re;
 }
 
@@ -22,7 +23,9 @@ QString local(const QByteArray &bytes)
 
 QString ConnectInfo::toString() const
 {
-    const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
     return QStringLiteral("Serial: %1, Connectable: %2, Model: %3, Supports WiFi: %4")
         .arg(serial, flag(connectable), model, flag(supportsWiFi));
 }
@@ -77,7 +80,7 @@ QString ADBManager::_truncateForLog(const QString &text)
 }
 
 QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString label,
-                                                                         QStringList args)
+                                                                        QStringList args)
 {
     const QString prefix = QStringLiteral("ADB [") + label + u']';
     Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(args));
@@ -137,8 +140,9 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
         co_return QList<ConnectInfo>();
     }
     if (run.timedOut) {
-        debugPrint(QStringLiteral("Error fetching detailed devices info: adb devices timed out after ") +
-                   formatTimeout(limit));
+        debugPrint(
+            QStringLiteral("Error fetching detailed devices info: adb devices timed out after ") +
+            formatTimeout(limit));
         co_return std::nullopt;
     }
     co_return _parseDevicesOutput(local(run.standardOutput));
@@ -297,8 +301,8 @@ QCoro::Task<QString> ADBManager::connectToDevice(QString address, QString port)
 QCoro::Task<QString> ADBManager::disconnectToDevice(QString serial)
 {
     QStringList args{QStringLiteral("disconnect"), serial};
-    co_return co_await _runConnectionCommand(
-        args, QStringLiteral("Error disconnecting device [") + serial + QStringLiteral("]: "));
+    co_return co_await _runConnectionCommand(args, QStringLiteral("Error disconnecting device [") +
+                                                       serial + QStringLiteral("]: "));
 }
 
 // ---- Device queries and companion-app control ----

@@ -4,9 +4,9 @@
 
 QString FileManager::toolPath(const QString &toolFolder, const QString &tool) const
 {
-    const QString workingDirectory =
-        _platform == Platform::Windows ? QDir::toNativeSeparators(QDir::currentPath())
-                                       : QDir::currentPath();
+    const QString workingDirectory = _platform == Platform::Windows
+                                         ? QDir::toNativeSeparators(QDir::currentPath())
+                                         : QDir::currentPath();
     return workingDirectory + QStringLiteral("/data/") + assetFolderName() +
            QStringLiteral("/assets/") + toolFolder + u'/' + platformFolder(_platform) + u'/' +
            executableName(_platform, tool);

@@ -30,7 +30,8 @@ Message::Message(QObject *parent) : QObject(parent)
 {
     for (const QString &name : tableNames()) {
         auto *table = new Table{name, std::make_unique<QTranslator>()};
-        if (!table->translator->load(QStringLiteral(":/i18n/pelmora_") + name + QStringLiteral(".qm")))
+        if (!table->translator->load(QStringLiteral(":/i18n/pelmora_") + name +
+                                     QStringLiteral(".qm")))
             qWarning("Translation table %s is missing", qPrintable(name));
         _tables << table;
     }

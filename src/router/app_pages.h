@@ -12,8 +12,8 @@ class ServiceRegistry;
 enum class RouteTransition { Default, None, SlideUp };
 
 // What opening a route registers: the screen's controller, scoped to routeId unless permanent.
-using RouteBinding = std::function<void(ServiceRegistry &registry, int routeId,
-                                        const QVariantMap &arguments)>;
+using RouteBinding =
+    std::function<void(ServiceRegistry &registry, int routeId, const QVariantMap &arguments)>;
 
 struct RouteDefinition {
     QString name;

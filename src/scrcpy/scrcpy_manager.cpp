@@ -94,8 +94,8 @@ namespace {
 // quotes is not a name.
 QRegularExpression encoderPattern(const QString &kind)
 {
-    return QRegularExpression(QStringLiteral("--%1-codec=(\\w+) --%1-encoder=(?:'([^']+)'|([^\\s']+))")
-                                  .arg(kind));
+    return QRegularExpression(
+        QStringLiteral("--%1-codec=(\\w+) --%1-encoder=(?:'([^']+)'|([^\\s']+))").arg(kind));
 }
 
 void appendMatch(const QRegularExpression &pattern, const QString &line,

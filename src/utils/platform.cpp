@@ -35,8 +35,8 @@ Command adbProcessListCommand(Platform platform)
 {
     if (platform == Platform::Windows) {
         return {QStringLiteral("tasklist"),
-                {QStringLiteral("/FI"), QStringLiteral("IMAGENAME eq adb.exe"), QStringLiteral("/FO"),
-                 QStringLiteral("CSV"), QStringLiteral("/NH")},
+                {QStringLiteral("/FI"), QStringLiteral("IMAGENAME eq adb.exe"),
+                 QStringLiteral("/FO"), QStringLiteral("CSV"), QStringLiteral("/NH")},
                 {}};
     }
     return {QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("adb")}, {}};
@@ -66,7 +66,8 @@ QStringList parseAdbProcessList(Platform platform, const QString &output)
 Command processKillCommand(Platform platform, const QString &pid)
 {
     if (platform == Platform::Windows)
-        return {QStringLiteral("taskkill"), {QStringLiteral("/F"), QStringLiteral("/PID"), pid}, {}};
+        return {
+            QStringLiteral("taskkill"), {QStringLiteral("/F"), QStringLiteral("/PID"), pid}, {}};
     return {QStringLiteral("kill"), {QStringLiteral("-9"), pid}, {}};
 }
 
@@ -89,7 +90,8 @@ Command interpreterCommand(Platform platform, const QString &program, const QStr
     for (const QString &piece : QStringList{program} + arguments) {
         if (piece.contains(unquotable)) {
             if (refusal)
-                *refusal = QStringLiteral("argument holds a character cmd would interpret: ") + piece;
+                *refusal =
+                    QStringLiteral("argument holds a character cmd would interpret: ") + piece;
             return {};
         }
         quoted << u'"' + piece + u'"';

@@ -14,10 +14,10 @@
 struct ProcessSpec {
     QString program;
     QStringList arguments;
-    QString nativeCommandLine; // Windows only, see Command::nativeCommandLine
-    QString workingDirectory;  // empty: the application's own
+    QString nativeCommandLine;                      // Windows only, see Command::nativeCommandLine
+    QString workingDirectory;                       // empty: the application's own
     std::optional<QProcessEnvironment> environment; // unset: the application's own
-    int timeoutMs = 0;         // 0: wait as long as the child runs
+    int timeoutMs = 0;                              // 0: wait as long as the child runs
 };
 
 struct ProcessResult {

@@ -92,7 +92,8 @@ QQuickWindow *AppHarness::window() const
 
 QQuickItem *AppHarness::findByName(const QString &objectName) const
 {
-    return searchWindow(window(), [&](QQuickItem *item) { return item->objectName() == objectName; });
+    return searchWindow(window(),
+                        [&](QQuickItem *item) { return item->objectName() == objectName; });
 }
 
 QQuickItem *AppHarness::findByText(const QString &text) const

@@ -14,7 +14,8 @@ DoubleSandbox::DoubleSandbox(const QString &doubleExecutable)
     if (!QFileInfo(m_double).isExecutable())
         qWarning("DoubleSandbox: %s is not an executable", qPrintable(m_double));
     if (!m_dir.isValid())
-        qWarning("DoubleSandbox: cannot create a temporary folder: %s", qPrintable(m_dir.errorString()));
+        qWarning("DoubleSandbox: cannot create a temporary folder: %s",
+                 qPrintable(m_dir.errorString()));
 }
 
 DoubleSandbox::~DoubleSandbox()
@@ -162,7 +163,8 @@ QString DoubleSandbox::pathWithBinDir() const
 {
     // Once applied, the process PATH already starts with binDir(); build from the saved one.
     const QByteArray oldPath = m_applied ? m_oldPath : qgetenv("PATH");
-    return oldPath.isEmpty() ? binDir() : binDir() + QLatin1Char(':') + QString::fromLocal8Bit(oldPath);
+    return oldPath.isEmpty() ? binDir()
+                             : binDir() + QLatin1Char(':') + QString::fromLocal8Bit(oldPath);
 }
 
 QProcessEnvironment DoubleSandbox::environment() const

@@ -11,8 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class DoubleSandbox
-{
+class DoubleSandbox {
 public:
     static constexpr const char *scenarioEnvName = "PELMORA_DOUBLE_SCENARIO";
 
@@ -32,7 +31,7 @@ public:
     // or an empty string on failure.
     QString installTool(const QString &relativePath);
     QString installAdb();
-    QString installScrcpy(); // also puts scrcpy's own adb beside it
+    QString installScrcpy();                     // also puts scrcpy's own adb beside it
     QString installStandIn(const QString &name); // root()/bin/<name>
 
     // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
@@ -40,8 +39,8 @@ public:
     void setScenario(const QJsonObject &tools, qint64 t0 = -1);
 
     // Rule answering exactly `args` with the given output and exit code.
-    static QJsonObject rule(const QStringList &args, const QString &stdoutText,
-                            int exitCode = 0, const QString &stderrText = QString());
+    static QJsonObject rule(const QStringList &args, const QString &stdoutText, int exitCode = 0,
+                            const QString &stderrText = QString());
 
     QList<QJsonObject> journal() const;
     QList<QStringList> callsOf(const QString &tool) const;

@@ -95,8 +95,8 @@ QString findScenario(const QString &startDir)
 
     QString dir = startDir;
     for (;;) {
-        const QString candidate = (dir == QLatin1String("/") ? QString() : dir)
-                                  + QLatin1Char('/') + QLatin1String(kScenarioFileName);
+        const QString candidate = (dir == QLatin1String("/") ? QString() : dir) + QLatin1Char('/') +
+                                  QLatin1String(kScenarioFileName);
         if (QFileInfo::exists(candidate))
             return candidate;
         const qsizetype slash = dir.lastIndexOf(QLatin1Char('/'));
@@ -117,7 +117,8 @@ QStringList toStringList(const QJsonValue &value)
 
 bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT0)
 {
-    if (rule.contains(QLatin1String("args")) && toStringList(rule.value(QLatin1String("args"))) != args)
+    if (rule.contains(QLatin1String("args")) &&
+        toStringList(rule.value(QLatin1String("args"))) != args)
         return false;
 
     if (rule.contains(QLatin1String("prefix"))) {
@@ -134,11 +135,11 @@ bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT
         }
     }
 
-    if (rule.contains(QLatin1String("activeFromMs"))
-        && sinceT0 < qint64(rule.value(QLatin1String("activeFromMs")).toDouble()))
+    if (rule.contains(QLatin1String("activeFromMs")) &&
+        sinceT0 < qint64(rule.value(QLatin1String("activeFromMs")).toDouble()))
         return false;
-    if (rule.contains(QLatin1String("activeUntilMs"))
-        && sinceT0 >= qint64(rule.value(QLatin1String("activeUntilMs")).toDouble()))
+    if (rule.contains(QLatin1String("activeUntilMs")) &&
+        sinceT0 >= qint64(rule.value(QLatin1String("activeUntilMs")).toDouble()))
         return false;
 
     return true;
@@ -168,8 +169,8 @@ int countEarlierCalls(const QByteArray &journal, const QString &list, int rule)
         if (line.trimmed().isEmpty())
             continue;
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QLatin1String("list")).toString() == list
-            && entry.value(QLatin1String("rule")).toInt(-1) == rule)
+        if (entry.value(QLatin1String("list")).toString() == list &&
+            entry.value(QLatin1String("rule")).toInt(-1) == rule)
             ++count;
     }
     return count;
@@ -236,7 +237,8 @@ int main(int argc, char **argv)
             break;
     }
 
-    const QString journalName = scenario.value(QLatin1String("journal")).toString(QStringLiteral("journal.jsonl"));
+    const QString journalName =
+        scenario.value(QLatin1String("journal")).toString(QStringLiteral("journal.jsonl"));
     const QString journalPath = QDir(scenarioInfo.absolutePath()).absoluteFilePath(journalName);
 
     QJsonObject env;
@@ -250,7 +252,8 @@ int main(int argc, char **argv)
     entry.insert(QStringLiteral("pid"), qint64(::getpid()));
     entry.insert(QStringLiteral("t"), now);
     entry.insert(QStringLiteral("rule"), matchedIndex);
-    entry.insert(QStringLiteral("list"), matchedIndex >= 0 ? QJsonValue(matchedList) : QJsonValue(QJsonValue::Null));
+    entry.insert(QStringLiteral("list"),
+                 matchedIndex >= 0 ? QJsonValue(matchedList) : QJsonValue(QJsonValue::Null));
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
 
     // Recorded before responding so that hung calls still show up. The lock
@@ -311,8 +314,10 @@ int main(int argc, char **argv)
     for (const QJsonValue &chunkValue : chunks) {
         const QJsonObject chunk = chunkValue.toObject();
         sleepMs(qint64(chunk.value(QLatin1String("delayMs")).toDouble()));
-        const bool toStderr = chunk.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
-        writeAll(toStderr ? STDERR_FILENO : STDOUT_FILENO, chunk.value(QLatin1String("text")).toString().toUtf8());
+        const bool toStderr =
+            chunk.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
+        writeAll(toStderr ? STDERR_FILENO : STDOUT_FILENO,
+                 chunk.value(QLatin1String("text")).toString().toUtf8());
     }
 
     if (response.value(QLatin1String("hang")).toBool()) {

@@ -12,7 +12,13 @@ class DeviceListModel : public QAbstractListModel {
     QML_UNCREATABLE("Owned by the home controller")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { SerialRole = Qt::UserRole + 1, ModelRole, ConnectableRole, SupportsWiFiRole, DeviceRole };
+    enum Role {
+        SerialRole = Qt::UserRole + 1,
+        ModelRole,
+        ConnectableRole,
+        SupportsWiFiRole,
+        DeviceRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

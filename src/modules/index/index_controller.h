@@ -69,7 +69,10 @@ public:
     // ---- Device actions: encoder choice and Wi-Fi ----
 
     // The latest encoder listing of each device whose cast settings were opened.
-    EncoderList deviceEncoders(const QString &serial) const { return _deviceEncoders.value(serial); }
+    EncoderList deviceEncoders(const QString &serial) const
+    {
+        return _deviceEncoders.value(serial);
+    }
     QVariantMap deviceEncodersMap() const;
     Q_INVOKABLE QStringList videoOptionsFor(const QString &serial) const;
     Q_INVOKABLE QStringList audioOptionsFor(const QString &serial) const;
@@ -93,8 +96,14 @@ public:
     // The disconnect dialog's action: logs which device goes, then disconnects it.
     Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
 
-    static QString videoEncoderKey(const QString &serial) { return serial + QStringLiteral("_videoEncoder"); }
-    static QString audioEncoderKey(const QString &serial) { return serial + QStringLiteral("_audioEncoder"); }
+    static QString videoEncoderKey(const QString &serial)
+    {
+        return serial + QStringLiteral("_videoEncoder");
+    }
+    static QString audioEncoderKey(const QString &serial)
+    {
+        return serial + QStringLiteral("_audioEncoder");
+    }
 
     // ---- Cast composer and the home page's actions ----
 

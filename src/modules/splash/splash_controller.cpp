@@ -20,9 +20,10 @@ void SplashController::onInit()
         if (windows->window()) {
             windows->applySplashSettings(title);
         } else {
-            connect(windows, &WindowManager::attached, this,
-                    [windows, title] { windows->applySplashSettings(title); },
-                    Qt::SingleShotConnection);
+            connect(
+                windows, &WindowManager::attached, this,
+                [windows, title] { windows->applySplashSettings(title); },
+                Qt::SingleShotConnection);
         }
     }
     QTimer::singleShot(delayMs, this, [this] {
