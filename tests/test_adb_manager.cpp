@@ -1,4 +1,5 @@
 #include "double_sandbox.h"
+#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "utils/logger.h"
@@ -63,9 +64,7 @@ void TestAdbManager::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->applyToCurrentProcess();
     _docs = std::make_unique<QTemporaryDir>();
-    Logger::initWithDocumentsFolder(_docs->path());
-    QVERIFY(Logger::createLogFile());
-    Logger::installMessageHandler();
+    captureLog(_docs->path());
     _adb = std::make_unique<ADBManager>(Platform::Linux);
     _adb->adbPath = _box->installAdb();
 }
@@ -79,21 +78,7 @@ void TestAdbManager::cleanup()
 
 QStringList TestAdbManager::logLines() const
 {
-    Logger::flush();
-    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
-    file.open(QIODevice::ReadOnly);
-    QStringList lines;
-    // Drop the time stamps: "<stamp>: text".
-    QStringList raw = QString::fromUtf8(file.readAll()).split(u'\n');
-    raw.removeLast(); // after the final line feed
-    for (const QString &line : std::as_const(raw)) {
-        const qsizetype cut = line.indexOf(QStringLiteral(": "));
-        if (cut > 0 && line.at(4) == u'-')
-            lines << line.mid(cut + 2);
-        else if (!lines.isEmpty())
-            lines.last() += u'\n' + line; // a message that spans lines
-    }
-    return lines;
+    return logMessages(_docs->path());
 }
 
 void TestAdbManager::parseDevices_data()

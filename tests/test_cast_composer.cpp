@@ -1,4 +1,5 @@
 #include "double_sandbox.h"
+#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "app/service_registry.h"
@@ -126,10 +127,7 @@ void TestCastComposer::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->applyToCurrentProcess();
     _docs = std::make_unique<QTemporaryDir>();
-    Logger::initWithDocumentsFolder(_docs->path());
-    QVERIFY(Logger::createLogFile());
-    // The debug print reaches the log, as it does in the application.
-    Logger::installMessageHandler();
+    captureLog(_docs->path());
     _registry = std::make_unique<ServiceRegistry>();
     ServiceRegistry::setInstance(_registry.get());
     _store = std::make_unique<KeyValueStore>(_docs->path() + "/settings.json");
@@ -165,16 +163,7 @@ void TestCastComposer::cleanup()
 
 QStringList TestCastComposer::logLines() const
 {
-    Logger::flush();
-    QFile file(_docs->path() + "/Pelmora/log.txt");
-    file.open(QIODevice::ReadOnly);
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const qsizetype cut = line.indexOf(QStringLiteral(": "));
-        if (cut > 0)
-            lines << line.mid(cut + 2);
-    }
-    return lines;
+    return logMessages(_docs->path());
 }
 
 void TestCastComposer::writeStore(const QJsonObject &values)

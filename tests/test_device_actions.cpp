@@ -76,6 +76,7 @@ void TestDeviceActions::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->applyToCurrentProcess();
     _docs = std::make_unique<QTemporaryDir>();
+    // The diagnostics stay with QtTest, which checks them.
     Logger::initWithDocumentsFolder(_docs->path());
     QVERIFY(Logger::createLogFile());
     _registry = std::make_unique<ServiceRegistry>();

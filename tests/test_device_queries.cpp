@@ -1,4 +1,5 @@
 #include "double_sandbox.h"
+#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "utils/logger.h"
@@ -72,10 +73,7 @@ void TestDeviceQueries::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->applyToCurrentProcess();
     _docs = std::make_unique<QTemporaryDir>();
-    Logger::initWithDocumentsFolder(_docs->path());
-    QVERIFY(Logger::createLogFile());
-    // The debug print reaches the log, as it does in the application.
-    Logger::installMessageHandler();
+    captureLog(_docs->path());
     _adb = std::make_unique<ADBManager>(Platform::Linux);
     _adb->adbPath = _box->installAdb();
 }
@@ -89,16 +87,7 @@ void TestDeviceQueries::cleanup()
 
 QStringList TestDeviceQueries::logLines() const
 {
-    Logger::flush();
-    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
-    file.open(QIODevice::ReadOnly);
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const qsizetype cut = line.indexOf(QStringLiteral(": "));
-        if (cut > 0)
-            lines << line.mid(cut + 2);
-    }
-    return lines;
+    return logMessages(_docs->path());
 }
 
 void TestDeviceQueries::displayMetrics_data()

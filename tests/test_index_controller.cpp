@@ -1,4 +1,5 @@
 #include "double_sandbox.h"
+#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "app/service_registry.h"
@@ -69,8 +70,7 @@ void TestIndexController::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->applyToCurrentProcess();
     _docs = std::make_unique<QTemporaryDir>();
-    Logger::initWithDocumentsFolder(_docs->path());
-    QVERIFY(Logger::createLogFile());
+    captureLog(_docs->path());
     _registry = std::make_unique<ServiceRegistry>();
     ServiceRegistry::setInstance(_registry.get());
     _store = std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/settings.json"));
@@ -92,16 +92,7 @@ void TestIndexController::cleanup()
 
 QStringList TestIndexController::logLines() const
 {
-    Logger::flush();
-    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
-    file.open(QIODevice::ReadOnly);
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const qsizetype cut = line.indexOf(QStringLiteral(": "));
-        if (cut > 0)
-            lines << line.mid(cut + 2);
-    }
-    return lines;
+    return logMessages(_docs->path());
 }
 
 QStringList TestIndexController::serials() const
