@@ -85,13 +85,13 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
     const QString prefix = QStringLiteral("ADB [") + label + u']';
     Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(args));
 
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = args;
-    spec.timeoutMs = timeoutMs;
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = args;
+    request.timeoutMs = timeoutMs;
     // Nothing of this object is touched once the wait has begun.
     const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(spec);
+    const ProcessResult run = co_await runProcess(request);
 
     QString failure;
     if (!run.started)
@@ -115,10 +115,10 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
 
 QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command)
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
-    const ProcessResult run = co_await runProcess(spec);
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error running shell command [") + command +
                    QStringLiteral("]: ") + run.errorString);
@@ -129,12 +129,12 @@ QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command
 
 QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInfo()
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
-    spec.timeoutMs = timeoutMs;
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
+    request.timeoutMs = timeoutMs;
     const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(spec);
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
         co_return QList<ConnectInfo>();
@@ -194,11 +194,11 @@ QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
     const int limit = timeoutMs;
     QString address;
     for (const QStringList &args : attempts) {
-        ProcessSpec spec;
-        spec.program = program;
-        spec.arguments = args;
-        spec.timeoutMs = limit;
-        const ProcessResult run = co_await runProcess(spec);
+        ProcessSpec request;
+        request.program = program;
+        request.arguments = args;
+        request.timeoutMs = limit;
+        const ProcessResult run = co_await runProcess(request);
         if (!run.started || run.timedOut) {
             debugPrint(QStringLiteral("Error getting IP address for serial [") + serial +
                        QStringLiteral("]: ") +
@@ -222,10 +222,10 @@ QString ADBManager::_parseIpAddress(const QString &output)
 
 QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = {QStringLiteral("kill-server")};
-    const ProcessResult run = co_await runProcess(spec);
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = {QStringLiteral("kill-server")};
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         Logger::log(QStringLiteral("Error during ADB termination: ") + run.errorString);
         co_return run.errorString;
@@ -271,10 +271,10 @@ QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
 
 QCoro::Task<QString> ADBManager::_runConnectionCommand(QStringList args, QString failurePrefix)
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = args;
-    const ProcessResult run = co_await runProcess(spec);
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = args;
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(failurePrefix + run.errorString);
         co_return QStringLiteral("Error: ") + run.errorString;
@@ -418,10 +418,10 @@ bool ADBManager::_dumpsysHasPackage(const QString &output, const QString &packag
 
 QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
-    const ProcessResult run = co_await runProcess(spec);
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error checking process [") + name +
                    QStringLiteral("] on device [") + serial + QStringLiteral("]: ") +
@@ -434,16 +434,16 @@ QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
 
 QCoro::Task<QString> ADBManager::launchApp(QString serial)
 {
-    ProcessSpec spec;
-    spec.program = adbPath;
-    spec.arguments = {QStringLiteral("-s"),
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = {QStringLiteral("-s"),
                       serial,
                       QStringLiteral("shell"),
                       QStringLiteral("am"),
                       QStringLiteral("start"),
                       QStringLiteral("-n"),
                       QString::fromLatin1(companionActivity)};
-    const ProcessResult run = co_await runProcess(spec);
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error launching app [") + QString::fromLatin1(companionPackage) +
                    QStringLiteral("]: ") + run.errorString);

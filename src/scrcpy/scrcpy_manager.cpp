@@ -75,12 +75,12 @@ QProcessEnvironment ScrcpyManager::_buildScrcpyEnvironment() const
 
 QCoro::Task<EncoderList> ScrcpyManager::listEncoders(QString serial)
 {
-    ProcessSpec spec;
-    spec.program = _absoluteScrcpyPath();
-    spec.arguments = {QStringLiteral("-s"), serial, QStringLiteral("--list-encoders")};
-    spec.workingDirectory = _scrcpyDir();
-    spec.environment = _buildScrcpyEnvironment();
-    const ProcessResult run = co_await runProcess(spec);
+    ProcessSpec request;
+    request.program = _absoluteScrcpyPath();
+    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("--list-encoders")};
+    request.workingDirectory = _scrcpyDir();
+    request.environment = _buildScrcpyEnvironment();
+    const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error listing encoders: ") + run.errorString);
         co_return EncoderList();

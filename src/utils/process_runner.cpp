@@ -17,18 +17,18 @@ QSet<ProcessJob *> &runningJobs()
     return jobs;
 }
 
-void configure(QProcess &process, const ProcessSpec &spec)
+void configure(QProcess &process, const ProcessSpec &request)
 {
-    process.setProgram(spec.program);
-    process.setArguments(spec.arguments);
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
 #ifdef Q_OS_WIN
-    if (!spec.nativeCommandLine.isEmpty())
-        process.setNativeArguments(spec.nativeCommandLine);
+    if (!request.nativeCommandLine.isEmpty())
+        process.setNativeArguments(request.nativeCommandLine);
 #endif
-    if (!spec.workingDirectory.isEmpty())
-        process.setWorkingDirectory(spec.workingDirectory);
-    if (spec.environment)
-        process.setProcessEnvironment(*spec.environment);
+    if (!request.workingDirectory.isEmpty())
+        process.setWorkingDirectory(request.workingDirectory);
+    if (request.environment)
+        process.setProcessEnvironment(*request.environment);
 }
 
 // Drives one QProcess and reports once, through done(), when it is over. Waiting on a signal
@@ -37,10 +37,10 @@ void configure(QProcess &process, const ProcessSpec &spec)
 class ProcessJob : public QObject {
     Q_OBJECT
 public:
-    explicit ProcessJob(const ProcessSpec &spec) : _timeoutMs(spec.timeoutMs)
+    explicit ProcessJob(const ProcessSpec &request) : _timeoutMs(request.timeoutMs)
     {
         runningJobs().insert(this);
-        configure(_process, spec);
+        configure(_process, request);
         connect(&_process, &QProcess::readyReadStandardOutput, this,
                 [this] { _result.standardOutput += _process.readAllStandardOutput(); });
         connect(&_process, &QProcess::readyReadStandardError, this,
@@ -148,9 +148,9 @@ private:
 
 } // namespace
 
-QCoro::Task<ProcessResult> runProcess(ProcessSpec spec)
+QCoro::Task<ProcessResult> runProcess(ProcessSpec request)
 {
-    auto job = std::make_unique<ProcessJob>(spec);
+    auto job = std::make_unique<ProcessJob>(request);
     job->start();
     if (!job->isDone())
         co_await qCoro(job.get(), &ProcessJob::done);
@@ -163,12 +163,12 @@ void stopRunningProcesses()
         job->stop();
 }
 
-QCoro::Task<bool> startProcess(ProcessSpec spec, OutputSink onOutput, QString *error)
+QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error)
 {
     // The child is deliberately not owned by anything that dies with the caller: a cast runs
     // until its window is closed, and its output keeps reaching the log meanwhile.
     auto *process = new QProcess();
-    configure(*process, spec);
+    configure(*process, request);
     QObject::connect(process, &QProcess::readyReadStandardOutput, process,
                      [process, onOutput] { onOutput(process->readAllStandardOutput()); });
     QObject::connect(process, &QProcess::readyReadStandardError, process,

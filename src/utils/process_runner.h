@@ -32,7 +32,7 @@ struct ProcessResult {
 
 // Runs the child to completion (or until the time-out, when the child alone is killed). Never
 // blocks the event loop and never throws. A program that cannot be started answers at once.
-QCoro::Task<ProcessResult> runProcess(ProcessSpec spec);
+QCoro::Task<ProcessResult> runProcess(ProcessSpec request);
 
 // Kills every child that runProcess is still waiting for (each one only). Children started with
 // startProcess are left running.
@@ -42,4 +42,4 @@ void stopRunningProcesses();
 // long as it lives. Completes once the child has started (true) or failed to start (false, with
 // the reason in *error).
 using OutputSink = std::function<void(const QByteArray &chunk)>;
-QCoro::Task<bool> startProcess(ProcessSpec spec, OutputSink onOutput, QString *error);
+QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error);
