@@ -420,7 +420,8 @@ QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
 {
     ProcessSpec request;
     request.program = adbPath;
-    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
+    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"),
+                         QStringLiteral("ps")};
     const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error checking process [") + name +
@@ -437,12 +438,12 @@ QCoro::Task<QString> ADBManager::launchApp(QString serial)
     ProcessSpec request;
     request.program = adbPath;
     request.arguments = {QStringLiteral("-s"),
-                      serial,
-                      QStringLiteral("shell"),
-                      QStringLiteral("am"),
-                      QStringLiteral("start"),
-                      QStringLiteral("-n"),
-                      QString::fromLatin1(companionActivity)};
+                         serial,
+                         QStringLiteral("shell"),
+                         QStringLiteral("am"),
+                         QStringLiteral("start"),
+                         QStringLiteral("-n"),
+                         QString::fromLatin1(companionActivity)};
     const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         debugPrint(QStringLiteral("Error launching app [") + QString::fromLatin1(companionPackage) +
