@@ -1,5 +1,5 @@
+#include "bridge_fixture.h"
 #include "double_sandbox.h"
-#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "app/service_registry.h"
@@ -109,10 +109,8 @@ private:
     void listDevices(const QStringList &lines);
     QStringList lastScrcpyArgs();
 
-    std::unique_ptr<DoubleSandbox> _box;
-    std::unique_ptr<QTemporaryDir> _docs;
-    std::unique_ptr<ServiceRegistry> _registry;
-    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<BridgeFixture> _bridge;
+    DoubleSandbox *_box = nullptr;
     std::unique_ptr<AppMessenger> _messenger;
     std::unique_ptr<Router> _router;
     ADBManager *_adb = nullptr;
@@ -124,25 +122,18 @@ private:
 
 void TestCastComposer::init()
 {
-    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->applyToCurrentProcess();
-    _docs = std::make_unique<QTemporaryDir>();
-    captureLog(_docs->path());
-    _registry = std::make_unique<ServiceRegistry>();
-    ServiceRegistry::setInstance(_registry.get());
-    _store = std::make_unique<KeyValueStore>(_docs->path() + "/settings.json");
-    KeyValueStore::setInstance(_store.get());
+    _bridge = std::make_unique<BridgeFixture>();
+    _box = &_bridge->box;
+    _bridge->registerServices();
     _messenger = std::make_unique<AppMessenger>();
     _messenger->attach();
     _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
-    _router = std::make_unique<Router>(_registry.get());
+    _router = std::make_unique<Router>(_bridge->registry.get());
 
-    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
-    _adb->adbPath = _box->installAdb();
-    auto *scrcpy = _registry->put(new ScrcpyManager(Platform::Linux), {}, true);
-    scrcpy->scrcpyPath = _box->installScrcpy();
+    _adb = _bridge->adb;
+    auto *scrcpy = _bridge->scrcpy;
     _scrcpyDir = QFileInfo(scrcpy->scrcpyPath).absolutePath();
-    _settings = _registry->put(new SettingsController(), {}, true);
+    _settings = _bridge->registry->put(new SettingsController(), {}, true);
     _controller = new IndexController();
     _controller->windowSize = [] { return QSize(1280, 720); };
     _box->setScenario(
@@ -154,22 +145,19 @@ void TestCastComposer::cleanup()
     delete _controller;
     _notices.reset();
     _router.reset();
-    _registry.reset();
     _messenger.reset();
-    _store.reset();
-    Logger::flush();
-    _box.reset();
+    _bridge.reset();
 }
 
 QStringList TestCastComposer::logLines() const
 {
-    return logMessages(_docs->path());
+    return _bridge->logLines();
 }
 
 void TestCastComposer::writeStore(const QJsonObject &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
-        _store->write(it.key(), it.value());
+        _bridge->store->write(it.key(), it.value());
 }
 
 void TestCastComposer::listDevices(const QStringList &lines)
@@ -633,9 +621,9 @@ void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
              QStringList{"Information\nRestart the application for changes to take effect"});
     QVERIFY(!_settings->connectKeyboard());
     // Every setting is written, not only the one that changed.
-    QCOMPARE(_store->read("connectKeyboard"), QJsonValue(false));
-    QCOMPARE(_store->read("connectMouse"), QJsonValue(true));
-    QVERIFY(_store->has("resolution"));
+    QCOMPARE(_bridge->store->read("connectKeyboard"), QJsonValue(false));
+    QCOMPARE(_bridge->store->read("connectMouse"), QJsonValue(true));
+    QVERIFY(_bridge->store->has("resolution"));
 
     QCoro::waitFor(_controller->screenCastPressed());
     QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
@@ -644,8 +632,8 @@ void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
 
     _controller->onConnectMouseToggled(false);
     _controller->onConnectGamepadToggled(false);
-    QCOMPARE(_store->read("connectMouse"), QJsonValue(false));
-    QCOMPARE(_store->read("connectGamepad"), QJsonValue(false));
+    QCOMPARE(_bridge->store->read("connectMouse"), QJsonValue(false));
+    QCOMPARE(_bridge->store->read("connectGamepad"), QJsonValue(false));
 }
 
 void TestCastComposer::troubleShootingPage()

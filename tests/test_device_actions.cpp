@@ -1,3 +1,4 @@
+#include "bridge_fixture.h"
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
@@ -62,10 +63,8 @@ private Q_SLOTS:
 private:
     QString logText() const;
 
-    std::unique_ptr<DoubleSandbox> _box;
-    std::unique_ptr<QTemporaryDir> _docs;
-    std::unique_ptr<ServiceRegistry> _registry;
-    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<BridgeFixture> _bridge;
+    DoubleSandbox *_box = nullptr;
     ADBManager *_adb = nullptr;
     ScrcpyManager *_scrcpy = nullptr;
     IndexController *_controller = nullptr;
@@ -73,20 +72,11 @@ private:
 
 void TestDeviceActions::init()
 {
-    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->applyToCurrentProcess();
-    _docs = std::make_unique<QTemporaryDir>();
-    // The diagnostics stay with QtTest, which checks them.
-    Logger::initWithDocumentsFolder(_docs->path());
-    QVERIFY(Logger::createLogFile());
-    _registry = std::make_unique<ServiceRegistry>();
-    ServiceRegistry::setInstance(_registry.get());
-    _store = std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/settings.json"));
-    KeyValueStore::setInstance(_store.get());
-    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
-    _adb->adbPath = _box->installAdb();
-    _scrcpy = _registry->put(new ScrcpyManager(Platform::Linux), {}, true);
-    _scrcpy->scrcpyPath = _box->installScrcpy();
+    _bridge = std::make_unique<BridgeFixture>(BridgeFixture::DebugPrintToTest);
+    _box = &_bridge->box;
+    _bridge->registerServices();
+    _adb = _bridge->adb;
+    _scrcpy = _bridge->scrcpy;
     // Not put into the registry: no device poll runs beside these tests.
     _controller = new IndexController();
 }
@@ -94,18 +84,13 @@ void TestDeviceActions::init()
 void TestDeviceActions::cleanup()
 {
     delete _controller;
-    _registry.reset();
-    ServiceRegistry::setInstance(nullptr);
-    KeyValueStore::setInstance(nullptr);
-    _store.reset();
-    Logger::flush();
-    _box.reset();
+    _bridge.reset();
 }
 
 QString TestDeviceActions::logText() const
 {
     Logger::flush();
-    QFile file(_docs->path() + QStringLiteral("/Pelmora/log.txt"));
+    QFile file(_bridge->documents() + QStringLiteral("/Pelmora/log.txt"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
@@ -172,7 +157,7 @@ void TestDeviceActions::wirelessWithoutAdb()
 {
     QFETCH(QString, operation);
     QFETCH(QString, diagnostic);
-    _adb->adbPath = _docs->path() + QStringLiteral("/missing/adb");
+    _adb->adbPath = _bridge->documents() + QStringLiteral("/missing/adb");
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(diagnostic));
     QString result;
     if (operation == u"connect")
@@ -241,7 +226,7 @@ void TestDeviceActions::disconnectUsesTheListedSerial()
 
 void TestDeviceActions::storedChoicesShowBeforeTheListing()
 {
-    _store->write("A_videoEncoder", "h264 : c2.qti.avc.encoder");
+    _bridge->store->write("A_videoEncoder", "h264 : c2.qti.avc.encoder");
     _box->setScenario(
         {{"scrcpy", QJsonArray{QJsonObject{{"args", QJsonArray{"-s", "A", "--list-encoders"}},
                                            {"stdout", listingOf("c2.qti.avc.encoder")},
@@ -268,16 +253,18 @@ void TestDeviceActions::storedChoicesShowBeforeTheListing()
 
 void TestDeviceActions::choicesAreKeptPerDevice()
 {
-    _store->write("B_videoEncoder", "h265 : c2.b.encoder");
+    _bridge->store->write("B_videoEncoder", "h265 : c2.b.encoder");
     _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QCoro::waitFor(_controller->fetchEncoders("A"));
     _controller->saveVideoEncoder("A", QStringLiteral("h264 : c2.a.encoder"));
     _controller->saveAudioEncoder("A", QStringLiteral("opus : c2.a.opus"));
-    QCOMPARE(_store->read("A_videoEncoder").toString(), QStringLiteral("h264 : c2.a.encoder"));
-    QCOMPARE(_store->read("A_audioEncoder").toString(), QStringLiteral("opus : c2.a.opus"));
+    QCOMPARE(_bridge->store->read("A_videoEncoder").toString(),
+             QStringLiteral("h264 : c2.a.encoder"));
+    QCOMPARE(_bridge->store->read("A_audioEncoder").toString(), QStringLiteral("opus : c2.a.opus"));
     // B's stored choice is untouched, and its dialog shows its own.
-    QCOMPARE(_store->read("B_videoEncoder").toString(), QStringLiteral("h265 : c2.b.encoder"));
-    QVERIFY(!_store->has("B_audioEncoder"));
+    QCOMPARE(_bridge->store->read("B_videoEncoder").toString(),
+             QStringLiteral("h265 : c2.b.encoder"));
+    QVERIFY(!_bridge->store->has("B_audioEncoder"));
     QCoro::waitFor(_controller->fetchEncoders("B"));
     QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h265 : c2.b.encoder"));
     QCOMPARE(_controller->audioEncoder(), std::nullopt);
@@ -293,8 +280,8 @@ void TestDeviceActions::clearStoresNullAndReadsBackAsNone()
     _controller->saveAudioEncoder("A"); // "Clear"
     QCOMPARE(audioChanged.count(), 2);
     QCOMPARE(_controller->audioEncoder(), std::nullopt);
-    _store->waitForFlush();
-    QFile file(_store->filePath());
+    _bridge->store->waitForFlush();
+    QFile file(_bridge->store->filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
     QVERIFY(saved.contains("A_audioEncoder"));

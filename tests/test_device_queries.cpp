@@ -1,5 +1,5 @@
+#include "bridge_fixture.h"
 #include "double_sandbox.h"
-#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "utils/logger.h"
@@ -63,17 +63,15 @@ private Q_SLOTS:
 
 private:
     QStringList logLines() const;
-    std::unique_ptr<DoubleSandbox> _box;
-    std::unique_ptr<QTemporaryDir> _docs;
+    std::unique_ptr<BridgeFixture> _bridge;
+    DoubleSandbox *_box = nullptr;
     std::unique_ptr<ADBManager> _adb;
 };
 
 void TestDeviceQueries::init()
 {
-    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->applyToCurrentProcess();
-    _docs = std::make_unique<QTemporaryDir>();
-    captureLog(_docs->path());
+    _bridge = std::make_unique<BridgeFixture>();
+    _box = &_bridge->box;
     _adb = std::make_unique<ADBManager>(Platform::Linux);
     _adb->adbPath = _box->installAdb();
 }
@@ -81,13 +79,12 @@ void TestDeviceQueries::init()
 void TestDeviceQueries::cleanup()
 {
     _adb.reset();
-    Logger::flush();
-    _box.reset();
+    _bridge.reset();
 }
 
 QStringList TestDeviceQueries::logLines() const
 {
-    return logMessages(_docs->path());
+    return _bridge->logLines();
 }
 
 void TestDeviceQueries::displayMetrics_data()

@@ -1,5 +1,5 @@
+#include "bridge_fixture.h"
 #include "double_sandbox.h"
-#include "log_capture.h"
 
 #include "adb/adb_manager.h"
 #include "app/service_registry.h"
@@ -57,42 +57,30 @@ private:
     void poll() { QCoro::waitFor(_controller->fetchDevices()); }
     QStringList serials() const;
 
-    std::unique_ptr<DoubleSandbox> _box;
-    std::unique_ptr<QTemporaryDir> _docs;
-    std::unique_ptr<ServiceRegistry> _registry;
-    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<BridgeFixture> _bridge;
+    DoubleSandbox *_box = nullptr;
     ADBManager *_adb = nullptr;
     IndexController *_controller = nullptr;
 };
 
 void TestIndexController::init()
 {
-    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->applyToCurrentProcess();
-    _docs = std::make_unique<QTemporaryDir>();
-    captureLog(_docs->path());
-    _registry = std::make_unique<ServiceRegistry>();
-    ServiceRegistry::setInstance(_registry.get());
-    _store = std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/settings.json"));
-    KeyValueStore::setInstance(_store.get());
-    _adb = _registry->put(new ADBManager(Platform::Linux), {}, true);
-    _adb->adbPath = _box->installAdb();
+    _bridge = std::make_unique<BridgeFixture>();
+    _box = &_bridge->box;
+    _bridge->registerServices();
+    _adb = _bridge->adb;
     _controller = new IndexController();
 }
 
 void TestIndexController::cleanup()
 {
-    stopRunningProcesses(); // the polls still waiting on a hung double
     delete _controller;
-    _registry.reset();
-    _store.reset();
-    Logger::flush();
-    _box.reset();
+    _bridge.reset();
 }
 
 QStringList TestIndexController::logLines() const
 {
-    return logMessages(_docs->path());
+    return _bridge->logLines();
 }
 
 QStringList TestIndexController::serials() const
@@ -241,7 +229,7 @@ void TestIndexController::scriptsRunWithoutWaiting()
                          "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
     _controller->setShowCast();
     QVERIFY(_controller->showCast());
-    QCOMPARE(_store->read("isShowCast").toBool(), true);
+    QCOMPARE(_bridge->store->read("isShowCast").toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TestIndexController)

@@ -100,19 +100,6 @@ QJsonObject scenario(bool devices = true)
     return {{"adb", adb}, {"scrcpy", scrcpy}, {"pgrep", QJsonArray{rule({"-x", "adb"}, "")}}};
 }
 
-QQuickItem *findIn(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QStringList cast(const char *serial, const QStringList &list)
 {
     return QStringList{"-s", serial} + list;
@@ -297,7 +284,7 @@ void TestJourneys::activateAndDeactivate()
 
     // The unauthorized device can be selected by nothing, but the buttons act on the
     // selection, whatever it rests on.
-    QVERIFY(!findIn(_app->findByName("deviceRow_LOCKED"), "wifiButton"));
+    QVERIFY(!AppHarness::findIn(_app->findByName("deviceRow_LOCKED"), "wifiButton"));
 }
 
 void TestJourneys::settingsSurviveARestartAndReachTheNextCast()
@@ -346,8 +333,8 @@ void TestJourneys::languageSwitchesAndBack()
 void TestJourneys::encoderChoiceReachesTheNextCastOfThatDeviceOnly()
 {
     startApp();
-    _app->click(findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)),
-                       "castSettingsButton"));
+    _app->click(AppHarness::findIn(
+        _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "castSettingsButton"));
     QTRY_VERIFY(_app->findByName("castSettingsOk"));
     QTRY_VERIFY(_app->findByName("videoEncoderDropdownCombo") &&
                 _app->findByName("videoEncoderDropdownCombo")->property("count").toInt() == 2);
@@ -374,8 +361,8 @@ void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
     startApp();
     QTRY_COMPARE(_app->context().registry()->find<IndexController>()->deviceIp(a15),
                  QStringLiteral("192.168.1.31"));
-    _app->click(
-        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
+    _app->click(AppHarness::findIn(
+        _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
     QTRY_COMPARE(_app->context().router()->currentRoute(), QStringLiteral("/wifi_connect"));
     QTRY_VERIFY(_app->findByName("ipField"));
     QCOMPARE(_app->findByName("ipField")->property("text").toString(),
@@ -394,8 +381,8 @@ void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
                                             {"connect", "192.168.1.31:5555"}}));
 
     QTRY_VERIFY(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)));
-    _app->click(
-        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)), "wifiButton"));
+    _app->click(AppHarness::findIn(
+        _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(wifi)), "wifiButton"));
     QTRY_VERIFY(_app->findByName("disconnectButton"));
     press("disconnectButton");
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"disconnect", wifi}));
@@ -407,8 +394,8 @@ void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()
 void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
 {
     startApp();
-    _app->click(
-        findIn(_app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
+    _app->click(AppHarness::findIn(
+        _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "wifiButton"));
     QTRY_VERIFY(_app->findByName("ipField"));
     _app->window()->close();
     QTRY_VERIFY(!_app->window()->isVisible());

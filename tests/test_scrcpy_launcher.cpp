@@ -1,5 +1,5 @@
+#include "bridge_fixture.h"
 #include "double_sandbox.h"
-#include "log_capture.h"
 
 #include "scrcpy/scrcpy_manager.h"
 #include "utils/logger.h"
@@ -52,27 +52,24 @@ private Q_SLOTS:
 
 private:
     QStringList logLines() const;
-    std::unique_ptr<DoubleSandbox> _box;
-    std::unique_ptr<QTemporaryDir> _docs;
+    std::unique_ptr<BridgeFixture> _bridge;
+    DoubleSandbox *_box = nullptr;
 };
 
 void TestScrcpyLauncher::init()
 {
-    _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->applyToCurrentProcess();
-    _docs = std::make_unique<QTemporaryDir>();
-    captureLog(_docs->path());
+    _bridge = std::make_unique<BridgeFixture>();
+    _box = &_bridge->box;
 }
 
 void TestScrcpyLauncher::cleanup()
 {
-    Logger::flush();
-    _box.reset();
+    _bridge.reset();
 }
 
 QStringList TestScrcpyLauncher::logLines() const
 {
-    return logMessages(_docs->path());
+    return _bridge->logLines();
 }
 
 void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()

@@ -20,19 +20,6 @@
 Q_IMPORT_QML_PLUGIN(PelmoraPlugin)
 
 namespace {
-QQuickItem *findIn(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 struct Tour {
     AppHarness &app;
     QString folder;
@@ -53,7 +40,7 @@ struct Tour {
     }
     bool press(const QString &name, QQuickItem *within = nullptr)
     {
-        QQuickItem *item = within ? findIn(within, name) : nullptr;
+        QQuickItem *item = within ? AppHarness::findIn(within, name) : nullptr;
         if (!item && !within)
             QTest::qWaitFor([&] { return (item = app.findByName(name)) != nullptr; }, 5000);
         if (!item) {

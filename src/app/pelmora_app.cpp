@@ -12,12 +12,9 @@ void PelmoraApp::build()
     ThemeService::_saveThemeToBox();
     if (_builds++ == 0) {
         // The stored language wins when it has the form xx_YY; otherwise the system decides.
-        std::optional<QString> stored;
-        if (const KeyValueStore *store = KeyValueStore::instance()) {
-            const QJsonValue value = store->read(QStringLiteral("language"));
-            if (value.isString())
-                stored = value.toString();
-        }
+        const KeyValueStore *store = KeyValueStore::instance();
+        const std::optional<QString> stored =
+            store ? store->readText(QStringLiteral("language")) : std::nullopt;
         if (Message *message = Message::instance())
             message->setCurrentLocale(
                 StringUtils::getLocaleByLanguage(stored, StringUtils::getDefaultLocale()));

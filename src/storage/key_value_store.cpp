@@ -88,16 +88,27 @@ bool KeyValueStore::has(const QString &key) const
     return !read(key).isUndefined();
 }
 
+bool KeyValueStore::readBool(const QString &key, bool fallback) const
+{
+    const QJsonValue value = read(key);
+    return value.isBool() ? value.toBool() : fallback;
+}
+
+double KeyValueStore::readNumber(const QString &key, double fallback) const
+{
+    const QJsonValue value = read(key);
+    return value.isDouble() ? value.toDouble() : fallback;
+}
+
+std::optional<QString> KeyValueStore::readText(const QString &key) const
+{
+    const QJsonValue value = read(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
 void KeyValueStore::write(const QString &key, const QJsonValue &value)
 {
     _data.insert(key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
-    scheduleFlush();
-    Q_EMIT changed(key);
-}
-
-void KeyValueStore::remove(const QString &key)
-{
-    _data.remove(key);
     scheduleFlush();
     Q_EMIT changed(key);
 }

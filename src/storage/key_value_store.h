@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QThreadPool;
 
 // The application's persistent key-value store: one JSON object in one file, read whole at
@@ -27,8 +29,11 @@ public:
     // Absent and null both read as an undefined value.
     QJsonValue read(const QString &key) const;
     bool has(const QString &key) const;
+    // Typed reads: a value of another type (a hand-edited file) reads as absent.
+    bool readBool(const QString &key, bool fallback) const;
+    double readNumber(const QString &key, double fallback) const;
+    std::optional<QString> readText(const QString &key) const;
     void write(const QString &key, const QJsonValue &value);
-    void remove(const QString &key);
     void erase();
     QJsonObject snapshot() const { return _data; }
 

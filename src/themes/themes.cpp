@@ -6,8 +6,7 @@ namespace {
 bool readFlag(const char *key)
 {
     const KeyValueStore *store = KeyValueStore::instance();
-    const QJsonValue value = store ? store->read(QLatin1String(key)) : QJsonValue();
-    return value.isBool() ? value.toBool() : true;
+    return store ? store->readBool(QLatin1String(key), true) : true;
 }
 
 QVariantMap scheme(std::initializer_list<std::pair<const char *, const char *>> roles)

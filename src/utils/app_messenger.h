@@ -23,7 +23,6 @@ public:
     void show(const QString &title, const QString &message);
     // The root window calls this once its first frame is up; queued notices show then.
     Q_INVOKABLE void attach();
-    bool isAttached() const { return _attached; }
 
     QString text() const { return _text; }
     bool isVisible() const { return _visible; }

@@ -96,6 +96,18 @@ QQuickItem *AppHarness::findByName(const QString &objectName) const
                         [&](QQuickItem *item) { return item->objectName() == objectName; });
 }
 
+QQuickItem *AppHarness::findIn(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found =
+                search(child, [&](QQuickItem *item) { return item->objectName() == objectName; }))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *AppHarness::findByText(const QString &text) const
 {
     return searchWindow(window(), [&](QQuickItem *item) {

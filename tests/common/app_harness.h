@@ -40,6 +40,8 @@ public:
     // The first visible item with this objectName, or whose text / Accessible.name is `text`.
     QQuickItem *findByName(const QString &objectName) const;
     QQuickItem *findByText(const QString &text) const;
+    // The first visible item below `root` with this objectName.
+    static QQuickItem *findIn(QQuickItem *root, const QString &objectName);
     // Waits until no page is moving and a frame has been drawn.
     void settle();
     // Clicks the centre of an item with the mouse, once the pages are still.

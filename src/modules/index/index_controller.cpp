@@ -264,12 +264,7 @@ void IndexController::setAudioEncoder(const std::optional<QString> &entry)
 
 std::optional<QString> IndexController::storedEncoder(const QString &key) const
 {
-    if (!_storage)
-        return std::nullopt;
-    const QJsonValue value = _storage->read(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    return _storage ? _storage->readText(key) : std::nullopt;
 }
 
 QCoro::Task<> IndexController::fetchEncoders(QString serial)
@@ -350,18 +345,12 @@ QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
 namespace {
 const QString coreProcess = QStringLiteral("com.tessvane.core:i");
 
-QJsonValue stored(KeyValueStore *store, const QString &key)
-{
-    return store ? store->read(key) : QJsonValue(QJsonValue::Undefined);
-}
-
 // Numbers may be stored as reals (the sliders); the fraction is dropped.
 int storedInteger(KeyValueStore *store, const QString &key, int fallback)
 {
-    const QJsonValue value = stored(store, key);
-    if (!value.isDouble())
+    if (!store)
         return fallback;
-    const double number = std::trunc(value.toDouble());
+    const double number = std::trunc(store->readNumber(key, fallback));
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(number, lowest, highest));
@@ -369,14 +358,12 @@ int storedInteger(KeyValueStore *store, const QString &key, int fallback)
 
 bool storedFlag(KeyValueStore *store, const QString &key, bool fallback)
 {
-    const QJsonValue value = stored(store, key);
-    return value.isBool() ? value.toBool() : fallback;
+    return store ? store->readBool(key, fallback) : fallback;
 }
 
 std::optional<QString> storedText(KeyValueStore *store, const QString &key)
 {
-    const QJsonValue value = stored(store, key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    return store ? store->readText(key) : std::nullopt;
 }
 
 // "codec : encoder", as the cast-settings dialog stores it; anything else is rejected.

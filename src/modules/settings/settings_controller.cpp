@@ -15,22 +15,17 @@ namespace {
 
 bool readBool(const KeyValueStore *store, const char *key, bool fallback)
 {
-    const QJsonValue value = store ? store->read(QLatin1String(key)) : QJsonValue();
-    return value.isBool() ? value.toBool() : fallback;
+    return store ? store->readBool(QLatin1String(key), fallback) : fallback;
 }
 
 double readNumber(const KeyValueStore *store, const char *key, double fallback)
 {
-    const QJsonValue value = store ? store->read(QLatin1String(key)) : QJsonValue();
-    return value.isDouble() ? value.toDouble() : fallback;
+    return store ? store->readNumber(QLatin1String(key), fallback) : fallback;
 }
 
 std::optional<QString> readText(const KeyValueStore *store, const char *key)
 {
-    const QJsonValue value = store ? store->read(QLatin1String(key)) : QJsonValue();
-    if (value.isString())
-        return value.toString();
-    return std::nullopt;
+    return store ? store->readText(QLatin1String(key)) : std::nullopt;
 }
 
 QJsonValue textOrNull(const std::optional<QString> &text)

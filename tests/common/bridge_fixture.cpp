@@ -1,0 +1,48 @@
+#include "bridge_fixture.h"
+
+#include "log_capture.h"
+
+#include "adb/adb_manager.h"
+#include "app/service_registry.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "utils/logger.h"
+#include "utils/process_runner.h"
+
+BridgeFixture::BridgeFixture(DebugPrint debugPrint) : box(QStringLiteral(TOOL_DOUBLE_PATH))
+{
+    box.applyToCurrentProcess();
+    if (debugPrint == DebugPrintToLog) {
+        captureLog(documents());
+    } else {
+        Logger::initWithDocumentsFolder(documents());
+        Logger::createLogFile();
+    }
+}
+
+BridgeFixture::~BridgeFixture()
+{
+    stopRunningProcesses(); // children of waits the test left behind (a hung double)
+    if (ServiceRegistry::instance() == registry.get())
+        ServiceRegistry::setInstance(nullptr);
+    registry.reset();
+    store.reset();
+    Logger::flush();
+}
+
+QStringList BridgeFixture::logLines() const
+{
+    return logMessages(documents());
+}
+
+void BridgeFixture::registerServices()
+{
+    registry = std::make_unique<ServiceRegistry>();
+    ServiceRegistry::setInstance(registry.get());
+    store = std::make_unique<KeyValueStore>(documents() + QStringLiteral("/settings.json"));
+    KeyValueStore::setInstance(store.get());
+    adb = registry->put(new ADBManager(Platform::Linux), {}, true);
+    adb->adbPath = box.installAdb();
+    scrcpy = registry->put(new ScrcpyManager(Platform::Linux), {}, true);
+    scrcpy->scrcpyPath = box.installScrcpy();
+}
