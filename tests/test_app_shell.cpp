@@ -41,13 +41,7 @@ void emptyPhoneScenario(DoubleSandbox &box)
 void TestAppShell::startsAndHandsOverToHome()
 {
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
-    box.installAdb();
-    box.installScrcpy();
-    box.setScenario(
-        {{QStringLiteral("adb"),
-          QJsonArray{DoubleSandbox::rule({QStringLiteral("devices"), QStringLiteral("-l")},
-                                         QStringLiteral("List of devices attached\n\n"))}}});
-    box.applyToCurrentProcess();
+    emptyPhoneScenario(box);
     AppHarness app(box);
     QVERIFY(app.start());
     QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
