@@ -1,5 +1,5 @@
 #include "app/app_context.h"
-#include "app/window_manager.h"
+#include "utils/window_manager.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,11 +1,11 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
+#include "utils/service_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

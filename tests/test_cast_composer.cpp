@@ -2,7 +2,7 @@
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
-#include "app/service_registry.h"
+#include "app/app_pages.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -10,6 +10,7 @@
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
 
 #include <QCoroTask>
@@ -96,7 +97,7 @@ private Q_SLOTS:
     void unauthorizedDeviceIsActedOn();
     void dexButtonChecksTheLevel_data();
     void dexButtonChecksTheLevel();
-    void dexButtonCastsToTheDeviceSelectedAfterTheCheck();
+    void dexButtonCastsTheDeviceItChecked();
     void castPressShowsWorkAndDoesNotBlockASecond();
     void scriptsShowTheirNoticeFirst();
     void forwardingSwitchStoresAndAppliesToTheNextCast();
@@ -128,7 +129,7 @@ void TestCastComposer::init()
     _messenger = std::make_unique<AppMessenger>();
     _messenger->attach();
     _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
-    _router = std::make_unique<Router>(_bridge->registry.get());
+    _router = std::make_unique<Router>(_bridge->registry.get(), AppPages::routes());
 
     _adb = _bridge->adb;
     auto *scrcpy = _bridge->scrcpy;
@@ -554,7 +555,7 @@ void TestCastComposer::dexButtonChecksTheLevel()
     QVERIFY(lastScrcpyArgs().contains("--start-app=com.tessvane.master"));
 }
 
-void TestCastComposer::dexButtonCastsToTheDeviceSelectedAfterTheCheck()
+void TestCastComposer::dexButtonCastsTheDeviceItChecked()
 {
     listDevices({"AAA device model:first transport_id:1"});
     // The level answer is slow; a poll replaces the list meanwhile.
@@ -569,8 +570,8 @@ void TestCastComposer::dexButtonCastsToTheDeviceSelectedAfterTheCheck()
     QCOMPARE(_controller->devices().constFirst().serial, "BBB");
     QCoro::waitFor(std::move(press));
     QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
-    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "BBB"}));
-    // The level was asked of the device selected at the press.
+    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "AAA"}));
+    // The level was asked of the device selected at the press, and that device is cast.
     bool askedFirst = false;
     for (const QStringList &call : _box->callsOf("adb"))
         askedFirst =
@@ -615,8 +616,7 @@ void TestCastComposer::scriptsShowTheirNoticeFirst()
 void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
 {
     listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
-    const QStringList notices =
-        noticesDuring([&] { _controller->onConnectKeyboardToggled(false); });
+    const QStringList notices = noticesDuring([&] { _settings->onConnectKeyboardToggled(false); });
     QCOMPARE(notices,
              QStringList{"Information\nRestart the application for changes to take effect"});
     QVERIFY(!_settings->connectKeyboard());
@@ -630,8 +630,8 @@ void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
     QVERIFY(!lastScrcpyArgs().contains("-K"));
     QVERIFY(lastScrcpyArgs().contains("-G"));
 
-    _controller->onConnectMouseToggled(false);
-    _controller->onConnectGamepadToggled(false);
+    _settings->onConnectMouseToggled(false);
+    _settings->onConnectGamepadToggled(false);
     QCOMPARE(_bridge->store->read("connectMouse"), QJsonValue(false));
     QCOMPARE(_bridge->store->read("connectGamepad"), QJsonValue(false));
 }

@@ -2,11 +2,11 @@
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
+#include "utils/service_registry.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -53,6 +53,7 @@ private Q_SLOTS:
 
     void connectDecision_data();
     void connectDecision();
+    void connectGivesUpWithAdbsReason();
     void disconnectUsesTheListedSerial();
 
     void storedChoicesShowBeforeTheListing();
@@ -79,6 +80,7 @@ void TestDeviceActions::init()
     _scrcpy = _bridge->scrcpy;
     // Not put into the registry: no device poll runs beside these tests.
     _controller = new IndexController();
+    _controller->wifiRetry = {3000, 20};
 }
 
 void TestDeviceActions::cleanup()
@@ -101,25 +103,27 @@ void TestDeviceActions::wirelessResultTexts_data()
     QTest::addColumn<QStringList>("adbArgs");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
 
     QTest::newRow("connect, stderr empty")
         << "connect" << QStringList{"connect", "192.168.1.20:5555"}
         << "connected to 192.168.1.20:5555\r\n"
-        << QString() << "connected to 192.168.1.20:5555\n";
+        << QString() << int(AdbConnection::Succeeded) << "connected to 192.168.1.20:5555";
     QTest::newRow("connect refused")
         << "connect" << QStringList{"connect", "192.168.1.20:5555"}
         << "  failed to connect to '192.168.1.20:5555': Connection refused\n"
-        << QString() << "failed to connect to '192.168.1.20:5555': Connection refused\n";
+        << QString() << int(AdbConnection::Failed)
+        << "failed to connect to '192.168.1.20:5555': Connection refused";
     QTest::newRow("tcpip, both streams")
         << "tcpip" << QStringList{"-s", "R58M", "tcpip", "5555"}
         << "restarting in TCP mode port: 5555\n"
         << "\n* daemon started successfully\n"
-        << "restarting in TCP mode port: 5555\n* daemon started successfully";
+        << int(AdbConnection::Succeeded) << "restarting in TCP mode port: 5555";
     QTest::newRow("disconnect, only stderr")
         << "disconnect" << QStringList{"disconnect", "192.168.1.20:5555"} << QString()
         << "error: no such device '192.168.1.20:5555'\n"
-        << "\nerror: no such device '192.168.1.20:5555'";
+        << int(AdbConnection::Failed) << "error: no such device '192.168.1.20:5555'";
 }
 
 void TestDeviceActions::wirelessResultTexts()
@@ -128,16 +132,18 @@ void TestDeviceActions::wirelessResultTexts()
     QFETCH(QStringList, adbArgs);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QFETCH(QString, expected);
+    QFETCH(int, status);
+    QFETCH(QString, message);
     _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule(adbArgs, out, 0, err)}}});
-    QString result;
+    AdbConnection result;
     if (operation == u"connect")
         result = QCoro::waitFor(_adb->connectToDevice("192.168.1.20", "5555"));
     else if (operation == u"tcpip")
         result = QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"));
     else
         result = QCoro::waitFor(_adb->disconnectToDevice("192.168.1.20:5555"));
-    QCOMPARE(result, expected);
+    QCOMPARE(int(result.status), status);
+    QCOMPARE(result.message, message);
     QCOMPARE(_box->callsOf("adb"), QList<QStringList>{adbArgs});
 }
 
@@ -159,15 +165,15 @@ void TestDeviceActions::wirelessWithoutAdb()
     QFETCH(QString, diagnostic);
     _adb->adbPath = _bridge->documents() + QStringLiteral("/missing/adb");
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(diagnostic));
-    QString result;
+    AdbConnection result;
     if (operation == u"connect")
         result = QCoro::waitFor(_adb->connectToDevice("192.168.1.20", "5555"));
     else if (operation == u"tcpip")
         result = QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"));
     else
         result = QCoro::waitFor(_adb->disconnectToDevice("192.168.1.20:5555"));
-    QVERIFY2(result.startsWith(QStringLiteral("Error: ")) && result.size() > 7, qPrintable(result));
-    QVERIFY(!result.contains(QStringLiteral("connected")));
+    QCOMPARE(result.status, AdbConnection::Failed);
+    QVERIFY(!result.message.isEmpty());
 }
 
 void TestDeviceActions::connectDecision_data()
@@ -192,8 +198,15 @@ void TestDeviceActions::connectDecision_data()
     QTest::newRow("error on stderr only counts as failed")
         << "R58M" << QJsonArray{answer("", "error: device unauthorized.\n"), connected}
         << QList<QStringList>{connect, tcpip, connect};
-    QTest::newRow("the second answer is not looked at")
-        << "R58M" << QJsonArray{refused, refused} << QList<QStringList>{connect, tcpip, connect};
+    QTest::newRow("refused while the phone's adb restarts: retried until connected")
+        << "R58M" << QJsonArray{refused, refused, refused, connected}
+        << QList<QStringList>{connect, tcpip, connect, connect, connect};
+    QTest::newRow("a time-out text that mentions \"connected\" is a failure")
+        << "R58M"
+        << QJsonArray{answer("failed to connect to 192.168.1.20:5555: A connection attempt failed "
+                             "because the connected party did not properly respond\n"),
+                      connected}
+        << QList<QStringList>{connect, tcpip, connect};
     QTest::newRow("no serial: one connect even when it fails")
         << QString() << QJsonArray{refused} << QList<QStringList>{connect};
     QTest::newRow("no serial, connected")
@@ -213,6 +226,24 @@ void TestDeviceActions::connectDecision()
     const std::optional<QString> known = serial.isEmpty() ? std::nullopt : std::optional(serial);
     QCoro::waitFor(_controller->connectWifi("192.168.1.20", "5555", known));
     QCOMPARE(_box->callsOf("adb"), expectedCalls);
+}
+
+void TestDeviceActions::connectGivesUpWithAdbsReason()
+{
+    const QString refused = "failed to connect to '192.168.1.20:5555': Connection refused";
+    _box->setScenario(
+        {{"adb", QJsonArray{connectRule(QJsonArray{answer(refused + "\n")}),
+                            DoubleSandbox::rule({"-s", "R58M", "tcpip", "5555"},
+                                                "restarting in TCP mode port: 5555\n")}}});
+    _controller->wifiRetry = {300, 50};
+    const AdbConnection result =
+        QCoro::waitFor(_controller->connectWifi("192.168.1.20", "5555", QString("R58M")));
+    QCOMPARE(result.status, AdbConnection::Failed);
+    QCOMPARE(result.message, refused);
+    const QList<QStringList> calls = _box->callsOf("adb");
+    QVERIFY2(calls.size() >= 4 && calls.size() <= 9, qPrintable(QString::number(calls.size())));
+    QCOMPARE(calls.at(1), (QStringList{"-s", "R58M", "tcpip", "5555"}));
+    QVERIFY(_bridge->logLines().contains("Wi-Fi connect attempt 2: " + refused));
 }
 
 void TestDeviceActions::disconnectUsesTheListedSerial()

@@ -2,9 +2,9 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
+#include "utils/service_registry.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>

@@ -2,13 +2,13 @@
 #include "double_sandbox.h"
 
 #include "app/pelmora_app.h"
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
 
 #include <QAccessible>

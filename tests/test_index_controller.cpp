@@ -2,11 +2,11 @@
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
+#include "utils/service_registry.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -109,9 +109,9 @@ void TestIndexController::selectionFollowsPosition()
     poll(); // the third device went: back to the first
     QCOMPARE(_controller->selectedIndex(), 0);
     _controller->selectDevice(1);
-    poll(); // same count, new order: the position stays, so another device is selected
-    QCOMPARE(_controller->selectedIndex(), 1);
-    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("A"));
+    poll(); // same phones in a new order: the selection stays on the chosen phone
+    QCOMPARE(_controller->selectedIndex(), 0);
+    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("B"));
     _controller->selectDevice(0);
     poll();
     QCOMPARE(_controller->selectedIndex(), 0);

@@ -1,5 +1,6 @@
-#include "app/service_registry.h"
+#include "app/app_pages.h"
 #include "router/router.h"
+#include "utils/service_registry.h"
 
 #include <QtTest>
 
@@ -67,7 +68,7 @@ void TestRegistryRouter::navigation()
 {
     ServiceRegistry registry;
     ServiceRegistry::setInstance(&registry);
-    Router router(&registry);
+    Router router(&registry, AppPages::routes());
     QSignalSpy pushes(&router, &Router::pushRequested);
     QSignalSpy replaces(&router, &Router::replaceRequested);
     QSignalSpy pops(&router, &Router::popRequested);

@@ -1,11 +1,13 @@
-#include "app/service_registry.h"
+#include "app/app_pages.h"
 #include "message/message.h"
+#include "modules/index/index_binding.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
 
 #include <QDir>
@@ -70,7 +72,7 @@ void TestSettingsController::init()
     _message->setCurrentLocale(Message::fallbackLocale());
     _messenger = std::make_unique<AppMessenger>();
     _messenger->attach();
-    _router = std::make_unique<Router>(_registry.get());
+    _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
     _opened.clear();
     setUrlLauncher([this](const QUrl &url) {
         _opened << url;
@@ -251,7 +253,7 @@ void TestSettingsController::saveWritesAllTwelveKeysInOrder()
     // The language change rebuilds the app elsewhere; here only the controller writes.
     QCOMPARE(keys, (QStringList{"resolution", "bitrate", "fps", "lockOrientation", "fullScreen",
                                 "connectMouse", "connectKeyboard", "connectGamepad", "keepScreenOn",
-                                "dexScreenOff", "language", "audioSource"}));
+                                "dexScreenOff", "audioSource", "language"}));
     QVERIFY(settings->needsRestart());
     QCOMPARE(restart.count(), 1);
 
@@ -431,8 +433,9 @@ void TestSettingsController::versionTaps()
 void TestSettingsController::fifthTapWithoutLogFolder()
 {
     // The home controller is what the fifth tap reaches; it writes "isShowCast".
-    _registry->put(new IndexController(), {}, true);
+    auto *index = _registry->put(new IndexController(), {}, true);
     SettingsController *settings = makeController();
+    IndexBinding::connectSettings(index, settings);
     QVERIFY(QDir(_docs->path() + QStringLiteral("/Pelmora")).removeRecursively());
     QDateTime now = settings->lastVersionTap();
     settings->clock = [&now] { return now; };

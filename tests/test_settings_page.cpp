@@ -1,14 +1,14 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
-#include "app/product_info.h"
-#include "app/service_registry.h"
-#include "app/version_info.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
+#include "utils/product_info.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
+#include "utils/version_info.h"
 
 #include <QDir>
 #include <QFile>

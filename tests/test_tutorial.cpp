@@ -1,9 +1,9 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
-#include "app/service_registry.h"
 #include "modules/tutorial/tutorial_controller.h"
 #include "router/router.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
 
 #include <QJsonArray>

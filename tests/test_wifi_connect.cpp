@@ -2,10 +2,10 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
-#include "app/service_registry.h"
 #include "modules/index/index_controller.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
+#include "utils/service_registry.h"
 
 #include <QJsonArray>
 #include <QMediaPlayer>

@@ -7,13 +7,6 @@
 
 namespace {
 
-const QRegularExpression &addressSerial()
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}:\\d+$"));
-    return re;
-}
-
 QString local(const QByteArray &bytes)
 {
     return QString::fromLocal8Bit(bytes);
@@ -113,18 +106,32 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
     co_return result;
 }
 
-QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command)
+QCoro::Task<ADBManager::_Run> ADBManager::_runQuietly(QStringList args, QString failurePrefix)
 {
     ProcessSpec request;
     request.program = adbPath;
-    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
+    request.arguments = args;
+    request.timeoutMs = timeoutMs;
+    const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(request);
-    if (!run.started) {
-        debugPrint(QStringLiteral("Error running shell command [") + command +
-                   QStringLiteral("]: ") + run.errorString);
-        co_return QStringLiteral("Error running shell command: ") + run.errorString;
+    if (!run.started || run.timedOut) {
+        const QString error = run.timedOut
+                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
+                                  : run.errorString;
+        debugPrint(failurePrefix + error);
+        co_return _Run{false, error};
     }
-    co_return local(run.standardOutput).trimmed();
+    co_return _Run{true, {}, run.exitCode, local(run.standardOutput), local(run.standardError)};
+}
+
+QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command)
+{
+    QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error running shell command [") +
+                                                    command + QStringLiteral("]: "));
+    if (!run.ok)
+        co_return QStringLiteral("Error running shell command: ") + run.error;
+    co_return run.stdOut.trimmed();
 }
 
 QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInfo()
@@ -145,41 +152,7 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
             formatTimeout(limit));
         co_return std::nullopt;
     }
-    co_return _parseDevicesOutput(local(run.standardOutput));
-}
-
-QList<ConnectInfo> ADBManager::_parseDevicesOutput(const QString &output)
-{
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    QList<ConnectInfo> devices;
-    for (const QString &line : output.split(u'\n')) {
-        if (line.isEmpty())
-            continue;
-        const QStringList tokens = line.split(whitespace);
-        if (tokens.size() < 3)
-            continue;
-        const QString &state = tokens.at(1);
-        // Drops the header, the daemon's start-up notices and devices that cannot be used in
-        // any way (offline, recovery, bootloader…).
-        if (state != u"device" && state != u"unauthorized" && state != u"authorized")
-            continue;
-        ConnectInfo info;
-        info.serial = tokens.at(0);
-        info.connectable = state == u"device";
-        info.model = _extractModel(tokens);
-        info.supportsWiFi = !addressSerial().match(info.serial).hasMatch();
-        devices << info;
-    }
-    return devices;
-}
-
-QString ADBManager::_extractModel(const QStringList &tokens)
-{
-    for (const QString &token : tokens) {
-        if (token.startsWith(QStringLiteral("model:")))
-            return token.split(u':').value(1);
-    }
-    return QStringLiteral("unknown");
+    co_return parseDevicesOutput(local(run.standardOutput));
 }
 
 QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
@@ -206,18 +179,11 @@ QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
                                      : run.errorString));
             co_return QString();
         }
-        address = _parseIpAddress(local(run.standardOutput));
+        address = parseIpAddress(local(run.standardOutput));
         if (!address.isEmpty())
             break;
     }
     co_return address;
-}
-
-QString ADBManager::_parseIpAddress(const QString &output)
-{
-    static const QRegularExpression inet(QStringLiteral("inet (\\d+\\.\\d+\\.\\d+\\.\\d+)"));
-    const QRegularExpressionMatch match = inet.match(output);
-    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
@@ -225,13 +191,20 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
     ProcessSpec request;
     request.program = adbPath;
     request.arguments = {QStringLiteral("kill-server")};
+    request.timeoutMs = timeoutMs;
+    const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         Logger::log(QStringLiteral("Error during ADB termination: ") + run.errorString);
         co_return run.errorString;
     }
-    Logger::log(QStringLiteral("ADB kill-server result: ") + local(run.standardOutput) + u' ' +
-                local(run.standardError));
+    // A wedged server does not stop the sweep: that is when it is needed most.
+    if (run.timedOut)
+        Logger::log(QStringLiteral("Error during ADB termination: kill-server timed out after ") +
+                    formatTimeout(limit));
+    else
+        Logger::log(QStringLiteral("ADB kill-server result: ") + local(run.standardOutput) + u' ' +
+                    local(run.standardError));
     co_await _terminateWindowsADBProcesses();
     Logger::log(QStringLiteral("ADB termination process completed."));
     co_return std::nullopt;
@@ -269,61 +242,55 @@ QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
 
 // ---- Wireless connection ----
 
-QCoro::Task<QString> ADBManager::_runConnectionCommand(QStringList args, QString failurePrefix)
-{
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = args;
-    const ProcessResult run = co_await runProcess(request);
-    if (!run.started) {
-        debugPrint(failurePrefix + run.errorString);
-        co_return QStringLiteral("Error: ") + run.errorString;
-    }
-    // Older adb versions exit 0 from a failed "connect", so callers judge the text, not the exit
-    // code; the line feed is there even when stderr is empty.
-    co_return local(run.standardOutput).trimmed() + u'\n' + local(run.standardError).trimmed();
-}
-
-QCoro::Task<QString> ADBManager::setDeviceTcpIp(QString serial, QString port)
+QCoro::Task<AdbConnection> ADBManager::setDeviceTcpIp(QString serial, QString port)
 {
     QStringList args{QStringLiteral("-s"), serial, QStringLiteral("tcpip"), port};
-    co_return co_await _runConnectionCommand(
+    const _Run run = co_await _runQuietly(
         args, QStringLiteral("Error setting TCP IP for device [") + serial + QStringLiteral("]: "));
+    if (!run.ok)
+        co_return AdbConnection{AdbConnection::Failed, run.error};
+    co_return parseTcpIpOutput(run.stdOut + u'\n' + run.stdErr, run.exitCode);
 }
 
-QCoro::Task<QString> ADBManager::connectToDevice(QString address, QString port)
+QCoro::Task<AdbConnection> ADBManager::connectToDevice(QString address, QString port)
 {
     QStringList args{QStringLiteral("connect"), address + u':' + port};
-    co_return co_await _runConnectionCommand(
-        args, QStringLiteral("Error connecting to device at [") + address + QStringLiteral("]: "));
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error connecting to device at [") +
+                                                    address + QStringLiteral("]: "));
+    if (!run.ok)
+        co_return AdbConnection{AdbConnection::Failed, run.error};
+    co_return parseConnectOutput(run.stdOut + u'\n' + run.stdErr);
 }
 
-QCoro::Task<QString> ADBManager::disconnectToDevice(QString serial)
+QCoro::Task<AdbConnection> ADBManager::disconnectToDevice(QString serial)
 {
     QStringList args{QStringLiteral("disconnect"), serial};
-    co_return co_await _runConnectionCommand(args, QStringLiteral("Error disconnecting device [") +
-                                                       serial + QStringLiteral("]: "));
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error disconnecting device [") +
+                                                    serial + QStringLiteral("]: "));
+    if (!run.ok)
+        co_return AdbConnection{AdbConnection::Failed, run.error};
+    co_return parseDisconnectOutput(run.stdOut + u'\n' + run.stdErr, run.exitCode);
+}
+
+void ADBManager::runCompanionScript(const ConnectInfo &device, CompanionScript script)
+{
+    const bool activate = script == CompanionScript::Activate;
+    Logger::log((activate ? QStringLiteral("Activating device: ")
+                          : QStringLiteral("Deactivating device: ")) +
+                device.model);
+    const QString command =
+        QStringLiteral("sh /sdcard/Android/data/com.tessvane.master/files/exe/") +
+        (activate ? QStringLiteral("activate.sh") : QStringLiteral("deactivate.sh"));
+    runShellCommand(device.serial, command); // not awaited: no outcome is shown
 }
 
 // ---- Device queries and companion-app control ----
 
 QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
 {
-    static const QRegularExpression sizePattern(QStringLiteral("Physical size:\\s*(\\d+)x(\\d+)"));
-    static const QRegularExpression densityPattern(QStringLiteral("Physical density:\\s*(\\d+)"));
     const QString size = co_await runShellCommand(serial, QStringLiteral("wm size"));
     const QString density = co_await runShellCommand(serial, QStringLiteral("wm density"));
-    // Override lines are ignored: only the physical values count.
-    const QRegularExpressionMatch sizeMatch = sizePattern.match(size);
-    const QRegularExpressionMatch densityMatch = densityPattern.match(density);
-    QMap<QString, int> metrics{
-        {QStringLiteral("width"), 0}, {QStringLiteral("height"), 0}, {QStringLiteral("dpi"), 0}};
-    if (!sizeMatch.hasMatch() || !densityMatch.hasMatch())
-        co_return metrics;
-    metrics[QStringLiteral("width")] = sizeMatch.captured(1).toInt();
-    metrics[QStringLiteral("height")] = sizeMatch.captured(2).toInt();
-    metrics[QStringLiteral("dpi")] = densityMatch.captured(1).toInt();
-    co_return metrics;
+    co_return parseDisplayMetrics(size, density);
 }
 
 QCoro::Task<int> ADBManager::getApiLevel(QString serial)
@@ -343,20 +310,13 @@ QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &seria
                QStringList{package};
     };
     const auto exactLine = [package](const AdbCommandResult &result) {
-        return result.exitCode == 0 && _hasExactPackageLine(result.stdOut, package);
+        return result.exitCode == 0 && hasExactPackageLine(result.stdOut, package);
     };
     const auto pathLine = [](const AdbCommandResult &result) {
-        if (result.exitCode != 0)
-            return false;
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        for (const QString &line : result.stdOut.split(lineBreak)) {
-            if (line.trimmed().startsWith(QStringLiteral("package:")))
-                return true;
-        }
-        return false;
+        return result.exitCode == 0 && hasPackagePathLine(result.stdOut);
     };
     const auto dumpsys = [package](const AdbCommandResult &result) {
-        return result.exitCode == 0 && _dumpsysHasPackage(result.stdOut, package);
+        return result.exitCode == 0 && dumpsysHasPackage(result.stdOut, package);
     };
     // Each word is its own adb argument; adb joins them for the device's shell.
     return {
@@ -398,57 +358,28 @@ QCoro::Task<bool> ADBManager::isAppInstalled(QString serial)
     co_return false;
 }
 
-bool ADBManager::_hasExactPackageLine(const QString &output, const QString &packageId)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QString wanted = QStringLiteral("package:") + packageId;
-    for (const QString &line : output.split(lineBreak)) {
-        if (line.trimmed() == wanted)
-            return true;
-    }
-    return false;
-}
-
-bool ADBManager::_dumpsysHasPackage(const QString &output, const QString &packageId)
-{
-    const QRegularExpression pattern(QStringLiteral("Package \\[") +
-                                     QRegularExpression::escape(packageId) + QStringLiteral("\\]"));
-    return pattern.match(output).hasMatch();
-}
-
 QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
 {
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = {QStringLiteral("-s"), serial, QStringLiteral("shell"),
-                         QStringLiteral("ps")};
-    const ProcessResult run = co_await runProcess(request);
-    if (!run.started) {
-        debugPrint(QStringLiteral("Error checking process [") + name +
-                   QStringLiteral("] on device [") + serial + QStringLiteral("]: ") +
-                   run.errorString);
-        co_return false;
-    }
-    // The whole listing, not a column: a longer process name that contains it counts too.
-    co_return local(run.standardOutput).contains(name);
+    QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error checking process [") + name +
+                                                    QStringLiteral("] on device [") + serial +
+                                                    QStringLiteral("]: "));
+    co_return run.ok &&processListContains(run.stdOut, name);
 }
 
 QCoro::Task<QString> ADBManager::launchApp(QString serial)
 {
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = {QStringLiteral("-s"),
-                         serial,
-                         QStringLiteral("shell"),
-                         QStringLiteral("am"),
-                         QStringLiteral("start"),
-                         QStringLiteral("-n"),
-                         QString::fromLatin1(companionActivity)};
-    const ProcessResult run = co_await runProcess(request);
-    if (!run.started) {
-        debugPrint(QStringLiteral("Error launching app [") + QString::fromLatin1(companionPackage) +
-                   QStringLiteral("]: ") + run.errorString);
-        co_return QStringLiteral("Error: ") + run.errorString;
-    }
-    co_return local(run.standardOutput).trimmed();
+    QStringList args{QStringLiteral("-s"),
+                     serial,
+                     QStringLiteral("shell"),
+                     QStringLiteral("am"),
+                     QStringLiteral("start"),
+                     QStringLiteral("-n"),
+                     QString::fromLatin1(companionActivity)};
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error launching app [") +
+                                                    QString::fromLatin1(companionPackage) +
+                                                    QStringLiteral("]: "));
+    if (!run.ok)
+        co_return QStringLiteral("Error: ") + run.error;
+    co_return run.stdOut.trimmed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adb/adb_output.h"
 #include "adb/connect_info.h"
 #include "utils/platform.h"
 
@@ -46,11 +47,16 @@ public:
     // could not be run (the sweep is then skipped).
     QCoro::Task<std::optional<QString>> terminateADB();
 
-    // Wireless connection. Each answers "trimmed stdout\ntrimmed stderr", or "Error: " and the
-    // reason when adb could not be run; none has a time-out.
-    QCoro::Task<QString> setDeviceTcpIp(QString serial, QString port);
-    QCoro::Task<QString> connectToDevice(QString address, QString port);
-    QCoro::Task<QString> disconnectToDevice(QString serial);
+    // Wireless connection, each under the runner's time-out. Failed, with the reason, when adb
+    // could not be run, timed out or said no.
+    QCoro::Task<AdbConnection> setDeviceTcpIp(QString serial, QString port);
+    QCoro::Task<AdbConnection> connectToDevice(QString address, QString port);
+    QCoro::Task<AdbConnection> disconnectToDevice(QString serial);
+
+    // The companion app's scripts: logged with the device's model and started without waiting,
+    // since no outcome is shown.
+    enum class CompanionScript { Activate, Deactivate };
+    void runCompanionScript(const ConnectInfo &device, CompanionScript script);
 
     // ---- Device queries and companion-app control ----
     // Each absorbs every failure: zero metrics, level 0, false, or "Error: " and the reason.
@@ -68,17 +74,26 @@ public:
     QCoro::Task<bool> isProcessRunning(QString serial, QString name);
     // Starts the companion app's first screen; answers what the activity manager printed.
     QCoro::Task<QString> launchApp(QString serial);
-    static bool _hasExactPackageLine(const QString &output, const QString &packageId);
-    static bool _dumpsysHasPackage(const QString &output, const QString &packageId);
+    static bool _hasExactPackageLine(const QString &output, const QString &packageId)
+    {
+        return hasExactPackageLine(output, packageId);
+    }
+    static bool _dumpsysHasPackage(const QString &output, const QString &packageId)
+    {
+        return dumpsysHasPackage(output, packageId);
+    }
 
     // Internal steps, public for the tests.
     QCoro::Task<std::optional<AdbCommandResult>> _runAdbCommand(QString label, QStringList args);
     QCoro::Task<void> _terminateWindowsADBProcesses();
     static QString _formatArgs(const QStringList &args);
     static QString _truncateForLog(const QString &text);
-    static QList<ConnectInfo> _parseDevicesOutput(const QString &output);
-    static QString _extractModel(const QStringList &tokens);
-    static QString _parseIpAddress(const QString &output);
+    static QList<ConnectInfo> _parseDevicesOutput(const QString &output)
+    {
+        return parseDevicesOutput(output);
+    }
+    static QString _extractModel(const QStringList &tokens) { return extractModel(tokens); }
+    static QString _parseIpAddress(const QString &output) { return parseIpAddress(output); }
     static QString formatTimeout(int milliseconds);
 
 private:
@@ -89,7 +104,16 @@ private:
     };
     QList<_PackageCheck> _packageChecks(const QString &serial) const;
 
-    QCoro::Task<QString> _runConnectionCommand(QStringList args, QString failurePrefix);
+    struct _Run {
+        bool ok = false;
+        QString error; // why adb could not be run or did not finish, when !ok
+        int exitCode = 0;
+        QString stdOut;
+        QString stdErr;
+    };
+    // One adb run under the time-out, without the runner's start and end lines: a failure (not
+    // started, timed out) is reported through the debug print after `failurePrefix`.
+    QCoro::Task<_Run> _runQuietly(QStringList args, QString failurePrefix);
 
     Platform _platform;
 };

@@ -2,11 +2,9 @@
 
 #include "adb/adb_manager.h"
 #include "adb/file_manager.h"
+#include "app/app_pages.h"
 #include "app/pelmora_app.h"
-#include "app/service_registry.h"
 #include "app/services.h"
-#include "app/version_info.h"
-#include "app/window_manager.h"
 #include "message/message.h"
 #include "router/router.h"
 #include "scrcpy/scrcpy_manager.h"
@@ -14,6 +12,9 @@
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
+#include "utils/service_registry.h"
+#include "utils/version_info.h"
+#include "utils/window_manager.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -64,7 +65,7 @@ bool AppContext::show(QQmlApplicationEngine &engine)
 {
     _messenger = std::make_unique<AppMessenger>();
     _message = std::make_unique<Message>();
-    _router = std::make_unique<Router>(_registry.get());
+    _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
     _app = std::make_unique<PelmoraApp>();
     _services = std::make_unique<Services>(_registry.get(), _router.get(), _messenger.get(),
                                            _windowManager.get(), _app.get());
@@ -82,7 +83,7 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     if (!window)
         return false;
     _windowManager->attach(window);
-    _router->start();
+    _router->start(AppPages::initialRoute());
     return true;
 }
 

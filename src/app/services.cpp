@@ -1,9 +1,9 @@
 #include "services.h"
 
-#include "app/product_info.h"
-#include "app/service_registry.h"
-#include "app/version_info.h"
+#include "utils/product_info.h"
+#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
+#include "utils/version_info.h"
 
 #include <QJSEngine>
 

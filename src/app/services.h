@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/pelmora_app.h"
-#include "app/window_manager.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "modules/splash/splash_controller.h"
@@ -9,6 +8,7 @@
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
 #include "utils/app_messenger.h"
+#include "utils/window_manager.h"
 
 #include <QObject>
 #include <QtQmlIntegration>

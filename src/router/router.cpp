@@ -1,8 +1,7 @@
 #include "router.h"
 
-#include "app/service_registry.h"
-#include "router/app_pages.h"
 #include "utils/logger.h"
+#include "utils/service_registry.h"
 
 namespace {
 Router *currentRouter = nullptr;
@@ -21,7 +20,8 @@ int toQmlTransition(RouteTransition transition)
 }
 } // namespace
 
-Router::Router(ServiceRegistry *registry, QObject *parent) : QObject(parent), _registry(registry)
+Router::Router(ServiceRegistry *registry, QList<RouteDefinition> routes, QObject *parent)
+    : QObject(parent), _registry(registry), _routes(std::move(routes))
 {
     currentRouter = this;
 }
@@ -46,7 +46,7 @@ QStringList Router::stack() const
 
 QVariantMap Router::open(const QString &name, const QVariantMap &arguments, int *transition)
 {
-    const RouteDefinition *route = AppPages::find(name);
+    const RouteDefinition *route = find(name);
     if (!route) {
         debugPrint(QStringLiteral("Unknown route: ") + name);
         return {};
@@ -58,9 +58,18 @@ QVariantMap Router::open(const QString &name, const QVariantMap &arguments, int 
     return {{QStringLiteral("routeId"), id}};
 }
 
-void Router::start()
+const RouteDefinition *Router::find(const QString &name) const
 {
-    toNamed(AppPages::initialRoute());
+    for (const RouteDefinition &route : _routes) {
+        if (route.name == name)
+            return &route;
+    }
+    return nullptr;
+}
+
+void Router::start(const QString &initialRoute)
+{
+    toNamed(initialRoute);
 }
 
 void Router::toNamed(const QString &name, const QVariantMap &arguments)
@@ -69,7 +78,7 @@ void Router::toNamed(const QString &name, const QVariantMap &arguments)
     const QVariantMap properties = open(name, arguments, &transition);
     if (properties.isEmpty())
         return;
-    Q_EMIT pushRequested(AppPages::find(name)->page, properties, transition);
+    Q_EMIT pushRequested(find(name)->page, properties, transition);
     Q_EMIT currentRouteChanged();
 }
 
@@ -85,7 +94,7 @@ void Router::offToIndex()
     _stack.removeLast();
     int transition = TransitionDefault;
     const QVariantMap properties = open(index, {}, &transition);
-    Q_EMIT replaceRequested(AppPages::find(index)->page, properties, transition);
+    Q_EMIT replaceRequested(find(index)->page, properties, transition);
     Q_EMIT currentRouteChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "router/route.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,15 +23,15 @@ public:
     enum Transition { TransitionDefault, TransitionNone, TransitionSlideUp };
     Q_ENUM(Transition)
 
-    explicit Router(ServiceRegistry *registry, QObject *parent = nullptr);
+    Router(ServiceRegistry *registry, QList<RouteDefinition> routes, QObject *parent = nullptr);
 
     static Router *instance();
 
     QString currentRoute() const;
     QStringList stack() const;
 
-    // Opens the initial route.
-    void start();
+    // Opens the first route.
+    void start(const QString &initialRoute);
     // Opens a route on top of the current one.
     Q_INVOKABLE void toNamed(const QString &name, const QVariantMap &arguments = {});
     // Replaces the current route by "/index"; nothing when "/index" is current already.
@@ -54,7 +56,10 @@ private:
     // route does not exist.
     QVariantMap open(const QString &name, const QVariantMap &arguments, int *transition);
 
+    const RouteDefinition *find(const QString &name) const;
+
     ServiceRegistry *_registry;
+    QList<RouteDefinition> _routes;
     QList<Entry> _stack;
     int _nextId = 0;
 };

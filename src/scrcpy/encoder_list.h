@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtQmlIntegration>
 
+#include <optional>
+
 // One encoder a device offers for one codec.
 struct CodecEncoderPair {
     Q_GADGET
@@ -21,6 +23,8 @@ public:
     Q_INVOKABLE QString toString() const;
     // "h264 : c2.android.avc.encoder": how a choice is shown, stored and later split again.
     QString optionLabel() const;
+    // The reverse of optionLabel: exactly one separator, else nothing.
+    static std::optional<CodecEncoderPair> fromOptionLabel(const QString &label);
     bool operator==(const CodecEncoderPair &other) const = default;
 };
 
@@ -45,6 +49,9 @@ public:
     Q_INVOKABLE QString toString() const;
     bool operator==(const EncoderList &other) const = default;
 };
+
+// `scrcpy --list-encoders` standard output, as scrcpy prints it (quoted or bare names).
+EncoderList parseEncoderList(const QString &text);
 
 Q_DECLARE_METATYPE(CodecEncoderPair)
 Q_DECLARE_METATYPE(EncoderList)

@@ -4,7 +4,6 @@
 #include "utils/process_runner.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 QString ScrcpyManager::_absoluteScrcpyPath() const
 {
@@ -85,40 +84,7 @@ QCoro::Task<EncoderList> ScrcpyManager::listEncoders(QString serial)
         debugPrint(QStringLiteral("Error listing encoders: ") + run.errorString);
         co_return EncoderList();
     }
-    co_return _parseEncoderList(QString::fromLocal8Bit(run.standardOutput));
-}
-
-namespace {
-// scrcpy up to 2.0 quotes the encoder name; later versions print it bare, followed by padding
-// and markers such as "(hw) [vendor] (alias for ...)". Both forms are read; an empty pair of
-// quotes is not a name.
-QRegularExpression encoderPattern(const QString &kind)
-{
-    return QRegularExpression(
-        QStringLiteral("--%1-codec=(\\w+) --%1-encoder=(?:'([^']+)'|([^\\s']+))").arg(kind));
-}
-
-void appendMatch(const QRegularExpression &pattern, const QString &line,
-                 QList<CodecEncoderPair> &into)
-{
-    const QRegularExpressionMatch match = pattern.match(line);
-    if (!match.hasMatch())
-        return;
-    const QString quoted = match.captured(2);
-    into.append(CodecEncoderPair{match.captured(1), quoted.isEmpty() ? match.captured(3) : quoted});
-}
-} // namespace
-
-EncoderList ScrcpyManager::_parseEncoderList(const QString &text)
-{
-    static const QRegularExpression video = encoderPattern(QStringLiteral("video"));
-    static const QRegularExpression audio = encoderPattern(QStringLiteral("audio"));
-    EncoderList list;
-    for (const QString &line : text.split(u'\n')) {
-        appendMatch(video, line, list.videoEncoders);
-        appendMatch(audio, line, list.audioEncoders);
-    }
-    return list;
+    co_return parseEncoderList(QString::fromLocal8Bit(run.standardOutput));
 }
 
 // ---- Cast start ----

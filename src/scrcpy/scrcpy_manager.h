@@ -52,7 +52,7 @@ public:
     // runs; an empty list when it cannot be run.
     QCoro::Task<EncoderList> listEncoders(QString serial);
     // One listing's standard output, as scrcpy prints it.
-    static EncoderList _parseEncoderList(const QString &text);
+    static EncoderList _parseEncoderList(const QString &text) { return parseEncoderList(text); }
 
 private:
     Platform _platform;

@@ -3,11 +3,11 @@
 #include "log_capture.h"
 
 #include "adb/adb_manager.h"
-#include "app/service_registry.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
+#include "utils/service_registry.h"
 
 BridgeFixture::BridgeFixture(DebugPrint debugPrint) : box(QStringLiteral(TOOL_DOUBLE_PATH))
 {

@@ -66,21 +66,21 @@ Pane {
             objectName: "connectMouseSwitch"
             text: qsTranslate("Message", "Connect Mouse to Phone")
             checked: pane.settings ? pane.settings.connectMouse : true
-            onToggled: pane.controller.onConnectMouseToggled(checked)
+            onToggled: pane.settings.onConnectMouseToggled(checked)
         }
         Switch {
             Layout.maximumWidth: parent.width
             objectName: "connectKeyboardSwitch"
             text: qsTranslate("Message", "Connect Keyboard to Phone")
             checked: pane.settings ? pane.settings.connectKeyboard : true
-            onToggled: pane.controller.onConnectKeyboardToggled(checked)
+            onToggled: pane.settings.onConnectKeyboardToggled(checked)
         }
         Switch {
             Layout.maximumWidth: parent.width
             objectName: "connectGamepadSwitch"
             text: qsTranslate("Message", "Connect Gamepad to Phone")
             checked: pane.settings ? pane.settings.connectGamepad : true
-            onToggled: pane.controller.onConnectGamepadToggled(checked)
+            onToggled: pane.settings.onConnectGamepadToggled(checked)
         }
 
         Button {

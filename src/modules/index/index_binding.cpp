@@ -6,6 +6,13 @@
 void IndexBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
 {
     // Both live for the rest of the run; a second opening of "/index" keeps the first pair.
-    registry.put(new IndexController(), {}, true);
-    registry.put(new SettingsController(), {}, true);
+    IndexController *index = registry.put(new IndexController(), {}, true);
+    SettingsController *settings = registry.put(new SettingsController(), {}, true);
+    connectSettings(index, settings);
+}
+
+void IndexBinding::connectSettings(IndexController *index, SettingsController *settings)
+{
+    QObject::connect(settings, &SettingsController::showCastRequested, index,
+                     &IndexController::setShowCast, Qt::UniqueConnection);
 }

@@ -1,30 +1,22 @@
 #include "index_controller.h"
 
 #include "adb/adb_manager.h"
-#include "app/window_manager.h"
+#include "adb/device_monitor.h"
+#include "adb/wifi_connection.h"
 #include "message/message.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
+#include "scrcpy/cast_flow.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
+#include "utils/task_guard.h"
 #include "utils/url_launcher.h"
+#include "utils/window_manager.h"
 
 #include <QJsonValue>
 #include <QUrl>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <vector>
-
-namespace {
-const QString activateScript =
-    QStringLiteral("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh");
-const QString deactivateScript =
-    QStringLiteral("sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh");
-} // namespace
 
 IndexController::IndexController(QObject *parent)
     : Controller(parent), _storage(KeyValueStore::instance())
@@ -33,6 +25,10 @@ IndexController::IndexController(QObject *parent)
         _adbManager = registry->find<ADBManager>();
         _scrcpyManager = registry->find<ScrcpyManager>();
     }
+    _monitor = new DeviceMonitor(_adbManager, this);
+    connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::followSelection);
+    connect(_monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
+    connect(_monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
 }
 
 IndexController::~IndexController() = default;
@@ -41,33 +37,50 @@ void IndexController::onInit()
 {
     if (WindowManager *windows = WindowManager::instance())
         connect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
-    start();
-}
-
-QCoro::Task<> IndexController::start()
-{
-    QPointer<IndexController> self(this);
-    co_await fetchDevices();
-    if (!self)
-        co_return;
-    // The first tick comes one interval after the first poll has finished.
-    _pollTimer = new QTimer(this);
-    connect(_pollTimer, &QTimer::timeout, this, [this] { fetchDevices(); });
-    _pollTimer->start(pollIntervalMs);
+    _monitor->start(pollIntervalMs);
 }
 
 void IndexController::onClose()
 {
-    if (_pollTimer)
-        _pollTimer->stop();
+    _monitor->stop();
+}
+
+SettingsController *IndexController::settings() const
+{
+    ServiceRegistry *registry = ServiceRegistry::instance();
+    return registry ? registry->find<SettingsController>() : nullptr;
+}
+
+// ---- Devices and selection ----
+
+DeviceListModel *IndexController::devicesModel()
+{
+    return _monitor->model();
+}
+
+const QList<ConnectInfo> &IndexController::devices() const
+{
+    return _monitor->devices();
+}
+
+QString IndexController::deviceIp(const QString &serial) const
+{
+    return _monitor->deviceIp(serial);
 }
 
 QVariantMap IndexController::deviceIpsMap() const
 {
-    QVariantMap map;
-    for (auto it = _deviceIps.cbegin(); it != _deviceIps.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return _monitor->deviceIpsMap();
+}
+
+bool IndexController::isPolling() const
+{
+    return _monitor->isPolling();
+}
+
+QCoro::Task<> IndexController::fetchDevices()
+{
+    return _monitor->poll();
 }
 
 std::optional<ConnectInfo> IndexController::selectedDevice() const
@@ -83,82 +96,36 @@ QVariant IndexController::selectedDeviceOrNull() const
     return device ? QVariant::fromValue(*device) : QVariant();
 }
 
-QCoro::Task<> IndexController::fetchDevices()
-{
-    if (!_adbManager)
-        co_return;
-    QPointer<IndexController> self(this);
-    const quint64 poll = ++_pollsStarted;
-    const std::optional<QList<ConnectInfo>> listed = co_await _adbManager->getDetailedDevicesInfo();
-    // A listing that timed out keeps what we had; one that started before the listing applied
-    // last is older news and is dropped.
-    if (!self || !listed || poll < _pollApplied)
-        co_return;
-    _pollApplied = poll;
-
-    _devices.setDevices(*listed);
-    if (_selectedIndex != 0 && devices().size() < _selectedIndex + 1) {
-        _selectedIndex = 0;
-        Q_EMIT selectedIndexChanged();
-    }
-    if (devices().isEmpty()) {
-        Q_EMIT pollFinished();
-        co_return;
-    }
-
-    // Every lookup starts now and runs beside the others.
-    std::vector<QCoro::Task<>> lookups;
-    for (const ConnectInfo &device : devices()) {
-        if (device.connectable && device.supportsWiFi)
-            lookups.push_back(lookupIp(device.serial));
-    }
-    for (auto &lookup : lookups)
-        co_await lookup;
-    if (!self)
-        co_return;
-
-    Logger::log(QStringLiteral("Detailed devices: ") + toString(devices()));
-    QStringList ips;
-    for (const QString &serial : std::as_const(_ipOrder))
-        ips << serial + QStringLiteral(": ") + _deviceIps.value(serial);
-    Logger::log(QStringLiteral("Ips: {") + ips.join(QStringLiteral(", ")) + u'}');
-    Q_EMIT pollFinished();
-}
-
-QCoro::Task<> IndexController::lookupIp(QString serial)
-{
-    QPointer<IndexController> self(this);
-    const QString address = co_await _adbManager->getDeviceIpAddress(serial);
-    // The first address found for a device stays for the rest of the run.
-    if (!self || address.isEmpty() || _deviceIps.contains(serial))
-        co_return;
-    _deviceIps.insert(serial, address);
-    _ipOrder.append(serial);
-    Q_EMIT deviceIpsChanged();
-}
-
 void IndexController::selectDevice(int index)
 {
+    _selectedSerial = devices().value(index).serial;
     _selectedIndex = index;
     Q_EMIT selectedIndexChanged();
 }
 
-void IndexController::runScript(const ConnectInfo &device, const QString &logText,
-                                const QString &command)
+void IndexController::setSelectedIndex(int index)
 {
-    Logger::log(logText + device.model);
-    if (_adbManager)
-        _adbManager->runShellCommand(device.serial, command); // not awaited: no outcome is shown
+    if (_selectedIndex == index)
+        return;
+    _selectedIndex = index;
+    Q_EMIT selectedIndexChanged();
 }
 
-void IndexController::activateDevice(const ConnectInfo &device)
+// adb sorts its listing by transport and serial, not by connection order, so a new phone can
+// come before the chosen one: the selection follows the chosen serial while it is listed, and
+// keeps its position (or goes back to the first row) only when that phone is gone.
+void IndexController::followSelection()
 {
-    runScript(device, QStringLiteral("Activating device: "), activateScript);
-}
-
-void IndexController::deactivateDevice(const ConnectInfo &device)
-{
-    runScript(device, QStringLiteral("Deactivating device: "), deactivateScript);
+    const QList<ConnectInfo> &listed = devices();
+    for (int row = 0; row < listed.size(); ++row) {
+        if (!_selectedSerial.isEmpty() && listed.at(row).serial == _selectedSerial) {
+            setSelectedIndex(row);
+            return;
+        }
+    }
+    if (_selectedIndex >= listed.size())
+        setSelectedIndex(0);
+    _selectedSerial = listed.value(_selectedIndex).serial;
 }
 
 void IndexController::setShowCast()
@@ -170,6 +137,46 @@ void IndexController::setShowCast()
     if (_storage)
         _storage->write(QStringLiteral("isShowCast"), true);
 }
+
+// ---- Companion app scripts ----
+
+void IndexController::activateDevice(const ConnectInfo &device)
+{
+    if (_adbManager)
+        _adbManager->runCompanionScript(device, ADBManager::CompanionScript::Activate);
+}
+
+void IndexController::deactivateDevice(const ConnectInfo &device)
+{
+    if (_adbManager)
+        _adbManager->runCompanionScript(device, ADBManager::CompanionScript::Deactivate);
+}
+
+void IndexController::onActivatePressed()
+{
+    if (const std::optional<ConnectInfo> device = deviceForAction()) {
+        showAppSnackBar(trKey("Activating"), trKey("It may take 30s"));
+        activateDevice(*device);
+    }
+}
+
+void IndexController::onDeactivatePressed()
+{
+    if (const std::optional<ConnectInfo> device = deviceForAction()) {
+        showAppSnackBar(trKey("Deactivating"), trKey("Please wait"));
+        deactivateDevice(*device);
+    }
+}
+
+std::optional<ConnectInfo> IndexController::deviceForAction() const
+{
+    const std::optional<ConnectInfo> device = selectedDevice();
+    if (!device)
+        showAppSnackBar(trKey("Information"), trKey("No valid device selected"));
+    return device;
+}
+
+// ---- Window close ----
 
 void IndexController::onWindowClose()
 {
@@ -192,16 +199,17 @@ void IndexController::onWindowClose()
 
 QCoro::Task<> IndexController::_terminateADB()
 {
-    if (!_adbManager)
+    QPointer<ADBManager> adb = _adbManager;
+    if (!adb)
         co_return;
-    const std::optional<QString> error = co_await _adbManager->terminateADB();
+    const std::optional<QString> error = co_await adb->terminateADB();
     if (error)
         Logger::log(QStringLiteral("Error terminating ADB server: ") + *error);
     else
         Logger::log(QStringLiteral("ADB server terminated successfully."));
 }
 
-// ---- Device actions: encoder choice and Wi-Fi ----
+// ---- Encoder choices ----
 
 namespace {
 QVariant nullable(const std::optional<QString> &text)
@@ -262,26 +270,20 @@ void IndexController::setAudioEncoder(const std::optional<QString> &entry)
     Q_EMIT audioEncoderChanged();
 }
 
-std::optional<QString> IndexController::storedEncoder(const QString &key) const
-{
-    return _storage ? _storage->readText(key) : std::nullopt;
-}
-
 QCoro::Task<> IndexController::fetchEncoders(QString serial)
 {
     // The stored choices show at once; the listing follows when scrcpy answers.
-    setVideoEncoder(storedEncoder(videoEncoderKey(serial)));
-    setAudioEncoder(storedEncoder(audioEncoderKey(serial)));
+    setVideoEncoder(_storage ? _storage->readText(videoEncoderKey(serial)) : std::nullopt);
+    setAudioEncoder(_storage ? _storage->readText(audioEncoderKey(serial)) : std::nullopt);
     if (!_scrcpyManager)
-        co_return;
-    QPointer<IndexController> self(this);
-    const EncoderList list = co_await _scrcpyManager->listEncoders(serial);
-    if (!self)
-        co_return;
-    Logger::log(list.toString());
-    // Two fetches may overlap: whichever answers last stays.
-    _deviceEncoders.insert(serial, list);
-    Q_EMIT deviceEncodersChanged();
+        return []() -> QCoro::Task<> { co_return; }();
+    return thenOn(this, _scrcpyManager->listEncoders(serial),
+                  [serial](IndexController *self, const EncoderList &list) {
+                      Logger::log(list.toString());
+                      // Two fetches may overlap: whichever answers last stays.
+                      self->_deviceEncoders.insert(serial, list);
+                      Q_EMIT self->deviceEncodersChanged();
+                  });
 }
 
 QCoro::QmlTask IndexController::fetchEncodersTask(const QString &serial)
@@ -305,354 +307,138 @@ void IndexController::saveAudioEncoder(const QString &serial, const QVariant &en
         _storage->write(audioEncoderKey(serial), choice ? QJsonValue(*choice) : QJsonValue());
 }
 
-QCoro::Task<> IndexController::connectWifi(QString address, QString port,
-                                           std::optional<QString> serial)
+// ---- Wi-Fi ----
+
+QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString port,
+                                                        std::optional<QString> serial)
 {
-    // The bridge is permanent, but the controller may not be: nothing here touches `this` after
-    // the first wait.
-    QPointer<ADBManager> adb = _adbManager;
-    if (!adb)
-        co_return;
-    if (serial) {
-        const QString first = co_await adb->connectToDevice(address, port);
-        // adb says "connected to ..." for a new connection and "already connected to ..." for
-        // an existing one.
-        if (first.contains(QStringLiteral("connected")) || !adb)
-            co_return;
-        co_await adb->setDeviceTcpIp(*serial, port);
-        if (!adb)
-            co_return;
-    }
-    co_await adb->connectToDevice(address, port);
+    return connectOverWifi(_adbManager, address, port, serial, wifiRetry);
 }
 
-QCoro::Task<> IndexController::disconnectWifi(QString serial)
+QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
 {
     QPointer<ADBManager> adb = _adbManager;
-    if (adb)
-        co_await adb->disconnectToDevice(serial);
+    if (!adb)
+        co_return AdbConnection{AdbConnection::Failed, QStringLiteral("adb is not available")};
+    co_return co_await adb->disconnectToDevice(serial);
 }
 
 QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
 {
     Logger::log(QStringLiteral("Disconnecting device: ") + device.model + QStringLiteral(": ") +
                 device.serial);
-    return disconnectWifi(device.serial);
+    return [](QCoro::Task<AdbConnection> task) -> QCoro::Task<> {
+        co_await std::move(task);
+    }(disconnectWifi(device.serial));
 }
 
-// ---- Cast composer and the home page's actions ----
-
-namespace {
-const QString coreProcess = QStringLiteral("com.tessvane.core:i");
-
-// Numbers may be stored as reals (the sliders); the fraction is dropped.
-int storedInteger(KeyValueStore *store, const QString &key, int fallback)
-{
-    if (!store)
-        return fallback;
-    const double number = std::trunc(store->readNumber(key, fallback));
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(number, lowest, highest));
-}
-
-bool storedFlag(KeyValueStore *store, const QString &key, bool fallback)
-{
-    return store ? store->readBool(key, fallback) : fallback;
-}
-
-std::optional<QString> storedText(KeyValueStore *store, const QString &key)
-{
-    return store ? store->readText(key) : std::nullopt;
-}
-
-// "codec : encoder", as the cast-settings dialog stores it; anything else is rejected.
-std::optional<std::pair<QString, QString>> splitEncoder(const QString &entry)
-{
-    const QStringList pieces = entry.split(QStringLiteral(" : "));
-    if (pieces.size() != 2)
-        return std::nullopt;
-    return std::make_pair(pieces.at(0).trimmed(), pieces.at(1).trimmed());
-}
-
-QStringList audioSourceArguments(const std::optional<QString> &source)
-{
-    if (!source)
-        return {};
-    if (*source == u"Mic (Require Android 11 or Above)")
-        return {QStringLiteral("--audio-source=mic")};
-    if (*source == u"Playback (Require Android 13 or Above)")
-        return {QStringLiteral("--audio-source=playback")};
-    if (*source == u"Keep playing in device (Require Android 13 or Above)")
-        return {QStringLiteral("--audio-dup")};
-    if (*source == u"Close")
-        return {QStringLiteral("--no-audio")};
-    return {};
-}
-
-SettingsController *registeredSettings()
-{
-    ServiceRegistry *registry = ServiceRegistry::instance();
-    return registry ? registry->find<SettingsController>() : nullptr;
-}
-} // namespace
+// ---- Casts ----
 
 QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode, bool onlyControl)
 {
-    QPointer<IndexController> self(this);
-    QPointer<SettingsController> settings = registeredSettings();
-    QPointer<ADBManager> adb = _adbManager;
-    QPointer<ScrcpyManager> scrcpy = _scrcpyManager;
+    return cast(device, onlyControl ? CastMode::ControlOnly
+                        : dexMode   ? CastMode::Dex
+                                    : CastMode::ScreenCast);
+}
+
+QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
+{
     Logger::log(QStringLiteral("Starting screen cast for: ") + device.model);
-    if (!adb)
-        co_return;
-    const QString serial = device.serial;
-
-    const bool installed = co_await adb->isAppInstalled(serial);
-    if (!self || !adb)
-        co_return;
-    if (!installed) {
-        showAppSnackBar(trKey("Pelmora App not found"),
-                        trKey("Please install the Pelmora App to your phone"));
-        if (Router *router = Router::instance())
-            router->toNamed(QStringLiteral("/tutorial"));
-        co_return;
+    CastRequest request;
+    request.device = device;
+    request.mode = mode;
+    // Read afresh at every cast, so a change on the settings page needs no restart. The audio
+    // source is the settings controller's, and none is known without it.
+    if (_storage) {
+        request.settings = CastSettings::read(*_storage);
+        request.videoEncoder = _storage->readText(videoEncoderKey(device.serial));
+        request.audioEncoder = _storage->readText(audioEncoderKey(device.serial));
     }
+    const SettingsController *settingsController = settings();
+    request.settings.audioSource =
+        settingsController ? settingsController->castSettings().audioSource : std::nullopt;
+    request.windowSize = [guard = QPointer<IndexController>(this)] {
+        return guard ? guard->currentWindowSize() : QSize();
+    };
+    const bool mouseNotice = mode != CastMode::ControlOnly && request.settings.connectMouse;
+    return thenOn(this, runCast(_adbManager, _scrcpyManager, request),
+                  [mouseNotice](IndexController *self, CastOutcome outcome) {
+                      self->showOutcome(outcome, mouseNotice);
+                  });
+}
 
-    // The launch and the activation run on the phone while the cast is composed.
-    const bool appRunning =
-        co_await adb->isProcessRunning(serial, QString::fromLatin1(ADBManager::companionPackage));
-    if (!self || !adb)
-        co_return;
-    if (!appRunning)
-        adb->launchApp(serial);
-    const bool coreRunning = co_await adb->isProcessRunning(serial, coreProcess);
-    if (!self || !adb)
-        co_return;
-    if (!coreRunning)
-        activateDevice(device);
-
-    // Read afresh at every cast, so a change on the settings page needs no restart.
-    KeyValueStore *store = _storage;
-    const int resolution = storedInteger(store, QStringLiteral("resolution"), 1920);
-    const int bitrate = storedInteger(store, QStringLiteral("bitrate"), 16);
-    const int fps = storedInteger(store, QStringLiteral("fps"), 60);
-    const std::optional<QString> orientation = storedText(store, QStringLiteral("lockOrientation"));
-    const bool fullScreen = storedFlag(store, QStringLiteral("fullScreen"), false);
-    const bool connectMouse = storedFlag(store, QStringLiteral("connectMouse"), true);
-    const bool connectKeyboard = storedFlag(store, QStringLiteral("connectKeyboard"), true);
-    const bool connectGamepad = storedFlag(store, QStringLiteral("connectGamepad"), true);
-    const bool keepScreenOn = storedFlag(store, QStringLiteral("keepScreenOn"), true);
-    const bool dexScreenOff = storedFlag(store, QStringLiteral("dexScreenOff"), false);
-    const std::optional<QString> videoEncoder = storedText(store, videoEncoderKey(serial));
-    const std::optional<QString> audioEncoder = storedText(store, audioEncoderKey(serial));
-    const std::optional<QString> audioSource = settings ? settings->audioSource() : std::nullopt;
-
-    QStringList args = audioSourceArguments(audioSource);
-    if (onlyControl) {
-        args << QStringLiteral("--no-video") << QStringLiteral("--mouse-bind=++++")
-             << QStringLiteral("-M") << QStringLiteral("-K") << QStringLiteral("-G")
-             << QStringLiteral("--always-on-top");
-    } else {
-        args << QStringLiteral("--max-size") << QString::number(resolution) << QStringLiteral("-b")
-             << QString::number(bitrate) + u'M' << QStringLiteral("--max-fps")
-             << QString::number(fps);
-        if (dexMode) {
-            args << QStringLiteral("--start-app=") +
-                        QString::fromLatin1(ADBManager::companionPackage);
-            if (dexScreenOff)
-                args << QStringLiteral("--turn-screen-off");
-            int width = resolution;
-            if (width < 1) {
-                const QMap<QString, int> metrics = co_await adb->getDisplayMetrics(serial);
-                if (!self)
-                    co_return;
-                width = std::max(metrics.value(QStringLiteral("width")),
-                                 metrics.value(QStringLiteral("height")));
-                if (width < 1)
-                    width = 1920;
-            }
-            const int height = _computeHeight(width);
-            args << QStringLiteral("--new-display=%1x%2/%3")
-                        .arg(width)
-                        .arg(height)
-                        .arg(_computeDpi(width, height));
-        }
-        if (orientation && !orientation->isEmpty())
-            args << QStringLiteral("--capture-orientation=") + *orientation;
-        if (videoEncoder) {
-            if (const auto pair = splitEncoder(*videoEncoder))
-                args << QStringLiteral("--video-codec") << pair->first
-                     << QStringLiteral("--video-encoder") << pair->second;
-            else
-                Logger::log(QStringLiteral("The format of the videoEncoder string is incorrect."));
-        }
-        if (connectMouse) {
-            args << QStringLiteral("--mouse-bind=++++") << QStringLiteral("-M");
-            showAppSnackBar(trKey("Mouse"),
-                            trKey("Please [Win] key on your keyboard release your mouse"));
-        } else {
-            args << QStringLiteral("--no-mouse-hover");
-        }
-        if (connectKeyboard)
-            args << QStringLiteral("-K");
-        if (connectGamepad)
-            args << QStringLiteral("-G");
-        if (fullScreen)
-            args << QStringLiteral("--fullscreen");
-    }
-    if (audioSource && *audioSource != u"Close" && audioEncoder) {
-        if (const auto pair = splitEncoder(*audioEncoder))
-            args << QStringLiteral("--audio-codec") << pair->first
-                 << QStringLiteral("--audio-encoder") << pair->second;
-        else
-            Logger::log(QStringLiteral("The format of the audioEncoder string is incorrect."));
-    }
-    if (keepScreenOn)
-        args << QStringLiteral("--stay-awake");
-    args << QStringLiteral("--disable-screensaver") << QStringLiteral("--shortcut-mod=ralt");
-
-    if (scrcpy)
-        co_await scrcpy->startScrcpy(serial, args);
+void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice)
+{
+    if (outcome == CastOutcome::Started && mouseNotice)
+        showAppSnackBar(trKey("Mouse"),
+                        trKey("Please [Win] key on your keyboard release your mouse"));
+    if (outcome != CastOutcome::AppMissing)
+        return;
+    showAppSnackBar(trKey("Pelmora App not found"),
+                    trKey("Please install the Pelmora App to your phone"));
+    if (Router *router = Router::instance())
+        router->toNamed(QStringLiteral("/tutorial"));
 }
 
 QCoro::Task<bool> IndexController::isDexable(ConnectInfo device)
 {
-    QPointer<ADBManager> adb = _adbManager;
-    int level = 0;
-    if (adb)
-        level = co_await adb->getApiLevel(device.serial);
-    const bool dexable = level > 34;
-    Logger::log(QStringLiteral("isDexable: ") + QString::number(level) + u' ' +
-                (dexable ? QStringLiteral("true") : QStringLiteral("false")));
-    co_return dexable;
+    return ::isDexable(_adbManager, device.serial);
+}
+
+QSize IndexController::currentWindowSize() const
+{
+    if (windowSize)
+        return windowSize();
+    WindowManager *windows = WindowManager::instance();
+    return windows ? windows->physicalSize() : QSize();
 }
 
 int IndexController::_computeHeight(int width) const
 {
-    QSize window;
-    if (windowSize)
-        window = windowSize();
-    else if (WindowManager *windows = WindowManager::instance())
-        window = windows->physicalSize();
-    // A window without area has no ratio to follow; the common screen's 16:9 stands in.
-    const double ratio = window.width() > 0 && window.height() > 0
-                             ? double(window.height()) / double(window.width())
-                             : 9.0 / 16.0;
-    return static_cast<int>(std::round(width * ratio));
-}
-
-int IndexController::_computeDpi(int width, int height)
-{
-    return static_cast<int>(std::round(qint64(std::min(width, height)) * 160 / 480.0));
-}
-
-std::optional<ConnectInfo> IndexController::deviceForAction() const
-{
-    const std::optional<ConnectInfo> device = selectedDevice();
-    if (!device)
-        showAppSnackBar(trKey("Information"), trKey("No valid device selected"));
-    return device;
+    return dexDisplayHeight(width, currentWindowSize());
 }
 
 QCoro::Task<> IndexController::trackBusy(int *counter, QCoro::Task<> work)
 {
-    QPointer<IndexController> self(this);
     ++*counter;
     Q_EMIT busyChanged();
-    co_await std::move(work);
-    if (!self)
-        co_return;
-    --*counter;
-    Q_EMIT busyChanged();
+    return thenOn(this, std::move(work), [counter](IndexController *self) {
+        --*counter;
+        Q_EMIT self->busyChanged();
+    });
 }
 
 QCoro::Task<> IndexController::screenCastPressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction())
-        co_await trackBusy(&_screenCastsRunning, startScreenCast(*device));
+        return trackBusy(&_screenCastsRunning, cast(*device, CastMode::ScreenCast));
+    return []() -> QCoro::Task<> { co_return; }();
 }
 
 QCoro::Task<> IndexController::controlOnlyPressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction())
-        co_await trackBusy(&_controlOnlyCastsRunning, startScreenCast(*device, false, true));
+        return trackBusy(&_controlOnlyCastsRunning, cast(*device, CastMode::ControlOnly));
+    return []() -> QCoro::Task<> { co_return; }();
 }
 
 QCoro::Task<> IndexController::dexPressed()
 {
     const std::optional<ConnectInfo> device = deviceForAction();
     if (!device)
-        co_return;
-    co_await trackBusy(
-        &_dexCastsRunning, [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
-            const bool dexable = co_await self->isDexable(device);
-            if (!self)
-                co_return;
-            if (!dexable) {
-                showAppSnackBar(trKey("Information"), trKey("Require Android 15 or Above"));
-                co_return;
-            }
-            // The poll may have changed the list meanwhile: the cast goes to what is selected now.
-            if (const std::optional<ConnectInfo> current = self->selectedDevice())
-                co_await self->startScreenCast(*current, true, false);
-        }(this, *device));
-}
-
-void IndexController::onScreenCastPressed()
-{
-    screenCastPressed();
-}
-
-void IndexController::onDexPressed()
-{
-    dexPressed();
-}
-
-void IndexController::onControlOnlyPressed()
-{
-    controlOnlyPressed();
-}
-
-void IndexController::onActivatePressed()
-{
-    if (const std::optional<ConnectInfo> device = deviceForAction()) {
-        showAppSnackBar(trKey("Activating"), trKey("It may take 30s"));
-        activateDevice(*device);
-    }
-}
-
-void IndexController::onDeactivatePressed()
-{
-    if (const std::optional<ConnectInfo> device = deviceForAction()) {
-        showAppSnackBar(trKey("Deactivating"), trKey("Please wait"));
-        deactivateDevice(*device);
-    }
-}
-
-void IndexController::setForwarding(const char *property, bool on)
-{
-    SettingsController *settings = registeredSettings();
-    if (!settings)
-        return;
-    settings->setProperty(property, on);
-    settings->saveSettings(false);
-    settings->showRestartDialog();
-}
-
-void IndexController::onConnectMouseToggled(bool on)
-{
-    setForwarding("connectMouse", on);
-}
-
-void IndexController::onConnectKeyboardToggled(bool on)
-{
-    setForwarding("connectKeyboard", on);
-}
-
-void IndexController::onConnectGamepadToggled(bool on)
-{
-    setForwarding("connectGamepad", on);
+        return []() -> QCoro::Task<> { co_return; }();
+    // The device that was checked is the one cast, whatever is selected by then.
+    auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
+        const bool dexable = co_await self->isDexable(device);
+        if (!self)
+            co_return;
+        if (!dexable) {
+            showAppSnackBar(trKey("Information"), trKey("Require Android 15 or Above"));
+            co_return;
+        }
+        co_await self->cast(device, CastMode::Dex);
+    };
+    return trackBusy(&_dexCastsRunning, checkThenCast(this, *device));
 }
 
 QString IndexController::troubleShootingAddress(const QString &languageCode)
@@ -664,8 +450,9 @@ QString IndexController::troubleShootingAddress(const QString &languageCode)
 
 void IndexController::openTroubleShooting()
 {
-    SettingsController *settings = registeredSettings();
-    const QString address = troubleShootingAddress(settings ? settings->languageCode() : QString());
+    const SettingsController *settingsController = settings();
+    const QString address =
+        troubleShootingAddress(settingsController ? settingsController->languageCode() : QString());
     if (!launchUrl(QUrl(address)))
         debugPrint(QStringLiteral("Could not launch the link"));
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "adb/adb_output.h"
 #include "adb/connect_info.h"
-#include "app/service_registry.h"
-#include "modules/index/device_list_model.h"
+#include "adb/device_list_model.h"
+#include "adb/wifi_connection.h"
+#include "scrcpy/cast_arguments.h"
 #include "scrcpy/encoder_list.h"
+#include "utils/service_registry.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
@@ -20,12 +22,15 @@
 #include <optional>
 
 class ADBManager;
+class DeviceMonitor;
 class ScrcpyManager;
 class KeyValueStore;
+class SettingsController;
+enum class CastOutcome;
 
-// The home screen's controller and the program's main loop: polls adb for devices every three
-// seconds, keeps the list, the selection and the devices' Wi-Fi addresses, runs the companion
-// app's scripts, and stops adb when the window closes.
+// The home screen's controller: the device list and the selection (kept on the chosen phone),
+// the action pane's casts and scripts, the encoder choices of the cast-settings dialog, Wi-Fi
+// connect and disconnect, and adb's shutdown when the window closes.
 class IndexController : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -47,28 +52,33 @@ public:
     void onInit() override;
     void onClose() override;
 
-    DeviceListModel *devicesModel() { return &_devices; }
-    const QList<ConnectInfo> &devices() const { return _devices.devices(); }
+    // ---- Devices and selection ----
+    DeviceListModel *devicesModel();
+    const QList<ConnectInfo> &devices() const;
     int selectedIndex() const { return _selectedIndex; }
-    bool showCast() const { return _showCast; }
-    QString deviceIp(const QString &serial) const { return _deviceIps.value(serial); }
+    QString deviceIp(const QString &serial) const;
     QVariantMap deviceIpsMap() const;
-
     std::optional<ConnectInfo> selectedDevice() const;
     Q_INVOKABLE QVariant selectedDeviceOrNull() const;
-
     QCoro::Task<> fetchDevices();
     Q_INVOKABLE void selectDevice(int index);
-    Q_INVOKABLE void activateDevice(const ConnectInfo &device);
-    Q_INVOKABLE void deactivateDevice(const ConnectInfo &device);
+    int pollIntervalMs = 3000;
+    bool isPolling() const;
+
+    bool showCast() const { return _showCast; }
     Q_INVOKABLE void setShowCast();
 
+    // ---- Companion app scripts ----
+    Q_INVOKABLE void activateDevice(const ConnectInfo &device);
+    Q_INVOKABLE void deactivateDevice(const ConnectInfo &device);
+    Q_INVOKABLE void onActivatePressed();
+    Q_INVOKABLE void onDeactivatePressed();
+
+    // ---- Window close ----
     void onWindowClose();
     QCoro::Task<> _terminateADB();
 
-    // ---- Device actions: encoder choice and Wi-Fi ----
-
-    // The latest encoder listing of each device whose cast settings were opened.
+    // ---- Encoder choices of the cast-settings dialog ----
     EncoderList deviceEncoders(const QString &serial) const
     {
         return _deviceEncoders.value(serial);
@@ -81,7 +91,6 @@ public:
     std::optional<QString> audioEncoder() const { return _audioEncoder; }
     QVariant videoEncoderValue() const;
     QVariant audioEncoderValue() const;
-
     // Loads the device's stored choices at once, then its encoder listing.
     QCoro::Task<> fetchEncoders(QString serial);
     Q_INVOKABLE QCoro::QmlTask fetchEncodersTask(const QString &serial);
@@ -89,33 +98,20 @@ public:
     Q_INVOKABLE void saveVideoEncoder(const QString &serial, const QVariant &entry = {});
     Q_INVOKABLE void saveAudioEncoder(const QString &serial, const QVariant &entry = {});
 
-    // With a serial, a failed connect switches the device to TCP/IP on that port and tries once
-    // more; without one, a single connect. The outcome shows in the next poll.
-    QCoro::Task<> connectWifi(QString address, QString port, std::optional<QString> serial = {});
-    QCoro::Task<> disconnectWifi(QString serial);
+    // ---- Wi-Fi ----
+    WifiRetry wifiRetry; // shortened by tests
+    QCoro::Task<AdbConnection> connectWifi(QString address, QString port,
+                                           std::optional<QString> serial = {});
+    QCoro::Task<AdbConnection> disconnectWifi(QString serial);
     // The disconnect dialog's action: logs which device goes, then disconnects it.
     Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
 
-    static QString videoEncoderKey(const QString &serial)
-    {
-        return serial + QStringLiteral("_videoEncoder");
-    }
-    static QString audioEncoderKey(const QString &serial)
-    {
-        return serial + QStringLiteral("_audioEncoder");
-    }
-
-    // ---- Cast composer and the home page's actions ----
-
-    // Makes sure the companion app is installed, running and activated, composes scrcpy's
-    // arguments from the stored settings and starts the cast.
+    // ---- Casts ----
     QCoro::Task<> startScreenCast(ConnectInfo device, bool dexMode = false,
                                   bool onlyControl = false);
-    // Dex mode needs Android 15 (SDK level 35) or later.
     QCoro::Task<bool> isDexable(ConnectInfo device);
-    // The Dex display's height for a width, in the window's aspect ratio.
     int _computeHeight(int width) const;
-    static int _computeDpi(int width, int height);
+    static int _computeDpi(int width, int height) { return dexDisplayDensity(width, height); }
     // The window's size in physical pixels; replaceable for tests.
     std::function<QSize()> windowSize;
 
@@ -124,24 +120,15 @@ public:
     QCoro::Task<> screenCastPressed();
     QCoro::Task<> dexPressed();
     QCoro::Task<> controlOnlyPressed();
-    Q_INVOKABLE void onScreenCastPressed();
-    Q_INVOKABLE void onDexPressed();
-    Q_INVOKABLE void onControlOnlyPressed();
-    Q_INVOKABLE void onActivatePressed();
-    Q_INVOKABLE void onDeactivatePressed();
-    // The forwarding switches: set the flag, store every setting, ask for a restart.
-    Q_INVOKABLE void onConnectMouseToggled(bool on);
-    Q_INVOKABLE void onConnectKeyboardToggled(bool on);
-    Q_INVOKABLE void onConnectGamepadToggled(bool on);
+    Q_INVOKABLE void onScreenCastPressed() { screenCastPressed(); }
+    Q_INVOKABLE void onDexPressed() { dexPressed(); }
+    Q_INVOKABLE void onControlOnlyPressed() { controlOnlyPressed(); }
     bool screenCastBusy() const { return _screenCastsRunning > 0; }
     bool dexBusy() const { return _dexCastsRunning > 0; }
     bool controlOnlyBusy() const { return _controlOnlyCastsRunning > 0; }
 
     static QString troubleShootingAddress(const QString &languageCode);
     Q_INVOKABLE void openTroubleShooting();
-
-    int pollIntervalMs = 3000;
-    bool isPolling() const { return _pollTimer && _pollTimer->isActive(); }
 
 Q_SIGNALS:
     void selectedIndexChanged();
@@ -155,28 +142,25 @@ Q_SIGNALS:
     void pollFinished();
 
 private:
-    QCoro::Task<> start();
-    QCoro::Task<> lookupIp(QString serial);
-    void runScript(const ConnectInfo &device, const QString &logText, const QString &command);
-
-    DeviceListModel _devices;
-    QHash<QString, QString> _deviceIps;
-    QStringList _ipOrder; // insertion order, for the log line
-    bool _showCast = true;
-    KeyValueStore *_storage;
-    QTimer *_pollTimer = nullptr;
-    int _selectedIndex = 0;
-    QPointer<ADBManager> _adbManager;
-    QPointer<ScrcpyManager> _scrcpyManager;
-    quint64 _pollsStarted = 0;
-    quint64 _pollApplied = 0;
-
-    std::optional<QString> storedEncoder(const QString &key) const;
+    void followSelection();
+    void setSelectedIndex(int index);
+    std::optional<ConnectInfo> deviceForAction() const;
+    QCoro::Task<> cast(ConnectInfo device, CastMode mode);
+    void showOutcome(CastOutcome outcome, bool mouseNotice);
+    QSize currentWindowSize() const;
+    QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
     void setVideoEncoder(const std::optional<QString> &entry);
     void setAudioEncoder(const std::optional<QString> &entry);
-    QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
-    std::optional<ConnectInfo> deviceForAction() const;
-    void setForwarding(const char *property, bool on);
+    SettingsController *settings() const;
+
+    QPointer<ADBManager> _adbManager;
+    QPointer<ScrcpyManager> _scrcpyManager;
+    KeyValueStore *_storage;
+    DeviceMonitor *_monitor;
+    int _selectedIndex = 0;
+    QString _selectedSerial; // the phone the selection stays on while it is listed
+    bool _showCast = true;
+
     int _screenCastsRunning = 0;
     int _dexCastsRunning = 0;
     int _controlOnlyCastsRunning = 0;

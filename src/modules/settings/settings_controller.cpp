@@ -1,7 +1,6 @@
 #include "settings_controller.h"
 
 #include "message/message.h"
-#include "modules/index/index_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
@@ -10,30 +9,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-
-namespace {
-
-bool readBool(const KeyValueStore *store, const char *key, bool fallback)
-{
-    return store ? store->readBool(QLatin1String(key), fallback) : fallback;
-}
-
-double readNumber(const KeyValueStore *store, const char *key, double fallback)
-{
-    return store ? store->readNumber(QLatin1String(key), fallback) : fallback;
-}
-
-std::optional<QString> readText(const KeyValueStore *store, const char *key)
-{
-    return store ? store->readText(QLatin1String(key)) : std::nullopt;
-}
-
-QJsonValue textOrNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
-} // namespace
 
 SettingsController::SettingsController(QObject *parent)
     : Controller(parent), _lastVersionTap(QDateTime::currentDateTime()),
@@ -53,89 +28,53 @@ void SettingsController::onInit()
     loadSettings();
 }
 
-const QList<QPair<QString, int>> &SettingsController::resolutionOptions()
-{
-    static const QList<QPair<QString, int>> options{
-        {QStringLiteral("360P"), 640},  {QStringLiteral("480P"), 854},
-        {QStringLiteral("540P"), 900},  {QStringLiteral("720P"), 1280},
-        {QStringLiteral("900P"), 1600}, {QStringLiteral("1080P"), 1920},
-        {QStringLiteral("Max"), 0},
-    };
-    return options;
-}
-
-QStringList SettingsController::resolutionLabels()
-{
-    QStringList labels;
-    for (const auto &option : resolutionOptions())
-        labels << option.first;
-    return labels;
-}
-
-QStringList SettingsController::audioSourceOptions()
-{
-    return {QStringLiteral("Default (Require Android 11 or Above)"),
-            QStringLiteral("Mic (Require Android 11 or Above)"),
-            QStringLiteral("Playback (Require Android 13 or Above)"),
-            QStringLiteral("Keep playing in device (Require Android 13 or Above)"),
-            QStringLiteral("Close")};
-}
-
 void SettingsController::loadSettings()
 {
-    // A hand-edited value of another type reads as absent; a number that no label has, a
+    // A hand-edited value of another type reads as absent; a resolution that no label has, a
     // fraction included, falls back to "1080P".
-    const double pixels = readNumber(_storage, "resolution", 1920);
-    QString label = QStringLiteral("1080P");
-    for (const auto &option : resolutionOptions()) {
-        if (option.second == pixels) {
-            label = option.first;
-            break;
-        }
-    }
-    setResolution(label);
-    setBitrate(readNumber(_storage, "bitrate", 16));
-    setFps(readNumber(_storage, "fps", 60));
-    setLockOrientation(readText(_storage, "lockOrientation"));
-
-    setFullScreen(readBool(_storage, "fullScreen", false));
-    setConnectMouse(readBool(_storage, "connectMouse", true));
-    setConnectKeyboard(readBool(_storage, "connectKeyboard", true));
-    setConnectGamepad(readBool(_storage, "connectGamepad", true));
-    setKeepScreenOn(readBool(_storage, "keepScreenOn", true));
-    setDexScreenOff(readBool(_storage, "dexScreenOff", false));
+    CastSettings stored = _storage ? CastSettings::read(*_storage) : CastSettings();
+    stored.resolution =
+        CastSettings::resolutionPixels(CastSettings::resolutionLabel(stored.resolution));
+    if (!stored.audioSource)
+        stored.audioSource = AudioSource::Default;
+    const CastSettings before = _cast;
+    _cast = stored;
+    if (before.resolution != _cast.resolution)
+        Q_EMIT resolutionChanged();
+    if (before.bitrate != _cast.bitrate)
+        Q_EMIT bitrateChanged();
+    if (before.fps != _cast.fps)
+        Q_EMIT fpsChanged();
+    if (before.lockOrientation != _cast.lockOrientation)
+        Q_EMIT lockOrientationChanged();
+    if (before.fullScreen != _cast.fullScreen)
+        Q_EMIT fullScreenChanged();
+    if (before.connectMouse != _cast.connectMouse)
+        Q_EMIT connectMouseChanged();
+    if (before.connectKeyboard != _cast.connectKeyboard)
+        Q_EMIT connectKeyboardChanged();
+    if (before.connectGamepad != _cast.connectGamepad)
+        Q_EMIT connectGamepadChanged();
+    if (before.keepScreenOn != _cast.keepScreenOn)
+        Q_EMIT keepScreenOnChanged();
+    if (before.dexScreenOff != _cast.dexScreenOff)
+        Q_EMIT dexScreenOffChanged();
+    if (before.audioSource != _cast.audioSource)
+        Q_EMIT audioSourceChanged();
 
     // Unlike the start-up rule, a stored text of another form gives en_US here, not the
     // system's choice.
     const QString systemDefault = StringUtils::getDefaultLan(systemLocale());
-    setLanguage(
-        StringUtils::getLocaleByLanguage(readText(_storage, "language").value_or(systemDefault)));
-
-    const std::optional<QString> source = readText(_storage, "audioSource");
-    setAudioSource(source && audioSourceOptions().contains(*source) ? *source
-                                                                    : audioSourceOptions().first());
+    const std::optional<QString> language =
+        _storage ? _storage->readText(QStringLiteral("language")) : std::nullopt;
+    setLanguage(StringUtils::getLocaleByLanguage(language.value_or(systemDefault)));
 }
 
 void SettingsController::saveSettings(bool updateChanges)
 {
     if (_storage) {
-        int pixels = 1920;
-        for (const auto &option : resolutionOptions()) {
-            if (option.first == _resolution)
-                pixels = option.second;
-        }
-        _storage->write(QStringLiteral("resolution"), pixels);
-        _storage->write(QStringLiteral("bitrate"), _bitrate);
-        _storage->write(QStringLiteral("fps"), _fps);
-        _storage->write(QStringLiteral("lockOrientation"), textOrNull(_lockOrientation));
-        _storage->write(QStringLiteral("fullScreen"), _fullScreen);
-        _storage->write(QStringLiteral("connectMouse"), _connectMouse);
-        _storage->write(QStringLiteral("connectKeyboard"), _connectKeyboard);
-        _storage->write(QStringLiteral("connectGamepad"), _connectGamepad);
-        _storage->write(QStringLiteral("keepScreenOn"), _keepScreenOn);
-        _storage->write(QStringLiteral("dexScreenOff"), _dexScreenOff);
+        _cast.write(*_storage);
         _storage->write(QStringLiteral("language"), _language.toString());
-        _storage->write(QStringLiteral("audioSource"), textOrNull(_audioSource));
     }
     if (Message *message = Message::instance())
         message->setCurrentLocale(_language);
@@ -173,7 +112,7 @@ void SettingsController::handleVersionTap()
                 Logger::createLogFile();
                 launchUrl(QUrl::fromLocalFile(folder));
             }
-            setShowCastOnHome();
+            Q_EMIT showCastRequested();
             _versionTapCount = 0;
         }
     }
@@ -184,7 +123,7 @@ void SettingsController::handleVersionTap()
 
 void SettingsController::resetStorage()
 {
-    setShowCastOnHome();
+    Q_EMIT showCastRequested();
     // The fields keep their values: the page shows them until the next start, and the next
     // save writes them all back.
     if (_storage)
@@ -193,19 +132,35 @@ void SettingsController::resetStorage()
         router->offToIndex();
 }
 
-void SettingsController::setShowCastOnHome()
-{
-    if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-        if (auto *index = registry->find<IndexController>())
-            index->setShowCast();
-    }
-}
-
 QString SettingsController::getTranslatedAudioSource(const QVariant &label) const
 {
     if (!label.isValid() || label.isNull())
         return QString();
     return trKey(label.toString());
+}
+
+void SettingsController::saveForwarding()
+{
+    saveSettings(false);
+    showRestartDialog();
+}
+
+void SettingsController::onConnectMouseToggled(bool on)
+{
+    setConnectMouse(on);
+    saveForwarding();
+}
+
+void SettingsController::onConnectKeyboardToggled(bool on)
+{
+    setConnectKeyboard(on);
+    saveForwarding();
+}
+
+void SettingsController::onConnectGamepadToggled(bool on)
+{
+    setConnectGamepad(on);
+    saveForwarding();
 }
 
 void SettingsController::setNeedsRestart(bool value)
@@ -218,9 +173,10 @@ void SettingsController::setNeedsRestart(bool value)
 
 void SettingsController::setResolution(const QString &label)
 {
-    if (_resolution == label)
+    const int pixels = CastSettings::resolutionPixels(label);
+    if (_cast.resolution == pixels)
         return;
-    _resolution = label;
+    _cast.resolution = pixels;
     Q_EMIT resolutionChanged();
 }
 
@@ -237,17 +193,26 @@ void SettingsController::setLanguageText(const QString &text)
     setLanguage(StringUtils::getLocaleByLanguage(text));
 }
 
+std::optional<QString> SettingsController::audioSource() const
+{
+    return _cast.audioSource ? std::optional(CastSettings::audioSourceLabel(*_cast.audioSource))
+                             : std::nullopt;
+}
+
 void SettingsController::setAudioSource(const std::optional<QString> &source)
 {
-    if (_audioSource == source)
+    const std::optional<AudioSource> value =
+        source ? CastSettings::audioSourceFromLabel(*source) : std::nullopt;
+    if (_cast.audioSource == value)
         return;
-    _audioSource = source;
+    _cast.audioSource = value;
     Q_EMIT audioSourceChanged();
 }
 
 QVariant SettingsController::audioSourceValue() const
 {
-    return _audioSource ? QVariant(*_audioSource) : QVariant();
+    const std::optional<QString> label = audioSource();
+    return label ? QVariant(*label) : QVariant();
 }
 
 void SettingsController::setAudioSourceValue(const QVariant &value)
@@ -258,23 +223,23 @@ void SettingsController::setAudioSourceValue(const QVariant &value)
 
 void SettingsController::setBitrate(double value)
 {
-    if (_bitrate == value)
+    if (_cast.bitrate == value)
         return;
-    _bitrate = value;
+    _cast.bitrate = value;
     Q_EMIT bitrateChanged();
 }
 
 void SettingsController::setFps(double value)
 {
-    if (_fps == value)
+    if (_cast.fps == value)
         return;
-    _fps = value;
+    _cast.fps = value;
     Q_EMIT fpsChanged();
 }
 
 QVariant SettingsController::lockOrientationValue() const
 {
-    return _lockOrientation ? QVariant(*_lockOrientation) : QVariant();
+    return _cast.lockOrientation ? QVariant(*_cast.lockOrientation) : QVariant();
 }
 
 void SettingsController::setLockOrientationValue(const QVariant &value)
@@ -285,9 +250,9 @@ void SettingsController::setLockOrientationValue(const QVariant &value)
 
 void SettingsController::setLockOrientation(const std::optional<QString> &orientation)
 {
-    if (_lockOrientation == orientation)
+    if (_cast.lockOrientation == orientation)
         return;
-    _lockOrientation = orientation;
+    _cast.lockOrientation = orientation;
     Q_EMIT lockOrientationChanged();
 }
 
@@ -301,30 +266,30 @@ void SettingsController::setFlag(bool &field, bool on, void (SettingsController:
 
 void SettingsController::setFullScreen(bool on)
 {
-    setFlag(_fullScreen, on, &SettingsController::fullScreenChanged);
+    setFlag(_cast.fullScreen, on, &SettingsController::fullScreenChanged);
 }
 
 void SettingsController::setConnectMouse(bool on)
 {
-    setFlag(_connectMouse, on, &SettingsController::connectMouseChanged);
+    setFlag(_cast.connectMouse, on, &SettingsController::connectMouseChanged);
 }
 
 void SettingsController::setConnectKeyboard(bool on)
 {
-    setFlag(_connectKeyboard, on, &SettingsController::connectKeyboardChanged);
+    setFlag(_cast.connectKeyboard, on, &SettingsController::connectKeyboardChanged);
 }
 
 void SettingsController::setConnectGamepad(bool on)
 {
-    setFlag(_connectGamepad, on, &SettingsController::connectGamepadChanged);
+    setFlag(_cast.connectGamepad, on, &SettingsController::connectGamepadChanged);
 }
 
 void SettingsController::setKeepScreenOn(bool on)
 {
-    setFlag(_keepScreenOn, on, &SettingsController::keepScreenOnChanged);
+    setFlag(_cast.keepScreenOn, on, &SettingsController::keepScreenOnChanged);
 }
 
 void SettingsController::setDexScreenOff(bool on)
 {
-    setFlag(_dexScreenOff, on, &SettingsController::dexScreenOffChanged);
+    setFlag(_cast.dexScreenOff, on, &SettingsController::dexScreenOffChanged);
 }

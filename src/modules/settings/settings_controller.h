@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/service_registry.h"
+#include "scrcpy/cast_settings.h"
+#include "utils/service_registry.h"
 #include "utils/string_utils.h"
 
 #include <QDateTime>
@@ -48,9 +49,13 @@ public:
 
     void onInit() override;
 
-    static const QList<QPair<QString, int>> &resolutionOptions();
-    static QStringList audioSourceOptions();
-    static QStringList resolutionLabels();
+    static const QList<QPair<QString, int>> &resolutionOptions()
+    {
+        return CastSettings::resolutionOptions();
+    }
+    static QStringList audioSourceOptions() { return CastSettings::audioSourceLabels(); }
+    static QStringList resolutionLabels() { return CastSettings::resolutionLabels(); }
+    const CastSettings &castSettings() const { return _cast; }
 
     Q_INVOKABLE void loadSettings();
     Q_INVOKABLE void saveSettings(bool updateChanges = true);
@@ -59,40 +64,44 @@ public:
     Q_INVOKABLE void handleVersionTap();
     Q_INVOKABLE void resetStorage();
     Q_INVOKABLE QString getTranslatedAudioSource(const QVariant &label) const;
+    // The home page's forwarding switches: set the flag, store every setting, ask for a restart.
+    Q_INVOKABLE void onConnectMouseToggled(bool on);
+    Q_INVOKABLE void onConnectKeyboardToggled(bool on);
+    Q_INVOKABLE void onConnectGamepadToggled(bool on);
 
     bool needsRestart() const { return _needsRestart; }
     int versionTapCount() const { return _versionTapCount; }
     QDateTime lastVersionTap() const { return _lastVersionTap; }
-    QString resolution() const { return _resolution; }
+    QString resolution() const { return CastSettings::resolutionLabel(_cast.resolution); }
     void setResolution(const QString &label);
     AppLocale language() const { return _language; }
     void setLanguage(const AppLocale &locale);
     QString languageText() const { return _language.toString(); }
     void setLanguageText(const QString &text);
     QString languageCode() const { return _language.languageCode; }
-    std::optional<QString> audioSource() const { return _audioSource; }
+    std::optional<QString> audioSource() const;
     void setAudioSource(const std::optional<QString> &source);
     QVariant audioSourceValue() const;
     void setAudioSourceValue(const QVariant &value);
-    double bitrate() const { return _bitrate; }
+    double bitrate() const { return _cast.bitrate; }
     void setBitrate(double value);
-    double fps() const { return _fps; }
+    double fps() const { return _cast.fps; }
     void setFps(double value);
-    std::optional<QString> lockOrientation() const { return _lockOrientation; }
+    std::optional<QString> lockOrientation() const { return _cast.lockOrientation; }
     QVariant lockOrientationValue() const;
     void setLockOrientationValue(const QVariant &value);
     void setLockOrientation(const std::optional<QString> &orientation);
-    bool fullScreen() const { return _fullScreen; }
+    bool fullScreen() const { return _cast.fullScreen; }
     void setFullScreen(bool on);
-    bool connectMouse() const { return _connectMouse; }
+    bool connectMouse() const { return _cast.connectMouse; }
     void setConnectMouse(bool on);
-    bool connectKeyboard() const { return _connectKeyboard; }
+    bool connectKeyboard() const { return _cast.connectKeyboard; }
     void setConnectKeyboard(bool on);
-    bool connectGamepad() const { return _connectGamepad; }
+    bool connectGamepad() const { return _cast.connectGamepad; }
     void setConnectGamepad(bool on);
-    bool keepScreenOn() const { return _keepScreenOn; }
+    bool keepScreenOn() const { return _cast.keepScreenOn; }
     void setKeepScreenOn(bool on);
-    bool dexScreenOff() const { return _dexScreenOff; }
+    bool dexScreenOff() const { return _cast.dexScreenOff; }
     void setDexScreenOff(bool on);
 
     // Replaceable for tests. The first version tap is timed against the real creation time,
@@ -117,26 +126,18 @@ Q_SIGNALS:
     void connectGamepadChanged();
     void keepScreenOnChanged();
     void dexScreenOffChanged();
+    // The fifth quick tap on the version and a reset show the cast buttons on the home page.
+    void showCastRequested();
 
 private:
     void setNeedsRestart(bool value);
     void setFlag(bool &field, bool on, void (SettingsController::*changed)());
-    void setShowCastOnHome();
+    void saveForwarding();
 
     bool _needsRestart = false;
     int _versionTapCount = 0;
     QDateTime _lastVersionTap;
-    QString _resolution = QStringLiteral("1080P");
     AppLocale _language{QStringLiteral("en"), QStringLiteral("US")};
-    std::optional<QString> _audioSource;
-    double _bitrate = 16;
-    double _fps = 60;
-    std::optional<QString> _lockOrientation;
-    bool _fullScreen = false;
-    bool _connectMouse = true;
-    bool _connectKeyboard = true;
-    bool _connectGamepad = true;
-    bool _keepScreenOn = true;
-    bool _dexScreenOff = false;
+    CastSettings _cast;
     KeyValueStore *_storage;
 };

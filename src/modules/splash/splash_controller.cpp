@@ -1,8 +1,8 @@
 #include "splash_controller.h"
 
-#include "app/product_info.h"
-#include "app/window_manager.h"
 #include "message/message.h"
+#include "utils/product_info.h"
+#include "utils/window_manager.h"
 
 #include <QTimer>
 

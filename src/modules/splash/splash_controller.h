@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/service_registry.h"
+#include "utils/service_registry.h"
 
 #include <QtQmlIntegration>
 

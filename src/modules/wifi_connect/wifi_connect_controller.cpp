@@ -4,6 +4,7 @@
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
+#include "utils/app_messenger.h"
 #include "utils/display_wake_lock.h"
 #include "utils/logger.h"
 
@@ -89,7 +90,12 @@ QCoro::Task<> WifiConnectController::connect()
     const std::optional<QString> serial =
         _device ? std::optional<QString>(_device->serial) : std::nullopt;
     QPointer<WifiConnectController> self(this);
-    co_await index->connectWifi(address, port, serial);
+    const AdbConnection result = co_await index->connectWifi(address, port, serial);
+    // A failure keeps the screen, so the address can be corrected; adb's own words say why.
+    if (!result.succeeded()) {
+        showAppSnackBar(trKey("Connection failed"), result.message);
+        co_return;
+    }
     // Gone means the screen was closed meanwhile: nothing left to close.
     if (!self)
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adb/connect_info.h"
-#include "app/service_registry.h"
+#include "utils/service_registry.h"
 
 #include <QMediaPlayer>
 #include <QPointer>

@@ -29,12 +29,3 @@ const QList<RouteDefinition> &AppPages::routes()
     };
     return table;
 }
-
-const RouteDefinition *AppPages::find(const QString &name)
-{
-    for (const RouteDefinition &route : routes()) {
-        if (route.name == name)
-            return &route;
-    }
-    return nullptr;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -20,14 +19,4 @@ struct RouteDefinition {
     QUrl page;
     RouteBinding binding;
     RouteTransition transition;
-};
-
-class AppPages {
-public:
-    AppPages() = delete;
-
-    static QString initialRoute() { return QStringLiteral("/"); }
-    // Built once, on first use.
-    static const QList<RouteDefinition> &routes();
-    static const RouteDefinition *find(const QString &name);
 };

@@ -1,0 +1,168 @@
+#include "adb_output.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression &lineBreak()
+{
+    static const QRegularExpression re(QStringLiteral("\r\n|\r|\n"));
+    return re;
+}
+
+const QRegularExpression &addressSerial()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}:\\d+$"));
+    return re;
+}
+
+QStringList trimmedLines(const QString &output)
+{
+    QStringList lines;
+    for (const QString &line : output.split(lineBreak())) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+// The line that says why, for a failure: the last "error:"/"failed" line, else the last line.
+QString reasonOf(const QStringList &lines)
+{
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (it->startsWith(QStringLiteral("error:"), Qt::CaseInsensitive) ||
+            it->startsWith(QStringLiteral("failed"), Qt::CaseInsensitive))
+            return *it;
+    }
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+} // namespace
+
+QList<ConnectInfo> parseDevicesOutput(const QString &output)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    QList<ConnectInfo> devices;
+    for (const QString &line : output.split(u'\n')) {
+        if (line.isEmpty())
+            continue;
+        const QStringList tokens = line.split(whitespace);
+        if (tokens.size() < 3)
+            continue;
+        const QString &state = tokens.at(1);
+        // Drops the header, the daemon's start-up notices and devices that cannot be used in
+        // any way (offline, recovery, bootloader…).
+        if (state != u"device" && state != u"unauthorized" && state != u"authorized")
+            continue;
+        ConnectInfo info;
+        info.serial = tokens.at(0);
+        info.connectable = state == u"device";
+        info.model = extractModel(tokens);
+        info.supportsWiFi = !addressSerial().match(info.serial).hasMatch();
+        devices << info;
+    }
+    return devices;
+}
+
+QString extractModel(const QStringList &tokens)
+{
+    for (const QString &token : tokens) {
+        if (token.startsWith(QStringLiteral("model:")))
+            return token.split(u':').value(1);
+    }
+    return QStringLiteral("unknown");
+}
+
+QString parseIpAddress(const QString &output)
+{
+    static const QRegularExpression inet(QStringLiteral("inet (\\d+\\.\\d+\\.\\d+\\.\\d+)"));
+    const QRegularExpressionMatch match = inet.match(output);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QMap<QString, int> parseDisplayMetrics(const QString &sizeOutput, const QString &densityOutput)
+{
+    static const QRegularExpression sizePattern(QStringLiteral("Physical size:\\s*(\\d+)x(\\d+)"));
+    static const QRegularExpression densityPattern(QStringLiteral("Physical density:\\s*(\\d+)"));
+    // Override lines are ignored: only the physical values count.
+    const QRegularExpressionMatch size = sizePattern.match(sizeOutput);
+    const QRegularExpressionMatch density = densityPattern.match(densityOutput);
+    QMap<QString, int> metrics{
+        {QStringLiteral("width"), 0}, {QStringLiteral("height"), 0}, {QStringLiteral("dpi"), 0}};
+    if (!size.hasMatch() || !density.hasMatch())
+        return metrics;
+    metrics[QStringLiteral("width")] = size.captured(1).toInt();
+    metrics[QStringLiteral("height")] = size.captured(2).toInt();
+    metrics[QStringLiteral("dpi")] = density.captured(1).toInt();
+    return metrics;
+}
+
+bool hasExactPackageLine(const QString &output, const QString &packageId)
+{
+    const QString wanted = QStringLiteral("package:") + packageId;
+    for (const QString &line : output.split(lineBreak())) {
+        if (line.trimmed() == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool hasPackagePathLine(const QString &output)
+{
+    for (const QString &line : output.split(lineBreak())) {
+        if (line.trimmed().startsWith(QStringLiteral("package:")))
+            return true;
+    }
+    return false;
+}
+
+bool dumpsysHasPackage(const QString &output, const QString &packageId)
+{
+    const QRegularExpression pattern(QStringLiteral("Package \\[") +
+                                     QRegularExpression::escape(packageId) + QStringLiteral("\\]"));
+    return pattern.match(output).hasMatch();
+}
+
+bool processListContains(const QString &output, const QString &name)
+{
+    return output.contains(name);
+}
+
+AdbConnection parseConnectOutput(const QString &output)
+{
+    const QStringList lines = trimmedLines(output);
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("already connected to")))
+            return {AdbConnection::AlreadyConnected, line};
+        if (line.startsWith(QStringLiteral("connected to")))
+            return {AdbConnection::Succeeded, line};
+    }
+    return {AdbConnection::Failed, reasonOf(lines)};
+}
+
+AdbConnection parseDisconnectOutput(const QString &output, int exitCode)
+{
+    const QStringList lines = trimmedLines(output);
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("disconnected")))
+            return {AdbConnection::Succeeded, line};
+    }
+    if (exitCode == 0 && reasonOf(lines).isEmpty())
+        return {AdbConnection::Succeeded, QString()};
+    return {AdbConnection::Failed, reasonOf(lines)};
+}
+
+AdbConnection parseTcpIpOutput(const QString &output, int exitCode)
+{
+    const QStringList lines = trimmedLines(output);
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("restarting in TCP mode")))
+            return {AdbConnection::Succeeded, line};
+    }
+    if (exitCode != 0 || lines.isEmpty() ||
+        lines.last().startsWith(QStringLiteral("error"), Qt::CaseInsensitive))
+        return {AdbConnection::Failed, reasonOf(lines)};
+    return {AdbConnection::Succeeded, lines.last()};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "adb/connect_info.h"
+#include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_settings.h"
+
+#include <QPointer>
+#include <QSize>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ADBManager;
+class ScrcpyManager;
+
+struct CastRequest {
+    ConnectInfo device;
+    CastMode mode = CastMode::ScreenCast;
+    CastSettings settings;
+    std::optional<QString> videoEncoder; // stored "codec : encoder" choices
+    std::optional<QString> audioEncoder;
+    // The window's size in physical pixels, asked when a Dex display is sized.
+    std::function<QSize()> windowSize;
+};
+
+enum class CastOutcome {
+    Started,    // scrcpy was asked to start (its own failures are in the log)
+    AppMissing, // the companion app is not installed
+    NoBridge,   // the adb wrapper is gone (shutdown)
+};
+
+// A cast, step by step: the companion app must be installed; the app and its activation script
+// are started without waiting when they are not running; scrcpy's arguments are composed and
+// scrcpy is started.
+QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
+                                 CastRequest request);
+
+// Dex mode needs Android 15 (SDK level 35) or later. Logs the level read.
+QCoro::Task<bool> isDexable(QPointer<ADBManager> adb, QString serial);

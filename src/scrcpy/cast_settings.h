@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class KeyValueStore;
+
+// Where a cast's sound comes from; stored by its English label.
+enum class AudioSource { Default, Mic, Playback, KeepPlayingInDevice, Close };
+
+// The settings that shape a cast, as the store keeps them. This is the one place that knows
+// their keys, types, defaults and fallbacks.
+struct CastSettings {
+    double resolution = 1920; // pixels of the longer side; 0 is "Max"
+    double bitrate = 16;      // Mbit/s
+    double fps = 60;
+    std::optional<QString> lockOrientation;
+    bool fullScreen = false;
+    bool connectMouse = true;
+    bool connectKeyboard = true;
+    bool connectGamepad = true;
+    bool keepScreenOn = true;
+    bool dexScreenOff = false;
+    // Unset: no choice known (no audio option is given to scrcpy).
+    std::optional<AudioSource> audioSource;
+
+    // A value of another type (a hand-edited file) reads as absent and gives the default. An
+    // audio source label that is not one of ours gives Default.
+    static CastSettings read(const KeyValueStore &store);
+    void write(KeyValueStore &store) const;
+
+    // The resolution choices: label and pixels, in the order the settings page lists them.
+    static const QList<QPair<QString, int>> &resolutionOptions();
+    static QStringList resolutionLabels();
+    // The label of a stored number; "1080P" for a number no label has (fractions included).
+    static QString resolutionLabel(double pixels);
+    // The pixels of a label; 1920 for an unknown label.
+    static int resolutionPixels(const QString &label);
+
+    static QStringList audioSourceLabels();
+    static QString audioSourceLabel(AudioSource source);
+    static std::optional<AudioSource> audioSourceFromLabel(const QString &label);
+
+    bool operator==(const CastSettings &other) const = default;
+};
+
+// The keys under which a device's encoder choices ("codec : encoder") are stored.
+QString videoEncoderKey(const QString &serial);
+QString audioEncoderKey(const QString &serial);
