@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 [[ -x build/pelmora-desktop && -x build/tool_double && -x build/demo_cast_window ]] || ./scripts/build.sh
 
 root=$(pwd)
-sandbox="$root/build/demo"
+# Not build/demo: CMake keeps the demo target's install rules there.
+sandbox="$root/build/demo-sandbox"
 assets="$sandbox/data/pelmora_assets/assets"
 rm -rf "$sandbox"
 mkdir -p "$assets/adb_tools/linux" "$assets/scrcpy/linux" "$sandbox/home/Documents/Pelmora"

@@ -62,10 +62,6 @@ ConnectInfo device(const QString &serial, const QString &model)
     return ConnectInfo{serial, true, model, !serial.contains(u':')};
 }
 
-QString screenshotDir()
-{
-    return qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-}
 } // namespace
 
 // The home page's three dialogs in the running application: the shortcut sheet, the per-device
@@ -87,7 +83,6 @@ private Q_SLOTS:
 private:
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
     QObject *openDialog(AppHarness &app, const QString &file, const ConnectInfo &info);
-    void shoot(AppHarness &app, const QString &name);
 };
 
 bool TestHomeDialogs::startApp(AppHarness &app, const QByteArray &store)
@@ -118,13 +113,6 @@ QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const
     return dialog;
 }
 
-void TestHomeDialogs::shoot(AppHarness &app, const QString &name)
-{
-    if (screenshotDir().isEmpty())
-        return;
-    QVERIFY(app.screenshot(screenshotDir() + u'/' + name + QStringLiteral(".png")));
-}
-
 void TestHomeDialogs::shortcutSheet_data()
 {
     QTest::addColumn<QByteArray>("store");
@@ -133,18 +121,16 @@ void TestHomeDialogs::shortcutSheet_data()
     QTest::addColumn<QString>("fullscreenAction");
     QTest::addColumn<QString>("rotateAction");
     QTest::addColumn<QString>("lastAction");
-    QTest::addColumn<QString>("shot");
 
     QTest::newRow("English") << QByteArray(R"({"language": "en_US"})") << "Release mouse: "
                              << "Win or Right ALT"
                              << "Right ALT + F" << QStringLiteral("Right ALT + \u2190/\u2192")
-                             << "Install APK"
-                             << "shortcut_sheet_en";
+                             << "Install APK";
     QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})")
                              << QStringLiteral("释放鼠标：") << QStringLiteral("Win or 右Alt")
                              << QStringLiteral("右Alt + F")
                              << QStringLiteral("右Alt + \u2190/\u2192")
-                             << QStringLiteral("安装 APK") << "shortcut_sheet_zh";
+                             << QStringLiteral("安装 APK");
 }
 
 void TestHomeDialogs::shortcutSheet()
@@ -155,7 +141,6 @@ void TestHomeDialogs::shortcutSheet()
     QFETCH(QString, fullscreenAction);
     QFETCH(QString, rotateAction);
     QFETCH(QString, lastAction);
-    QFETCH(QString, shot);
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     twoPhones(box);
     AppHarness app(box);
@@ -181,7 +166,6 @@ void TestHomeDialogs::shortcutSheet()
     QQuickItem *ok = app.findByName(QStringLiteral("shortcutOk"));
     QVERIFY(ok);
     QCOMPARE(ok->property("text").toString(), QStringLiteral("Ok"));
-    shoot(app, shot);
 
     app.click(ok);
     QTRY_VERIFY(!sheet->property("visible").toBool());
@@ -204,14 +188,12 @@ void TestHomeDialogs::castSettingsShowsTheStoredChoiceOnceListed()
     QCOMPARE(video->property("displayText").toString(), QStringLiteral("Select Video Encoder"));
     QCOMPARE(audio->property("displayText").toString(), QStringLiteral("Select Audio Codec"));
     QVERIFY(!video->isEnabled());
-    shoot(app, QStringLiteral("cast_settings_waiting_en"));
 
     QTRY_COMPARE(video->property("displayText").toString(),
                  QStringLiteral("h265 : c2.qti.hevc.encoder"));
     QVERIFY(video->isEnabled());
     QCOMPARE(video->property("count").toInt(), 2);
     QCOMPARE(audio->property("displayText").toString(), QStringLiteral("Select Audio Codec"));
-    shoot(app, QStringLiteral("cast_settings_en"));
 
     app.click(app.findByName(QStringLiteral("castSettingsOk")));
     QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -235,7 +217,6 @@ void TestHomeDialogs::castSettingsChooseAndClear()
     app.click(audio);
     QObject *popup = audio->property("popup").value<QObject *>();
     QTRY_VERIFY(popup->property("opened").toBool());
-    shoot(app, QStringLiteral("cast_settings_open_zh"));
     QQuickItem *aac = app.findByText(QStringLiteral("aac : c2.android.aac.encoder"));
     QVERIFY(aac);
     app.click(aac);
@@ -245,7 +226,6 @@ void TestHomeDialogs::castSettingsChooseAndClear()
              QStringLiteral("aac : c2.android.aac.encoder"));
     QCOMPARE(audio->property("displayText").toString(),
              QStringLiteral("aac : c2.android.aac.encoder"));
-    shoot(app, QStringLiteral("cast_settings_zh"));
 
     app.click(app.findByName(QStringLiteral("clearAudioEncoder")));
     QTRY_COMPARE(audio->property("displayText").toString(), QStringLiteral("选择音频编解码器"));
@@ -317,19 +297,16 @@ void TestHomeDialogs::disconnectAsksThenDisconnects_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("question");
-    QTest::addColumn<QString>("shot");
     QTest::newRow("English") << QByteArray("{}") << "Pixel_7"
                              << "Disconnect WiFi"
-                             << "Are you sure you want to disconnect WiFi for device Pixel_7?"
-                             << "disconnect_en";
+                             << "Are you sure you want to disconnect WiFi for device Pixel_7?";
     QTest::newRow("English, unknown model")
         << QByteArray("{}") << "unknown"
         << "Disconnect WiFi"
-        << "Are you sure you want to disconnect WiFi for device unknown?" << QString();
+        << "Are you sure you want to disconnect WiFi for device unknown?";
     QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_TW"})") << "Pixel_7"
                              << QStringLiteral("中斷 WiFi 連線")
-                             << QStringLiteral("確定要中斷以下裝置的 WiFi 連線 Pixel_7?")
-                             << "disconnect_zh";
+                             << QStringLiteral("確定要中斷以下裝置的 WiFi 連線 Pixel_7?");
 }
 
 void TestHomeDialogs::disconnectAsksThenDisconnects()
@@ -338,7 +315,6 @@ void TestHomeDialogs::disconnectAsksThenDisconnects()
     QFETCH(QString, model);
     QFETCH(QString, title);
     QFETCH(QString, question);
-    QFETCH(QString, shot);
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     twoPhones(box);
     AppHarness app(box);
@@ -354,8 +330,6 @@ void TestHomeDialogs::disconnectAsksThenDisconnects()
     QQuickItem *disconnect = app.findByName(QStringLiteral("disconnectButton"));
     QQuickItem *cancel = app.findByName(QStringLiteral("disconnectCancel"));
     QVERIFY(disconnect->mapToScene({}).x() < cancel->mapToScene({}).x());
-    if (!shot.isEmpty())
-        shoot(app, shot);
 
     app.click(disconnect);
     // It stays open while adb disconnects, then closes.

@@ -73,8 +73,6 @@ private Q_SLOTS:
     void actionPane();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
-    void screenshots_data();
-    void screenshots();
 
 private:
     bool startWith(const QStringList &devices, const QByteArray &store = {},
@@ -334,54 +332,6 @@ void TestHomePage::layoutFollowsTheWindow()
     // The content is the same in both.
     QTRY_VERIFY(item("deviceRow_R58M123ABC"));
     QVERIFY(item("screenCastButton"));
-}
-
-void TestHomePage::screenshots_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QByteArray>("store");
-    QTest::addColumn<QStringList>("devices");
-    const QStringList three{usbPhone, unauthorized, wifiPhone};
-    const QByteArray dark = R"({"isAutoTheme": false, "isDarkMode": true})";
-    QTest::newRow("light large") << "light_large" << QSize(1200, 680) << QByteArray() << three;
-    QTest::newRow("light small") << "light_small" << QSize(620, 1100) << QByteArray() << three;
-    QTest::newRow("dark large") << "dark_large" << QSize(1200, 680) << dark << three;
-    QTest::newRow("dark small") << "dark_small" << QSize(620, 1100) << dark << three;
-    QTest::newRow("light casting") << "light_casting" << QSize(1200, 680) << QByteArray() << three;
-    QTest::newRow("light empty") << "light_empty" << QSize(1200, 680) << QByteArray()
-                                 << QStringList();
-    QTest::newRow("dark empty, Chinese")
-        << "dark_empty_zh" << QSize(1200, 680)
-        << QByteArray(R"({"isAutoTheme": false, "isDarkMode": true, "language": "zh_CN"})")
-        << QStringList();
-}
-
-void TestHomePage::screenshots()
-{
-    // For looking at, not for checking: only when a folder is given.
-    const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("PELMORA_SCREENSHOT_DIR not set");
-    QFETCH(QString, name);
-    QFETCH(QSize, size);
-    QFETCH(QByteArray, store);
-    QFETCH(QStringList, devices);
-    const bool casting = name.endsWith("casting");
-    QVERIFY(startWith(devices, store, casting ? 3000 : 0));
-    QQuickWindow *window = _app->window();
-    window->setMinimumSize(QSize(0, 0));
-    window->resize(size);
-    QTRY_COMPARE(item("responsiveLayout")->size().toSize(), size);
-    QTest::qWait(500);
-    if (casting) {
-        // The companion-app check is slow: the pressed button shows that work is under way.
-        _app->click(item("screenCastButton"));
-        QTRY_VERIFY(item("screenCastButtonBusy"));
-        QTest::qWait(300);
-    }
-    QDir().mkpath(folder);
-    QVERIFY(_app->screenshot(QStringLiteral("%1/home_%2.png").arg(folder, name)));
 }
 
 QTEST_MAIN(TestHomePage)

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -109,6 +110,15 @@ int main(int argc, char *argv[])
                 [&] { return app.findByName(QStringLiteral("deviceRow_8d3f2a1c")) != nullptr; },
                 8000);
             tour.shot(QStringLiteral("home"));
+            if (QQuickWindow *window = app.window()) {
+                const QSize large = window->size();
+                window->setMinimumSize(QSize(0, 0));
+                window->resize(620, 1100);
+                QTest::qWait(300);
+                tour.shot(QStringLiteral("home_small"));
+                window->resize(large);
+                QTest::qWait(300);
+            }
 
             tour.press(QStringLiteral("shortcutsButton"));
             tour.shot(QStringLiteral("shortcuts"));

@@ -1,0 +1,135 @@
+#include "adb/adb_output.h"
+
+#include <QtTest>
+
+// What adb's answers mean, read from literal outputs as adb prints them.
+class TestAdbOutput : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void connect_data();
+    void connect();
+    void disconnectAndTcpIp_data();
+    void disconnectAndTcpIp();
+    void displayMetrics_data();
+    void displayMetrics();
+    void packageListings();
+};
+
+void TestAdbOutput::connect_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const int ok = AdbConnection::Succeeded;
+    const int already = AdbConnection::AlreadyConnected;
+    const int failed = AdbConnection::Failed;
+    QTest::newRow("connected, CRLF") << "connected to 192.168.1.50:5555\r\n"
+                                     << ok << "connected to 192.168.1.50:5555";
+    QTest::newRow("already connected") << "already connected to 127.0.0.1:41137\n"
+                                       << already << "already connected to 127.0.0.1:41137";
+    QTest::newRow("daemon notices first")
+        << "* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+           "connected to 192.168.1.50:5555\n"
+        << ok << "connected to 192.168.1.50:5555";
+    QTest::newRow("refused") << "failed to connect to '192.168.1.50:5555': Connection refused\n"
+                             << failed
+                             << "failed to connect to '192.168.1.50:5555': Connection refused";
+    QTest::newRow("authentication") << "failed to authenticate to 192.168.1.50:5555\n"
+                                    << failed << "failed to authenticate to 192.168.1.50:5555";
+    QTest::newRow("Windows time-out mentions connected")
+        << "cannot connect to 192.168.1.50:5555: A connection attempt failed because the "
+           "connected party did not properly respond after a period of time\r\n"
+        << failed
+        << "cannot connect to 192.168.1.50:5555: A connection attempt failed because the "
+           "connected party did not properly respond after a period of time";
+    QTest::newRow("error on stderr") << "\nerror: device unauthorized.\n"
+                                     << failed << "error: device unauthorized.";
+    QTest::newRow("nothing") << "" << failed << "";
+}
+
+void TestAdbOutput::connect()
+{
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const AdbConnection result = parseConnectOutput(output);
+    QCOMPARE(int(result.status), status);
+    QCOMPARE(result.message, message);
+    QCOMPARE(result.succeeded(), status != AdbConnection::Failed);
+}
+
+void TestAdbOutput::disconnectAndTcpIp_data()
+{
+    QTest::addColumn<bool>("tcpip");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("disconnected") << false << "disconnected 192.168.1.50:5555\n"
+                                  << 0 << true << "disconnected 192.168.1.50:5555";
+    QTest::newRow("no such device") << false << "error: no such device '192.168.1.50:5555'\n"
+                                    << 1 << false << "error: no such device '192.168.1.50:5555'";
+    QTest::newRow("tcpip restarting") << true << "restarting in TCP mode port: 5555\n"
+                                      << 0 << true << "restarting in TCP mode port: 5555";
+    QTest::newRow("tcpip on an unauthorized phone")
+        << true << "error: device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\n"
+        << 1 << false << "error: device unauthorized.";
+    QTest::newRow("tcpip, silent failure") << true << "" << 1 << false << "";
+}
+
+void TestAdbOutput::disconnectAndTcpIp()
+{
+    QFETCH(bool, tcpip);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(bool, succeeded);
+    QFETCH(QString, message);
+    const AdbConnection result =
+        tcpip ? parseTcpIpOutput(output, exitCode) : parseDisconnectOutput(output, exitCode);
+    QCOMPARE(result.succeeded(), succeeded);
+    QCOMPARE(result.message, message);
+}
+
+void TestAdbOutput::displayMetrics_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("density");
+    QTest::addColumn<QList<int>>("expected"); // width, height, dpi
+    QTest::newRow("physical") << "Physical size: 1080x2400\n"
+                              << "Physical density: 440\n"
+                              << QList<int>{1080, 2400, 440};
+    QTest::newRow("override lines ignored")
+        << "Physical size: 1440x3088\r\nOverride size: 1080x2316\r\n"
+        << "Physical density: 600\r\nOverride density: 450\r\n"
+        << QList<int>{1440, 3088, 600};
+    QTest::newRow("density missing: all zero") << "Physical size: 1080x2400\n"
+                                               << "error: closed\n"
+                                               << QList<int>{0, 0, 0};
+}
+
+void TestAdbOutput::displayMetrics()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, density);
+    QFETCH(QList<int>, expected);
+    const QMap<QString, int> metrics = parseDisplayMetrics(size, density);
+    QCOMPARE((QList<int>{metrics.value("width"), metrics.value("height"), metrics.value("dpi")}),
+             expected);
+}
+
+void TestAdbOutput::packageListings()
+{
+    const QString id = "com.tessvane.master";
+    QVERIFY(
+        hasExactPackageLine("package:com.android.shell\r\npackage:com.tessvane.master\r\n", id));
+    QVERIFY(!hasExactPackageLine("package:com.tessvane.master.debug\n", id));
+    QVERIFY(hasPackagePathLine("  package:/data/app/~~x/com.tessvane.master-1/base.apk\n"));
+    QVERIFY(!hasPackagePathLine("Error: package not found\n"));
+    QVERIFY(dumpsysHasPackage("  Package [com.tessvane.master] (3f2a):\n", id));
+    QVERIFY(!dumpsysHasPackage("  Package [com.tessvane.masterX] (3f2a):\n", id));
+    QVERIFY(processListContains("u0_a1 101 com.tessvane.core:i\n", "com.tessvane.core:i"));
+    QVERIFY(!processListContains("u0_a1 100 com.tessvane.master\n", "com.tessvane.core:i"));
+}
+
+QTEST_GUILESS_MAIN(TestAdbOutput)
+#include "test_adb_output.moc"

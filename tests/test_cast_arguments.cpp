@@ -1,0 +1,240 @@
+#include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_settings.h"
+#include "storage/key_value_store.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// scrcpy's argument list as a pure function of the settings, the mode and the encoder choices:
+// no process, registry or page involved.
+class TestCastArguments : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void arguments_data();
+    void arguments();
+    void dexDisplay_data();
+    void dexDisplay();
+    void storedSettings_data();
+    void storedSettings();
+    void audioSourceLabelsRoundTrip();
+};
+
+namespace {
+using Edit = std::function<void(CastSettings &)>;
+
+const QStringList castTail{
+    "--mouse-bind=++++",  "-M", "-K", "-G", "--stay-awake", "--disable-screensaver",
+    "--shortcut-mod=ralt"};
+const QStringList castHead{"--max-size", "1920", "-b", "16M", "--max-fps", "60"};
+const QStringList controlOnly{"--no-video",
+                              "--mouse-bind=++++",
+                              "-M",
+                              "-K",
+                              "-G",
+                              "--always-on-top",
+                              "--stay-awake",
+                              "--disable-screensaver",
+                              "--shortcut-mod=ralt"};
+const QString video = "h264 : c2.android.avc.encoder";
+const QString audio = "opus : c2.android.opus.encoder";
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+void TestCastArguments::arguments_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("videoEncoder"); // empty: none stored
+    QTest::addColumn<QString>("audioEncoder");
+    QTest::addColumn<QStringList>("expected");
+
+    const Edit none = [](CastSettings &) {};
+    const auto withAudio = [](AudioSource source) {
+        return Edit([source](CastSettings &s) { s.audioSource = source; });
+    };
+    const QStringList audioArgs{"--audio-codec", "opus", "--audio-encoder",
+                                "c2.android.opus.encoder"};
+    const QStringList videoArgs{"--video-codec", "h264", "--video-encoder",
+                                "c2.android.avc.encoder"};
+    const int cast = int(CastMode::ScreenCast);
+    const int dex = int(CastMode::Dex);
+    const int control = int(CastMode::ControlOnly);
+
+    QTest::newRow("cast, defaults") << none << cast << ""
+                                    << "" << castHead + castTail;
+    QTest::newRow("control only, defaults") << none << control << ""
+                                            << "" << controlOnly;
+    QTest::newRow("dex, defaults")
+        << none << dex << ""
+        << ""
+        << castHead +
+               QStringList{"--start-app=com.tessvane.master", "--new-display=1920x1080/360"} +
+               castTail;
+    QTest::newRow("dex, screen off")
+        << Edit([](CastSettings &s) { s.dexScreenOff = true; }) << dex << ""
+        << ""
+        << castHead +
+               QStringList{"--start-app=com.tessvane.master", "--turn-screen-off",
+                           "--new-display=1920x1080/360"} +
+               castTail;
+    QTest::newRow("numbers truncated, Max")
+        << Edit([](CastSettings &s) {
+               s.resolution = 0;
+               s.bitrate = 12.7;
+               s.fps = 59.9;
+           })
+        << cast << ""
+        << "" << QStringList{"--max-size", "0", "-b", "12M", "--max-fps", "59"} + castTail;
+    QTest::newRow("orientation") << Edit([](CastSettings &s) { s.lockOrientation = "90"; }) << cast
+                                 << ""
+                                 << ""
+                                 << castHead + QStringList{"--capture-orientation=90"} + castTail;
+    QTest::newRow("empty orientation")
+        << Edit([](CastSettings &s) { s.lockOrientation = ""; }) << cast << ""
+        << "" << castHead + castTail;
+    QTest::newRow("video encoder")
+        << none << cast << video << "" << castHead + videoArgs + castTail;
+    QTest::newRow("malformed video encoder") << none << cast << "h264"
+                                             << "" << castHead + castTail;
+    QTest::newRow("two separators") << none << cast << "h264 : a : b"
+                                    << "" << castHead + castTail;
+    QTest::newRow("audio encoder with default source")
+        << withAudio(AudioSource::Default) << cast << "" << audio
+        << castHead + castTail.mid(0, 4) + audioArgs + castTail.mid(4);
+    QTest::newRow("audio encoder without a known source")
+        << none << cast << "" << audio << castHead + castTail;
+    QTest::newRow("audio closed drops the encoder")
+        << withAudio(AudioSource::Close) << cast << "" << audio
+        << QStringList{"--no-audio"} + castHead + castTail;
+    QTest::newRow("mic") << withAudio(AudioSource::Mic) << cast << ""
+                         << "" << QStringList{"--audio-source=mic"} + castHead + castTail;
+    QTest::newRow("playback") << withAudio(AudioSource::Playback) << cast << ""
+                              << "" << QStringList{"--audio-source=playback"} + castHead + castTail;
+    QTest::newRow("keep playing") << withAudio(AudioSource::KeepPlayingInDevice) << cast << ""
+                                  << "" << QStringList{"--audio-dup"} + castHead + castTail;
+    QTest::newRow("inputs off, full screen, screen may sleep")
+        << Edit([](CastSettings &s) {
+               s.connectMouse = s.connectKeyboard = s.connectGamepad = s.keepScreenOn = false;
+               s.fullScreen = true;
+           })
+        << cast << ""
+        << ""
+        << castHead + QStringList{"--no-mouse-hover", "--fullscreen", "--disable-screensaver",
+                                  "--shortcut-mod=ralt"};
+    QTest::newRow("control only ignores the video settings")
+        << Edit([](CastSettings &s) {
+               s.resolution = 1280;
+               s.lockOrientation = "90";
+               s.fullScreen = true;
+               s.connectMouse = false;
+               s.audioSource = AudioSource::Playback;
+           })
+        << control << video << audio
+        << QStringList{"--audio-source=playback"} + controlOnly.mid(0, 6) + audioArgs +
+               controlOnly.mid(6);
+}
+
+void TestCastArguments::arguments()
+{
+    QFETCH(Edit, edit);
+    QFETCH(int, mode);
+    QFETCH(QString, videoEncoder);
+    QFETCH(QString, audioEncoder);
+    QFETCH(QStringList, expected);
+    CastSettings settings;
+    edit(settings);
+    const auto optional = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    const int width = castNumber(settings.resolution) > 0 ? castNumber(settings.resolution) : 1920;
+    const DexDisplay dex{width, dexDisplayHeight(width, QSize(1280, 720)),
+                         dexDisplayDensity(width, dexDisplayHeight(width, QSize(1280, 720)))};
+    QCOMPARE(castArguments(settings, CastMode(mode), optional(videoEncoder), optional(audioEncoder),
+                           dex),
+             expected);
+}
+
+void TestCastArguments::dexDisplay_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("16:9 window") << QSize(1280, 720) << 1920 << 1080 << 360;
+    QTest::newRow("10:7 window") << QSize(1000, 700) << 1280 << 896 << 299;
+    QTest::newRow("half rounds away from zero") << QSize(4, 3) << 2 << 2 << 1;
+    QTest::newRow("portrait") << QSize(720, 1280) << 900 << 1600 << 300;
+    QTest::newRow("no area: 16:9") << QSize(0, 680) << 1920 << 1080 << 360;
+}
+
+void TestCastArguments::dexDisplay()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, dpi);
+    QCOMPARE(dexDisplayHeight(width, window), height);
+    QCOMPARE(dexDisplayDensity(width, height), dpi);
+}
+
+void TestCastArguments::storedSettings_data()
+{
+    QTest::addColumn<QJsonObject>("stored");
+    QTest::addColumn<Edit>("expected"); // applied to the defaults
+    QTest::newRow("empty store: defaults, default audio source")
+        << QJsonObject{} << Edit([](CastSettings &) {});
+    QTest::newRow("values of another type read as absent")
+        << QJsonObject{{"bitrate", "fast"}, {"fullScreen", 1}, {"lockOrientation", 90}}
+        << Edit([](CastSettings &) {});
+    QTest::newRow("unknown audio label: default")
+        << QJsonObject{{"audioSource", "Loud"}} << Edit([](CastSettings &) {});
+    QTest::newRow("stored values") << QJsonObject{{"resolution", 1280},
+                                                  {"bitrate", 8.5},
+                                                  {"lockOrientation", "270"},
+                                                  {"connectMouse", false},
+                                                  {"audioSource", "Close"}}
+                                   << Edit([](CastSettings &s) {
+                                          s.resolution = 1280;
+                                          s.bitrate = 8.5;
+                                          s.lockOrientation = "270";
+                                          s.connectMouse = false;
+                                          s.audioSource = AudioSource::Close;
+                                      });
+}
+
+void TestCastArguments::storedSettings()
+{
+    QFETCH(QJsonObject, stored);
+    QFETCH(Edit, expected);
+    QTemporaryDir dir;
+    KeyValueStore store(dir.filePath("settings.json"));
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        store.write(it.key(), it.value());
+    CastSettings want;
+    want.audioSource = AudioSource::Default;
+    expected(want);
+    const CastSettings read = CastSettings::read(store);
+    QVERIFY(read == want);
+
+    // What is written reads back the same.
+    KeyValueStore copy(dir.filePath("copy.json"));
+    read.write(copy);
+    QVERIFY(CastSettings::read(copy) == read);
+    store.waitForFlush();
+    copy.waitForFlush();
+}
+
+void TestCastArguments::audioSourceLabelsRoundTrip()
+{
+    const QStringList labels = CastSettings::audioSourceLabels();
+    QCOMPARE(labels.size(), 5);
+    QCOMPARE(labels.first(), "Default (Require Android 11 or Above)");
+    for (const QString &label : labels)
+        QCOMPARE(CastSettings::audioSourceLabel(*CastSettings::audioSourceFromLabel(label)), label);
+    QVERIFY(!CastSettings::audioSourceFromLabel("mic"));
+}
+
+QTEST_GUILESS_MAIN(TestCastArguments)
+#include "test_cast_arguments.moc"
