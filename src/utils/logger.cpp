@@ -1,6 +1,5 @@
 #include "logger.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -9,6 +8,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -67,18 +67,27 @@ QString Logger::logFilePath()
 QString Logger::formatTimestamp(std::chrono::system_clock::time_point time)
 {
     using namespace std::chrono;
-    // Qt's local-time conversion rather than localtime_r, which MSVC does not have.
-    const qint64 sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
-    qint64 millis = sinceEpoch / 1000;
-    qint64 micros = sinceEpoch % 1000;
-    if (micros < 0) {
-        micros += 1000;
-        --millis;
+    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(sinceEpoch / 1000000);
+    long long fraction = sinceEpoch % 1000000;
+    if (fraction < 0) {
+        fraction += 1000000;
+        --seconds;
     }
-    QString text = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime)
-                       .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-    if (micros != 0)
-        text += QStringLiteral("%1").arg(micros, 3, 10, QChar(u'0'));
+    std::tm local{};
+    // The thread-safe local-time call: localtime_s on Windows (MSVC has no localtime_r).
+#ifdef Q_OS_WIN
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, fraction / 1000);
+    QString text = QString::fromLatin1(buffer);
+    if (fraction % 1000 != 0)
+        text += QStringLiteral("%1").arg(fraction % 1000, 3, 10, QChar(u'0'));
     return text;
 }
 
