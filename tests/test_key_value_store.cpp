@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "storage/key_value_store.h"
 
 #include <QDir>
@@ -18,10 +19,13 @@ private Q_SLOTS:
     void eraseLeavesTheEmptyObject();
     void anUnreadableFileIsKeptAside_data();
     void anUnreadableFileIsKeptAside();
+    void unreadableFilesInQuickSuccessionAreAllKept();
+    void aFileThatCannotBeMovedAsideIsNeverOverwritten();
     void manyWritesEndInTheLastState();
 
 private:
     QJsonObject onDisk() const;
+    static bool writeFile(const QString &path, const QByteArray &content);
     QString _path;
     std::unique_ptr<QTemporaryDir> _dir;
 };
@@ -38,6 +42,13 @@ QJsonObject TestKeyValueStore::onDisk() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool TestKeyValueStore::writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 void TestKeyValueStore::startsFromWhatIsOnDisk_data()
@@ -139,6 +150,61 @@ void TestKeyValueStore::anUnreadableFileIsKeptAside()
     store.write("fps", 30.0);
     store.waitForFlush();
     QCOMPARE(onDisk().value("fps").toDouble(), 30.0);
+}
+
+void TestKeyValueStore::unreadableFilesInQuickSuccessionAreAllKept()
+{
+    // A start that keeps failing (or a user retrying) meets a new bad file within the same
+    // second, often within the same millisecond: each one must get a name of its own.
+    QSet<QByteArray> written;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray content = "{\"torn\": " + QByteArray::number(i);
+        QVERIFY(writeFile(_path, content));
+        written.insert(content);
+        KeyValueStore store(_path);
+        QVERIFY(store.snapshot().isEmpty());
+        QVERIFY(!store.isMemoryOnly());
+        QVERIFY(!QFile::exists(_path));
+    }
+    const QDir folder(QFileInfo(_path).absolutePath());
+    QSet<QByteArray> kept;
+    for (const QString &name : folder.entryList({QStringLiteral("settings.json.unreadable-*")})) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        kept.insert(file.readAll());
+    }
+    QCOMPARE(kept, written);
+}
+
+void TestKeyValueStore::aFileThatCannotBeMovedAsideIsNeverOverwritten()
+{
+    // A name long enough that the kept-aside name no longer fits in the folder (the system
+    // refuses the rename), yet short enough for the usual write beside it to work.
+    const QString documents = _dir->path() + QStringLiteral("/documents");
+    captureLog(documents);
+    const QString path = _dir->path() + u'/' + QString(240, u's');
+    const QByteArray content("{\"fps\": 3");
+    QVERIFY(writeFile(path, content));
+    {
+        KeyValueStore store(path);
+        QVERIFY(store.isMemoryOnly());
+        store.write("fps", 30.0);
+        QCOMPARE(store.read("fps").toDouble(), 30.0); // the run goes on with what it is given
+        store.erase();
+        store.write("bitrate", 8.0);
+        store.waitForFlush();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(QDir(_dir->path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    const QStringList log = logMessages(documents);
+    QVERIFY2(std::any_of(log.cbegin(), log.cend(),
+                         [](const QString &line) {
+                             return line.contains(QStringLiteral("could not be moved aside")) &&
+                                    line.contains(QStringLiteral("kept in memory only"));
+                         }),
+             qPrintable(log.join(u'\n')));
 }
 
 void TestKeyValueStore::manyWritesEndInTheLastState()

@@ -2,6 +2,7 @@
 #include "utils/string_utils.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -35,6 +36,13 @@ private Q_SLOTS:
     void lookup();
     void defaultLanguage_data();
     void defaultLanguage();
+    void defaultLanguageFromLocaleText_data();
+    void defaultLanguageFromLocaleText();
+    void systemLocaleTextFromTheEnvironment_data();
+    void systemLocaleTextFromTheEnvironment();
+    void systemDefaultFollowsTheSystemText();
+    void systemDefaultUnderChineseWithoutCountry_data();
+    void systemDefaultUnderChineseWithoutCountry();
     void localeFromText_data();
     void localeFromText();
     void toolkitTextsStayEnglish();
@@ -148,6 +156,166 @@ void TestLocalisation::defaultLanguage()
     QFETCH(QString, code);
     QCOMPARE(StringUtils::getDefaultLan(system), code);
     QCOMPARE(StringUtils::getDefaultLocale(system).toString(), code);
+}
+
+void TestLocalisation::defaultLanguageFromLocaleText_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QString>("code");
+    // Chinese without a country is traditional Chinese, whatever country Qt would fill in.
+    QTest::newRow("bare zh") << "zh"
+                             << "zh_TW";
+    QTest::newRow("bare zh with codeset") << "zh.UTF-8"
+                                          << "zh_TW";
+    QTest::newRow("China with codeset") << "zh_CN.UTF-8"
+                                        << "zh_CN";
+    QTest::newRow("China, GB codeset") << "zh_CN.GB18030"
+                                       << "zh_CN";
+    QTest::newRow("simplified script in China") << "zh-Hans-CN"
+                                                << "zh_CN";
+    QTest::newRow("China, BCP 47") << "zh-CN"
+                                   << "zh_CN";
+    QTest::newRow("simplified script, no country") << "zh-Hans"
+                                                   << "zh_TW";
+    QTest::newRow("traditional script in China") << "zh_Hant_CN"
+                                                 << "zh_TW";
+    QTest::newRow("Taiwan") << "zh_TW"
+                            << "zh_TW";
+    QTest::newRow("traditional script") << "zh-Hant"
+                                        << "zh_TW";
+    QTest::newRow("Hong Kong") << "zh_HK"
+                               << "zh_TW";
+    QTest::newRow("Singapore") << "zh_SG.UTF-8"
+                               << "zh_TW";
+    QTest::newRow("modifier") << "zh_CN@pinyin"
+                              << "zh_CN";
+    QTest::newRow("odd case") << "ZH_cn.utf8"
+                              << "zh_CN";
+    QTest::newRow("English") << "en_US"
+                             << "en_US";
+    QTest::newRow("C") << "C"
+                       << "en_US";
+    QTest::newRow("POSIX") << "POSIX"
+                           << "en_US";
+    QTest::newRow("empty") << ""
+                           << "en_US";
+    QTest::newRow("German with modifier") << "de_DE@euro"
+                                          << "en_US";
+    QTest::newRow("language that starts with zh") << "zha_CN"
+                                                  << "en_US";
+}
+
+void TestLocalisation::defaultLanguageFromLocaleText()
+{
+    QFETCH(QString, localeName);
+    QFETCH(QString, code);
+    QCOMPARE(StringUtils::defaultLanguageFor(localeName), code);
+}
+
+void TestLocalisation::systemLocaleTextFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcMessages");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("LANG alone") << ""
+                                << ""
+                                << "zh.UTF-8"
+                                << "zh.UTF-8";
+    QTest::newRow("LC_MESSAGES over LANG") << ""
+                                           << "zh_TW.UTF-8"
+                                           << "en_US.UTF-8"
+                                           << "zh_TW.UTF-8";
+    QTest::newRow("LC_ALL over everything") << "zh_CN.UTF-8"
+                                            << "zh_TW.UTF-8"
+                                            << "en_US.UTF-8"
+                                            << "zh_CN.UTF-8";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << ""
+                                 << "C";
+}
+
+void TestLocalisation::systemLocaleTextFromTheEnvironment()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    QSKIP("the locale environment decides on Linux only");
+#endif
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcMessages);
+    QFETCH(QString, lang);
+    QFETCH(QString, text);
+    const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray saved[3];
+    bool wasSet[3];
+    for (int i = 0; i < 3; ++i) {
+        wasSet[i] = qEnvironmentVariableIsSet(names[i]);
+        saved[i] = qgetenv(names[i]);
+    }
+    auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i) {
+            if (wasSet[i])
+                qputenv(names[i], saved[i]);
+            else
+                qunsetenv(names[i]);
+        }
+    });
+    const QString values[] = {lcAll, lcMessages, lang};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i].toUtf8());
+    }
+    QCOMPARE(StringUtils::systemLocaleName(), text);
+}
+
+void TestLocalisation::systemDefaultFollowsTheSystemText()
+{
+    // Also run by the next test in a child with a chosen locale environment, which names the
+    // answer it expects.
+    const QString expected = qEnvironmentVariableIsSet("PELMORA_EXPECTED_DEFAULT")
+                                 ? qEnvironmentVariable("PELMORA_EXPECTED_DEFAULT")
+                                 : StringUtils::defaultLanguageFor(StringUtils::systemLocaleName());
+    QCOMPARE(StringUtils::getDefaultLan(), expected);
+    QCOMPARE(StringUtils::getDefaultLan(QLocale::system()), expected);
+    QCOMPARE(StringUtils::getDefaultLocale().toString(), expected);
+}
+
+void TestLocalisation::systemDefaultUnderChineseWithoutCountry_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zh.UTF-8") << "zh.UTF-8"
+                              << "zh_TW";
+    QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8"
+                                 << "zh_CN";
+    QTest::newRow("zh_HK.UTF-8") << "zh_HK.UTF-8"
+                                 << "zh_TW";
+}
+
+void TestLocalisation::systemDefaultUnderChineseWithoutCountry()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    QSKIP("the locale environment decides on Linux only");
+#endif
+    QFETCH(QString, lang);
+    QFETCH(QString, expected);
+    // QLocale::system() reads the environment once per process, hence a child.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("PELMORA_EXPECTED_DEFAULT"), expected);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("systemDefaultFollowsTheSystemText")});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAll().constData());
 }
 
 void TestLocalisation::localeFromText_data()

@@ -82,6 +82,8 @@ private slots:
     void keepsRunningUntilKilled_data();
     void keepsRunningUntilKilled();
     void chunksArriveSeparately();
+    void fillRepeatsTextToAByteCount_data();
+    void fillRepeatsTextToAByteCount();
     void activeWindow_data();
     void activeWindow();
     void findsScenario_data();
@@ -417,6 +419,55 @@ void TestToolDouble::chunksArriveSeparately()
                                   "INFO: Renderer: opengl\n"};
     QCOMPARE(outReads, expected);
     QCOMPARE(err, QByteArray("INFO: connecting\nWARN: no audio\n"));
+}
+
+void TestToolDouble::fillRepeatsTextToAByteCount_data()
+{
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("whole copies") << "stdout"
+                                  << "abc" << qint64(9);
+    QTest::newRow("last copy cut short") << "stdout"
+                                         << "R58M device\n"
+                                         << qint64(25);
+    // Beyond one internal block, and not a multiple of the text: the pattern must not break.
+    QTest::newRow("several blocks") << "stdout"
+                                    << "0123456789abcdefg\n"
+                                    << qint64(3 * 1024 * 1024 + 5);
+    QTest::newRow("to stderr") << "stderr"
+                               << "warn\n"
+                               << qint64(12);
+    QTest::newRow("nothing") << "stdout"
+                             << "x" << qint64(0);
+}
+
+void TestToolDouble::fillRepeatsTextToAByteCount()
+{
+    QFETCH(QString, stream);
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+
+    DoubleSandbox box(TOOL_DOUBLE_PATH);
+    QVERIFY(box.isValid());
+    const QString adb = box.installAdb();
+    const QJsonObject fill{{"stream", stream}, {"text", text}, {"bytes", double(bytes)}};
+    box.setScenario(QJsonObject{{"adb", QJsonArray{QJsonObject{{"args", jsonList({"devices"})},
+                                                               {"stdout", "head\n"},
+                                                               {"fill", QJsonArray{fill}},
+                                                               {"exit", 4}}}}});
+
+    const Run run = runTool(adb, {"devices"}, box.environment());
+    QCOMPARE(run.exitCode, 4);
+    const QByteArray filled = stream == "stderr" ? run.err : run.out.mid(5);
+    QCOMPARE(run.out.left(5), QByteArray("head\n"));
+    QCOMPARE(filled.size(), bytes);
+    const QByteArray pattern = text.toUtf8();
+    QByteArray expected;
+    while (expected.size() < bytes)
+        expected += pattern;
+    expected.truncate(bytes);
+    QVERIFY(filled == expected);
 }
 
 void TestToolDouble::activeWindow_data()

@@ -52,8 +52,7 @@ void KeyValueStore::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        debugPrint(QStringLiteral("Settings file could not be read, starting empty: ") +
-                   file.errorString());
+        keepAside(QStringLiteral("it could not be read: ") + file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -66,15 +65,33 @@ void KeyValueStore::load()
         _data = document.object();
         return;
     }
-    // Never overwrite what we cannot read: the user may still want it back.
-    const QString aside = _filePath + QStringLiteral(".unreadable-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const bool moved = QFile::rename(_filePath, aside);
-    debugPrint(QStringLiteral("Settings file is not a JSON object (%1), starting empty; %2")
-                   .arg(error.error == QJsonParseError::NoError ? QStringLiteral("not an object")
-                                                                : error.errorString(),
-                        moved ? QStringLiteral("kept as ") + aside
-                              : QStringLiteral("could not move it aside")));
+    keepAside(QStringLiteral("it is not a JSON object (%1)")
+                  .arg(error.error == QJsonParseError::NoError ? QStringLiteral("not an object")
+                                                               : error.errorString()));
+}
+
+// Never overwrite what we cannot read: the user may still want it back. The kept name carries
+// the time to the millisecond and a number when even that is taken, so several bad files in a
+// row (a crash loop) are all kept.
+void KeyValueStore::keepAside(const QString &reason)
+{
+    const QString stem =
+        _filePath + QStringLiteral(".unreadable-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + u'-' + QString::number(n);
+    QFile file(_filePath);
+    if (file.rename(aside)) {
+        debugPrint(QStringLiteral("Settings file is unusable, starting empty: %1; kept as %2")
+                       .arg(reason, aside));
+        return;
+    }
+    _memoryOnly = true;
+    debugPrint(QStringLiteral("Settings file is unusable (%1) and could not be moved aside (%2); "
+                              "settings are kept in memory only for this run so that %3 is not "
+                              "overwritten")
+                   .arg(reason, file.errorString(), _filePath));
 }
 
 QJsonValue KeyValueStore::read(const QString &key) const
@@ -123,7 +140,7 @@ void KeyValueStore::erase()
 void KeyValueStore::scheduleFlush()
 {
     // Changes made in one turn of the event loop go to disk as one write.
-    if (_flushScheduled)
+    if (_flushScheduled || _memoryOnly)
         return;
     _flushScheduled = true;
     QTimer::singleShot(0, this, [this] { flushNow(); });

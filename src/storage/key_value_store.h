@@ -40,11 +40,16 @@ public:
     // Blocks until the file holds everything written so far (tests, shutdown).
     void waitForFlush();
 
+    // True when the file on disk could be neither read nor moved aside: writes then stay in
+    // memory for this run so that the file is never overwritten.
+    bool isMemoryOnly() const { return _memoryOnly; }
+
 Q_SIGNALS:
     void changed(const QString &key);
 
 private:
     void load();
+    void keepAside(const QString &reason);
     void scheduleFlush();
     void flushNow();
 
@@ -52,4 +57,5 @@ private:
     QJsonObject _data;
     QThreadPool *_writer;
     bool _flushScheduled = false;
+    bool _memoryOnly = false;
 };

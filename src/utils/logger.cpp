@@ -75,7 +75,12 @@ QString Logger::formatTimestamp(std::chrono::system_clock::time_point time)
         --seconds;
     }
     std::tm local{};
+    // The thread-safe local-time call: localtime_s on Windows (MSVC has no localtime_r).
+#ifdef Q_OS_WIN
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld",
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,

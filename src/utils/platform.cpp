@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "logger.h"
+
 #include <QRegularExpression>
 
 Platform hostPlatform()
@@ -42,33 +44,123 @@ Command adbProcessListCommand(Platform platform)
     return {QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("adb")}, {}};
 }
 
+namespace {
+// The fields of one CSV line as tasklist writes it: each in double quotes, a doubled quote
+// inside standing for one, commas inside quotes (the memory column's "12,345 K", or anything a
+// process managed to put there) belonging to the field.
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+void logSkippedId(const QString &text)
+{
+    Logger::log(QStringLiteral("Skipped process id that is not a number: ") + text);
+}
+} // namespace
+
+std::optional<int> parseProcessId(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool fits = false;
+    const int id = trimmed.toInt(&fits, 10);
+    // 0 is the caller's own process group for kill; it is never a process of its own.
+    if (!fits || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
 QStringList parseAdbProcessList(Platform platform, const QString &output)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList pids;
     for (const QString &line : output.split(lineBreak)) {
+        QString text;
         if (platform == Platform::Windows) {
-            // "adb.exe","4120","Console","1","12,345 K": only the second field is used, so the
-            // thousands separator inside the memory column does not matter.
-            const QStringList fields = line.split(u',');
+            // "adb.exe","4120","Console","1","12,345 K": the id is the second field. A line
+            // with fewer fields is tasklist's "no tasks" message.
+            const QStringList fields = csvFields(line);
             if (fields.size() < 2)
                 continue;
-            pids << QString(fields.at(1)).remove(u'"');
+            text = fields.at(1);
         } else {
-            const QString pid = line.trimmed();
-            if (!pid.isEmpty())
-                pids << pid;
+            text = line.trimmed();
+            if (text.isEmpty())
+                continue;
         }
+        // Whatever the lister printed becomes a kill argument, so only a plain process id is
+        // let through ("-1" would be every process the user owns).
+        if (const std::optional<int> id = parseProcessId(text))
+            pids << QString::number(*id);
+        else
+            logSkippedId(text);
     }
     return pids;
 }
 
 Command processKillCommand(Platform platform, const QString &pid)
 {
+    const std::optional<int> id = parseProcessId(pid);
+    if (!id) {
+        logSkippedId(pid);
+        return {};
+    }
+    const QString number = QString::number(*id);
     if (platform == Platform::Windows)
         return {
-            QStringLiteral("taskkill"), {QStringLiteral("/F"), QStringLiteral("/PID"), pid}, {}};
-    return {QStringLiteral("kill"), {QStringLiteral("-9"), pid}, {}};
+            QStringLiteral("taskkill"), {QStringLiteral("/F"), QStringLiteral("/PID"), number}, {}};
+    return {QStringLiteral("kill"), {QStringLiteral("-9"), number}, {}};
+}
+
+QString quoteWindowsArgument(const QString &argument)
+{
+    QString quoted(u'"');
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == u'"') {
+            // 2n+1 backslashes and a quote read back as n backslashes and a literal quote.
+            quoted += QString(backslashes * 2 + 1, u'\\') + c;
+        } else {
+            // Backslashes not followed by a quote are taken literally.
+            quoted += QString(backslashes, u'\\') + c;
+        }
+        backslashes = 0;
+    }
+    // Before the closing quote 2n backslashes read back as n; otherwise "R58M\" would leave
+    // the quote open and swallow the arguments after it.
+    quoted += QString(backslashes * 2, u'\\') + u'"';
+    return quoted;
 }
 
 Command interpreterCommand(Platform platform, const QString &program, const QStringList &arguments,
@@ -94,7 +186,7 @@ Command interpreterCommand(Platform platform, const QString &program, const QStr
                     QStringLiteral("argument holds a character cmd would interpret: ") + piece;
             return {};
         }
-        quoted << u'"' + piece + u'"';
+        quoted << quoteWindowsArgument(piece);
     }
     // cmd /c strips the first and the last quote of the line when it holds more than two, so
     // the whole line gets one more pair around it.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Everything that differs between Windows and Linux is decided here, from a value rather than
 // from #ifdef, so both behaviours are compiled and tested on either machine.
 enum class Platform { Linux, Windows };
@@ -28,11 +30,22 @@ struct Command {
 
 // The process sweep that ends every adb left on the machine at shutdown.
 Command adbProcessListCommand(Platform platform);
+// Only ids that parseProcessId accepts come out, written as plain decimal numbers; any other
+// text of the listing is skipped and logged.
 QStringList parseAdbProcessList(Platform platform, const QString &output);
+// An id that parseProcessId refuses gives an empty command (nothing to run), so text such as
+// "-1" never reaches kill, where it would mean every process.
 Command processKillCommand(Platform platform, const QString &pid);
+// A positive decimal number that fits an int, with surrounding blanks allowed; nothing else.
+std::optional<int> parseProcessId(const QString &text);
 
 // Second way of starting a program that could not be started directly: through the platform's
 // command interpreter. No argument may change what the interpreter runs; on Windows an argument
 // that cmd would interpret even inside quotes makes the attempt impossible (empty program).
 Command interpreterCommand(Platform platform, const QString &program, const QStringList &arguments,
                            QString *refusal = nullptr);
+
+// One argument in double quotes as the Windows C runtime and CommandLineToArgvW split a command
+// line: a run of backslashes is doubled when a quote follows it (the closing one included), and
+// an embedded quote becomes \".
+QString quoteWindowsArgument(const QString &argument);

@@ -17,6 +17,18 @@ QSet<ProcessJob *> &runningJobs()
     return jobs;
 }
 
+// "16 MiB" for the usual cap; other sizes as they are given.
+QString describeSize(qint64 bytes)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    constexpr qint64 kibibyte = 1024;
+    if (bytes > 0 && bytes % mebibyte == 0)
+        return QString::number(bytes / mebibyte) + QStringLiteral(" MiB");
+    if (bytes > 0 && bytes % kibibyte == 0)
+        return QString::number(bytes / kibibyte) + QStringLiteral(" KiB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
 void configure(QProcess &process, const ProcessSpec &request)
 {
     process.setProgram(request.program);
@@ -37,14 +49,15 @@ void configure(QProcess &process, const ProcessSpec &request)
 class ProcessJob : public QObject {
     Q_OBJECT
 public:
-    explicit ProcessJob(const ProcessSpec &request) : _timeoutMs(request.timeoutMs)
+    explicit ProcessJob(const ProcessSpec &request)
+        : _timeoutMs(request.timeoutMs), _maxOutputBytes(request.maxOutputBytes)
     {
         runningJobs().insert(this);
         configure(_process, request);
         connect(&_process, &QProcess::readyReadStandardOutput, this,
-                [this] { _result.standardOutput += _process.readAllStandardOutput(); });
+                [this] { take(_process.readAllStandardOutput(), _result.standardOutput); });
         connect(&_process, &QProcess::readyReadStandardError, this,
-                [this] { _result.standardError += _process.readAllStandardError(); });
+                [this] { take(_process.readAllStandardError(), _result.standardError); });
         connect(&_process, &QProcess::started, this, [this] {
             _result.started = true;
             if (_timeoutMs > 0)
@@ -59,7 +72,8 @@ public:
         connect(&_process, &QProcess::finished, this,
                 [this](int exitCode, QProcess::ExitStatus status) {
                     _result.exitCode = exitCode;
-                    _result.crashed = status == QProcess::CrashExit && !_result.timedOut;
+                    _result.crashed = (status == QProcess::CrashExit && !_result.timedOut) ||
+                                      _result.outputCapped;
                     if (_result.crashed && _result.errorString.isEmpty())
                         _result.errorString = _process.errorString();
                     finish();
@@ -93,20 +107,50 @@ Q_SIGNALS:
     void done();
 
 private:
+    void take(const QByteArray &chunk, QByteArray &into)
+    {
+        if (_result.outputCapped)
+            return;
+        if (_result.standardOutput.size() + _result.standardError.size() + chunk.size() >
+            _maxOutputBytes) {
+            capOutput();
+            return;
+        }
+        into += chunk;
+    }
+
+    // A listing cut off at an arbitrary byte is not one to act on, so what was read is dropped
+    // and the run reported as failed. The child alone is killed, as on a time-out.
+    void capOutput()
+    {
+        _result.outputCapped = true;
+        _result.crashed = true;
+        _result.errorString = QStringLiteral("output exceeded ") + describeSize(_maxOutputBytes);
+        _result.standardOutput = QByteArray();
+        _result.standardError = QByteArray();
+        _timer.stop();
+        // Nothing more is read into memory while the kill takes effect.
+        _process.closeReadChannel(QProcess::StandardOutput);
+        _process.closeReadChannel(QProcess::StandardError);
+        if (_process.state() != QProcess::NotRunning)
+            _process.kill();
+    }
+
     void finish()
     {
         if (_done)
             return;
         _done = true;
         _timer.stop();
-        _result.standardOutput += _process.readAllStandardOutput();
-        _result.standardError += _process.readAllStandardError();
+        take(_process.readAllStandardOutput(), _result.standardOutput);
+        take(_process.readAllStandardError(), _result.standardError);
         Q_EMIT done();
     }
 
     QProcess _process;
     QTimer _timer;
     int _timeoutMs;
+    qint64 _maxOutputBytes;
     bool _done = false;
     ProcessResult _result;
 };

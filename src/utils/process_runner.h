@@ -10,6 +10,11 @@
 #include <functional>
 #include <optional>
 
+// How much a child run to completion may print, stdout and stderr together. A device listing
+// or a package list is a few kilobytes; past this the tool is misbehaving (a 100 MB listing
+// once took 20 s on the UI thread and 2 GB of memory) and its output is not worth reading.
+inline constexpr qint64 kMaxProcessOutputBytes = 16 * 1024 * 1024;
+
 // One child process run: what to start and how long it may take.
 struct ProcessSpec {
     QString program;
@@ -18,6 +23,7 @@ struct ProcessSpec {
     QString workingDirectory;                       // empty: the application's own
     std::optional<QProcessEnvironment> environment; // unset: the application's own
     int timeoutMs = 0;                              // 0: wait as long as the child runs
+    qint64 maxOutputBytes = kMaxProcessOutputBytes; // stdout + stderr; past it, see outputCapped
 };
 
 struct ProcessResult {
@@ -28,10 +34,15 @@ struct ProcessResult {
     QByteArray standardOutput;
     QByteArray standardError;
     QString errorString; // the platform's description when the child could not be run
+    // The child printed more than ProcessSpec::maxOutputBytes: it was killed, its partial output
+    // dropped, and the run also counts as crashed (errorString "output exceeded 16 MiB"), so
+    // every caller that treats a crash as a failure treats this one as a failure too.
+    bool outputCapped = false;
 };
 
-// Runs the child to completion (or until the time-out, when the child alone is killed). Never
-// blocks the event loop and never throws. A program that cannot be started answers at once.
+// Runs the child to completion (or until the time-out or the output cap, when the child alone
+// is killed). Never blocks the event loop and never throws. A program that cannot be started
+// answers at once.
 QCoro::Task<ProcessResult> runProcess(ProcessSpec request);
 
 // Kills every child that runProcess is still waiting for (each one only). Children started with

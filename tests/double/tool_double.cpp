@@ -33,7 +33,7 @@ const char kScenarioEnv[] = "PELMORA_DOUBLE_SCENARIO";
 const char kScenarioFileName[] = "double-scenario.json";
 constexpr int kSetupFailure = 127;
 
-void writeAll(int fd, const QByteArray &data)
+bool writeAll(int fd, const QByteArray &data)
 {
     const char *p = data.constData();
     qsizetype left = data.size();
@@ -42,10 +42,29 @@ void writeAll(int fd, const QByteArray &data)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return; // reader went away; nothing useful left to do
+            return false; // reader went away; nothing useful left to do
         }
         p += n;
         left -= n;
+    }
+    return true;
+}
+
+// Writes `text` over and over until exactly `bytes` bytes are out (the last copy cut short),
+// in large blocks so that hundreds of megabytes take well under a second. The block holds
+// whole copies, so the pattern runs on unbroken from one block to the next.
+void writeRepeated(int fd, const QByteArray &text, qint64 bytes)
+{
+    if (text.isEmpty() || bytes <= 0)
+        return;
+    QByteArray block;
+    while (block.size() < 256 * 1024)
+        block += text;
+    while (bytes > 0) {
+        const qsizetype size = qsizetype(qMin<qint64>(block.size(), bytes));
+        if (!writeAll(fd, QByteArray::fromRawData(block.constData(), size)))
+            return;
+        bytes -= size;
     }
 }
 
@@ -291,6 +310,16 @@ int main(int argc, char **argv)
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
     writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());
     writeAll(STDERR_FILENO, response.value(QLatin1String("stderr")).toString().toUtf8());
+
+    const QJsonArray fills = response.value(QLatin1String("fill")).toArray();
+    for (const QJsonValue &fillValue : fills) {
+        const QJsonObject fill = fillValue.toObject();
+        const bool toStderr =
+            fill.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
+        writeRepeated(toStderr ? STDERR_FILENO : STDOUT_FILENO,
+                      fill.value(QLatin1String("text")).toString().toUtf8(),
+                      qint64(fill.value(QLatin1String("bytes")).toDouble()));
+    }
 
     // Hands over to another program (the demo's stand-in cast window), with the call's own
     // arguments after the ones the rule gives.

@@ -1,0 +1,111 @@
+#include "double_sandbox.h"
+#include "utils/process_runner.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+#include <QCoroTask>
+
+// The child-process runner against the tool double: what a flood of output does to a run.
+class TestProcessRunner : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void outputCap_data();
+    void outputCap();
+    void theUsualCapIsNamedInTheError();
+
+private:
+    ProcessResult run(const QJsonObject &response, qint64 maxOutputBytes);
+    std::unique_ptr<DoubleSandbox> _box;
+    QString _adb;
+};
+
+void TestProcessRunner::init()
+{
+    _box = std::make_unique<DoubleSandbox>(TOOL_DOUBLE_PATH);
+    QVERIFY(_box->isValid());
+    _adb = _box->installAdb();
+}
+
+ProcessResult TestProcessRunner::run(const QJsonObject &response, qint64 maxOutputBytes)
+{
+    QJsonObject rule = response;
+    rule.insert("args", QJsonArray{"devices", "-l"});
+    _box->setScenario(QJsonObject{{"adb", QJsonArray{rule}}});
+    ProcessSpec spec;
+    spec.program = _adb;
+    spec.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
+    spec.environment = _box->environment();
+    // Only a safety net: a run the cap should end but does not would otherwise hang the test.
+    spec.timeoutMs = 60000;
+    spec.maxOutputBytes = maxOutputBytes;
+    return QCoro::waitFor(runProcess(spec));
+}
+
+namespace {
+QJsonObject fill(const QString &stream, qint64 bytes)
+{
+    return QJsonObject{
+        {"stream", stream}, {"text", "R58M123 device usb:1-1\n"}, {"bytes", double(bytes)}};
+}
+} // namespace
+
+void TestProcessRunner::outputCap_data()
+{
+    constexpr qint64 cap = 256 * 1024;
+    QTest::addColumn<QJsonArray>("fills");
+    QTest::addColumn<bool>("hang"); // the child would go on running if nobody ended it
+    QTest::addColumn<bool>("capped");
+    QTest::addColumn<qint64>("outBytes");
+    QTest::addColumn<qint64>("errBytes");
+    QTest::newRow("a normal listing")
+        << QJsonArray{fill("stdout", 600)} << false << false << qint64(600) << qint64(0);
+    QTest::newRow("exactly the cap")
+        << QJsonArray{fill("stdout", cap)} << false << false << cap << qint64(0);
+    QTest::newRow("one byte past the cap, then exits")
+        << QJsonArray{fill("stdout", cap + 1)} << false << true << qint64(0) << qint64(0);
+    QTest::newRow("flood that never stops on its own")
+        << QJsonArray{fill("stdout", 64 * cap)} << true << true << qint64(0) << qint64(0);
+    QTest::newRow("stdout and stderr count together")
+        << QJsonArray{fill("stdout", cap / 2 + 10), fill("stderr", cap / 2 + 10)} << true << true
+        << qint64(0) << qint64(0);
+    QTest::newRow("both streams under the cap together")
+        << QJsonArray{fill("stdout", cap / 2), fill("stderr", cap / 2)} << false << false << cap / 2
+        << cap / 2;
+}
+
+void TestProcessRunner::outputCap()
+{
+    QFETCH(QJsonArray, fills);
+    QFETCH(bool, hang);
+    QFETCH(bool, capped);
+    QFETCH(qint64, outBytes);
+    QFETCH(qint64, errBytes);
+    const ProcessResult result =
+        run(QJsonObject{{"fill", fills}, {"hang", hang}, {"exit", 0}}, 256 * 1024);
+    QVERIFY(result.started);
+    QVERIFY(!result.timedOut); // ended by the cap, not by the safety net
+    QCOMPARE(result.outputCapped, capped);
+    // Callers that take a crash for a failure take this for one too.
+    QCOMPARE(result.crashed, capped);
+    QCOMPARE(result.errorString, capped ? QStringLiteral("output exceeded 256 KiB") : QString());
+    QCOMPARE(result.standardOutput.size(), outBytes);
+    QCOMPARE(result.standardError.size(), errBytes);
+    if (!capped)
+        QCOMPARE(result.exitCode, 0);
+}
+
+void TestProcessRunner::theUsualCapIsNamedInTheError()
+{
+    const ProcessResult result =
+        run(QJsonObject{{"fill", QJsonArray{fill("stdout", kMaxProcessOutputBytes + 4096)}},
+                        {"hang", true}},
+            kMaxProcessOutputBytes);
+    QVERIFY(result.outputCapped && result.crashed);
+    QCOMPARE(result.errorString, QStringLiteral("output exceeded 16 MiB"));
+    QVERIFY(result.standardOutput.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProcessRunner)
+#include "test_process_runner.moc"
