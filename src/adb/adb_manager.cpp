@@ -91,8 +91,9 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
         failure = run.errorString;
     else if (run.timedOut)
         failure = prefix + QStringLiteral(" timed out after ") + formatTimeout(limit);
-    else if (run.crashed)
+    else if (run.outputCapped)
         failure = run.errorString;
+    // A child ended by a signal still ends the run: its exit code is reported like any other.
     if (!failure.isNull()) {
         Logger::log(prefix + QStringLiteral(" failed: ") + failure);
         co_return std::nullopt;
@@ -114,7 +115,7 @@ QCoro::Task<ADBManager::_Run> ADBManager::_runQuietly(QStringList args, QString 
     request.timeoutMs = timeoutMs;
     const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(request);
-    if (!run.started || run.timedOut) {
+    if (!run.started || run.timedOut || run.outputCapped) {
         const QString error = run.timedOut
                                   ? QStringLiteral("timed out after ") + formatTimeout(limit)
                                   : run.errorString;
@@ -150,6 +151,11 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
         debugPrint(
             QStringLiteral("Error fetching detailed devices info: adb devices timed out after ") +
             formatTimeout(limit));
+        co_return std::nullopt;
+    }
+    // A listing past the output cap is no listing: the last one stays.
+    if (run.outputCapped) {
+        debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
         co_return std::nullopt;
     }
     co_return parseDevicesOutput(local(run.standardOutput));

@@ -9,6 +9,7 @@
 #include "router/router.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
+#include "themes/desktop_appearance.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
@@ -67,6 +68,11 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     _message = std::make_unique<Message>();
     _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
     _app = std::make_unique<PelmoraApp>();
+    // The "system" theme follows the desktop's light or dark preference while the program runs.
+    _appearance = std::make_unique<DesktopAppearance>();
+    DesktopAppearance::setInstance(_appearance.get());
+    connect(_appearance.get(), &DesktopAppearance::prefersDarkChanged, _app.get(),
+            &PelmoraApp::themeChanged);
     _services = std::make_unique<Services>(_registry.get(), _router.get(), _messenger.get(),
                                            _windowManager.get(), _app.get());
 

@@ -13,6 +13,7 @@ class Message;
 class KeyValueStore;
 class Router;
 class PelmoraApp;
+class DesktopAppearance;
 class Services;
 class ADBManager;
 class ScrcpyManager;
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<ServiceRegistry> _registry;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Router> _router;
+    std::unique_ptr<DesktopAppearance> _appearance;
     std::unique_ptr<PelmoraApp> _app;
     std::unique_ptr<Services> _services;
 };

@@ -1,5 +1,7 @@
 #include "pelmora_app.h"
 
+#include "themes/desktop_appearance.h"
+
 #include "message/message.h"
 #include "storage/key_value_store.h"
 #include "utils/string_utils.h"
@@ -25,7 +27,8 @@ void PelmoraApp::build()
 
 bool PelmoraApp::systemPrefersDark()
 {
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const DesktopAppearance *desktop = DesktopAppearance::instance();
+    return desktop ? desktop->prefersDark() : DesktopAppearance::paletteIsDark();
 }
 
 bool PelmoraApp::isDark() const
