@@ -94,7 +94,7 @@ private Q_SLOTS:
     void appAndCoreStartedWithoutWaiting();
     void scrcpyGetsItsFolderAndEnvironment();
     void buttonsWithoutDeviceOnlyNotify();
-    void unauthorizedDeviceIsActedOn();
+    void unauthorizedDeviceIsNotActedOn();
     void dexButtonChecksTheLevel_data();
     void dexButtonChecksTheLevel();
     void dexButtonCastsTheDeviceItChecked();
@@ -102,6 +102,9 @@ private Q_SLOTS:
     void scriptsShowTheirNoticeFirst();
     void forwardingSwitchStoresAndAppliesToTheNextCast();
     void troubleShootingPage();
+    void castNeedsAScrcpyThatCanCast_data();
+    void castNeedsAScrcpyThatCanCast();
+    void castThatStopsAtOnceShowsScrcpysReason();
 
 private:
     QStringList logLines() const;
@@ -109,6 +112,8 @@ private:
     void writeStore(const QJsonObject &values);
     void listDevices(const QStringList &lines);
     QStringList lastScrcpyArgs();
+    // scrcpy's calls less the version question asked before the first cast.
+    QList<QStringList> casts() const;
 
     std::unique_ptr<BridgeFixture> _bridge;
     DoubleSandbox *_box = nullptr;
@@ -169,9 +174,16 @@ void TestCastComposer::listDevices(const QStringList &lines)
     QCoro::waitFor(_controller->fetchDevices());
 }
 
+QList<QStringList> TestCastComposer::casts() const
+{
+    QList<QStringList> result = _box->callsOf("scrcpy");
+    result.removeAll(QStringList{"--version"});
+    return result;
+}
+
 QStringList TestCastComposer::lastScrcpyArgs()
 {
-    const QList<QStringList> calls = _box->callsOf("scrcpy");
+    const QList<QStringList> calls = casts();
     return calls.isEmpty() ? QStringList() : calls.last();
 }
 
@@ -355,7 +367,7 @@ void TestCastComposer::argumentList()
         QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex, mode == ControlOnly));
     });
 
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + expected);
     // The mouse notice comes with mouse forwarding, never in control-only mode.
     QCOMPARE(notices.contains(mouseNotice),
@@ -393,7 +405,7 @@ void TestCastComposer::dexDisplaySize()
 
     writeStore({{"resolution", width}});
     QCoro::waitFor(_controller->startScreenCast(phone, true));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QVERIFY(lastScrcpyArgs().contains(
         QStringLiteral("--new-display=%1x%2/%3").arg(width).arg(height).arg(dpi)));
 }
@@ -433,7 +445,7 @@ void TestCastComposer::missingAppEndsTheCast()
     QCOMPARE(calls.size(), 5);
     QCOMPARE(calls.at(0).mid(3, 2), (QStringList{"pm", "path"}));
     QCOMPARE(calls.at(4).mid(3, 2), (QStringList{"dumpsys", "package"}));
-    QVERIFY(_box->callsOf("scrcpy").isEmpty());
+    QVERIFY(casts().isEmpty());
     QCOMPARE(logLines().last(), "Package not found after all checks: com.tessvane.master");
 }
 
@@ -445,7 +457,7 @@ void TestCastComposer::timedOutInstallCheckMovesOn()
                              when({"pm", "list"}, out("package:com.tessvane.master\n"))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QVERIFY(
         logLines().contains("Found package [com.tessvane.master] using pm list packages --user 0"));
 }
@@ -458,7 +470,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
                              when({"am", "start"}, out("Starting: Intent\n", 3000))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
 
     const QList<QJsonObject> journal = _box->journal();
     qint64 launchPid = 0;
@@ -475,7 +487,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
             order << "activate";
         } else if (args.contains("ps")) {
             order << "ps";
-        } else if (call["tool"] == "scrcpy") {
+        } else if (call["tool"] == "scrcpy" && args != QStringList{"--version"}) {
             order << "scrcpy";
         }
     }
@@ -491,7 +503,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
 void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
 {
     QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QJsonObject call;
     for (const QJsonObject &entry : _box->journal()) {
         if (entry["tool"] == "scrcpy")
@@ -519,14 +531,26 @@ void TestCastComposer::buttonsWithoutDeviceOnlyNotify()
     QVERIFY(_box->journal().isEmpty());
 }
 
-void TestCastComposer::unauthorizedDeviceIsActedOn()
+void TestCastComposer::unauthorizedDeviceIsNotActedOn()
 {
+    // The first row is selected by default and may be a phone that has not allowed debugging:
+    // every button then says what to do and runs nothing.
     listDevices({"R58UNAUTH unauthorized usb:1-1 transport_id:1"});
     QCOMPARE(_controller->selectedIndex(), 0);
     _box->clearJournal();
-    QCoro::waitFor(_controller->screenCastPressed());
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
-    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "R58UNAUTH"}));
+    const QList<std::function<void()>> presses{
+        [&] { QCoro::waitFor(_controller->screenCastPressed()); },
+        [&] { QCoro::waitFor(_controller->dexPressed()); },
+        [&] { QCoro::waitFor(_controller->controlOnlyPressed()); },
+        [&] { _controller->onActivatePressed(); },
+        [&] { _controller->onDeactivatePressed(); },
+    };
+    const QString unauthorized =
+        "Phone not ready\nUnlock the phone and allow USB debugging on it, then try again";
+    for (const auto &press : presses)
+        QCOMPARE(noticesDuring(press), QStringList{unauthorized});
+    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
+    QVERIFY(_box->journal().isEmpty());
 }
 
 void TestCastComposer::dexButtonChecksTheLevel_data()
@@ -541,17 +565,18 @@ void TestCastComposer::dexButtonChecksTheLevel()
 {
     QFETCH(QString, level);
     QFETCH(bool, casts);
+    const bool expectCast = casts;
     listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
     _box->setScenario(
         {{"adb", phoneRules({}, level)}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     const QStringList notices = noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); });
-    if (!casts) {
+    if (!expectCast) {
         QCOMPARE(notices, QStringList{"Information\nRequire Android 15 or Above"});
         QTest::qWait(100);
-        QVERIFY(_box->callsOf("scrcpy").isEmpty());
+        QVERIFY(this->casts().isEmpty());
         return;
     }
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(this->casts().size(), 1);
     QVERIFY(lastScrcpyArgs().contains("--start-app=com.tessvane.master"));
 }
 
@@ -569,7 +594,7 @@ void TestCastComposer::dexButtonCastsTheDeviceItChecked()
     QCoro::waitFor(_controller->fetchDevices());
     QCOMPARE(_controller->devices().constFirst().serial, "BBB");
     QCoro::waitFor(std::move(press));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "AAA"}));
     // The level was asked of the device selected at the press, and that device is cast.
     bool askedFirst = false;
@@ -591,7 +616,7 @@ void TestCastComposer::castPressShowsWorkAndDoesNotBlockASecond()
     QVERIFY(!_controller->dexBusy());
     _controller->onScreenCastPressed();
     QVERIFY(_controller->screenCastBusy());
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 2);
+    QTRY_COMPARE(casts().size(), 2);
     QTRY_VERIFY(!_controller->screenCastBusy());
     QCOMPARE(busy.size(), 4);
 }
@@ -626,7 +651,7 @@ void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
     QVERIFY(_bridge->store->has("resolution"));
 
     QCoro::waitFor(_controller->screenCastPressed());
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
+    QTRY_COMPARE(casts().size(), 1);
     QVERIFY(!lastScrcpyArgs().contains("-K"));
     QVERIFY(lastScrcpyArgs().contains("-G"));
 
@@ -661,6 +686,51 @@ void TestCastComposer::troubleShootingPage()
     _controller->openTroubleShooting();
     QVERIFY(logLines().contains("Could not launch the link"));
     setUrlLauncher([](const QUrl &) { return false; });
+}
+
+void TestCastComposer::castNeedsAScrcpyThatCanCast_data()
+{
+    QTest::addColumn<QString>("version"); // empty: scrcpy missing
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("2.4") << "scrcpy 2.4 <https://github.com/Genymobile/scrcpy>\n"
+                         << "Screen cast failed\nscrcpy 3.0 or later is needed to cast; found 2.4";
+    QTest::newRow("missing") << QString() << "Screen cast failed\nscrcpy was not found at %1";
+}
+
+void TestCastComposer::castNeedsAScrcpyThatCanCast()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, notice);
+    ScrcpyManager *scrcpy = _bridge->scrcpy;
+    if (version.isEmpty()) {
+        scrcpy->scrcpyPath = _box->root() + "/gone/scrcpy";
+        notice = notice.arg(scrcpy->scrcpyPath);
+    }
+    _box->setScenario({{"adb", phoneRules()},
+                       {"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, version)}}});
+    for (int press = 0; press < 2; ++press) {
+        const QStringList notices =
+            noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
+        QCOMPARE(notices, QStringList{notice});
+    }
+    // Asked once for the run; nothing ran on the phone.
+    QCOMPARE(_box->callsOf("scrcpy").size(), version.isEmpty() ? 0 : 1);
+    QVERIFY(_box->callsOf("adb").isEmpty());
+}
+
+void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
+{
+    _box->setScenario(
+        {{"adb", phoneRules()},
+         {"scrcpy",
+          QJsonArray{DoubleSandbox::rule({"--version"},
+                                         "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"),
+                     QJsonObject{{"stderr", "ERROR: Device is unauthorized\n"}, {"exit", 1}}}}});
+    _notices->clear();
+    QCoro::waitFor(_controller->startScreenCast(phone, false, true));
+    QTRY_VERIFY(!_notices->isEmpty());
+    QCOMPARE(_notices->last().at(0).toString(),
+             QStringLiteral("Screen cast failed\nERROR: Device is unauthorized"));
 }
 
 QTEST_GUILESS_MAIN(TestCastComposer)

@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "app/pelmora_app.h"
+#include "message/message.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
@@ -208,9 +209,12 @@ void TestHomePage::unauthorizedOnlyDevice()
     _app->click(row);
     QCOMPARE(ServiceRegistry::instance()->find<IndexController>()->selectedIndex(), 0);
 
+    // Selected but not allowed on the phone: the press says what to do and runs nothing.
     _app->click(item("screenCastButton"));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
-    QCOMPARE(_box->callsOf("scrcpy").constFirst().mid(0, 2), (QStringList{"-s", "R58UNAUTH"}));
+    QTRY_COMPARE(_app->context().messenger()->text(),
+                 trKey("Phone not ready") + u'\n' +
+                     trKey("Unlock the phone and allow USB debugging on it, then try again"));
+    QVERIFY(_box->callsOf("scrcpy").isEmpty());
 }
 
 void TestHomePage::rowsOfThreeDevices()

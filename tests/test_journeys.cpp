@@ -177,7 +177,7 @@ QList<QStringList> TestJourneys::casts() const
 {
     QList<QStringList> result;
     for (const QStringList &call : _box->callsOf("scrcpy")) {
-        if (!call.contains("--list-encoders"))
+        if (!call.contains("--list-encoders") && call != QStringList{"--version"})
             result << call;
     }
     return result;

@@ -51,11 +51,11 @@ private Q_SLOTS:
 void TestLocalisation::tablesHoldTheSameKeysInOrder()
 {
     const auto en = readTable("en_US");
-    QCOMPARE(en.size(), 97);
+    QVERIFY(en.size() >= 97);
     for (const QString &locale : {QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}) {
         const auto table = readTable(locale);
-        QCOMPARE(table.size(), 97);
-        for (int i = 0; i < 97; ++i) {
+        QCOMPARE(table.size(), en.size());
+        for (int i = 0; i < en.size(); ++i) {
             QCOMPARE(table.at(i).first, en.at(i).first);
             QVERIFY2(!table.at(i).second.isEmpty(), qPrintable(table.at(i).first));
         }

@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "scrcpy/scrcpy_manager.h"
+#include "scrcpy/scrcpy_output.h"
 #include "utils/logger.h"
 #include "utils/platform.h"
 
@@ -49,6 +50,14 @@ private Q_SLOTS:
     void linuxFallbackLine();
     void fallbackPassesHostileSerialsUntouched_data();
     void fallbackPassesHostileSerialsUntouched();
+    void versionOutput_data();
+    void versionOutput();
+    void readinessIsAskedOnceAndRemembered_data();
+    void readinessIsAskedOnceAndRemembered();
+    void readinessOfAMissingScrcpy();
+    void castThatStopsAtOnceIsReported_data();
+    void castThatStopsAtOnceIsReported();
+    void castThatRunsLongerIsNotFollowed();
 
 private:
     QStringList logLines() const;
@@ -253,6 +262,124 @@ void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
     QTRY_VERIFY(logLines().contains("started"));
     QVERIFY(!QFile::exists(marker));
     QCOMPARE(_box->journal().constLast()["cwd"].toString(), _box->root() + "/tools");
+}
+
+void TestScrcpyLauncher::versionOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("version"); // empty: unreadable
+    QTest::newRow("3.1") << "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n\nDependencies "
+                            "(compiled / linked):\n - SDL: 2.30.3 / 2.30.3\n"
+                         << "3.1";
+    QTest::newRow("three parts, suffix") << "scrcpy 3.0.2-dirty <https://x>\r\n"
+                                         << "3.0.2";
+    QTest::newRow("2.4") << "scrcpy 2.4 <https://github.com/Genymobile/scrcpy>\n"
+                         << "2.4";
+    QTest::newRow("garbage") << "Usage: something else\n"
+                             << "";
+    QTest::newRow("version only on a later line") << "INFO: x\nscrcpy 3.1\n"
+                                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestScrcpyLauncher::versionOutput()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, version);
+    const std::optional<QVersionNumber> parsed = parseScrcpyVersion(output);
+    QCOMPARE(parsed ? parsed->toString() : QString(), version);
+}
+
+void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("3.1") << "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"
+                         << int(ScrcpyReadiness::Ready) << "3.1";
+    QTest::newRow("2.4 is too old") << "scrcpy 2.4 <https://github.com/Genymobile/scrcpy>\n"
+                                    << int(ScrcpyReadiness::TooOld) << "2.4";
+    QTest::newRow("garbage lets the cast try") << "???\n" << int(ScrcpyReadiness::Unknown) << "";
+}
+
+void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, status);
+    QFETCH(QString, found);
+    _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, answer)}}});
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->installScrcpy();
+    for (int round = 0; round < 2; ++round) {
+        const ScrcpyReadiness readiness = QCoro::waitFor(manager.ensureReady());
+        QCOMPARE(int(readiness.status), status);
+        QCOMPARE(readiness.found, found);
+    }
+    QCOMPARE(_box->callsOf("scrcpy"), QList<QStringList>{{"--version"}});
+    QVERIFY(logLines().contains("scrcpy version: " + (found.isEmpty() ? "unknown" : found)));
+}
+
+void TestScrcpyLauncher::readinessOfAMissingScrcpy()
+{
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->root() + "/nowhere/scrcpy";
+    const ScrcpyReadiness readiness = QCoro::waitFor(manager.ensureReady());
+    QCOMPARE(readiness.status, ScrcpyReadiness::Missing);
+    QCOMPARE(readiness.found, _box->root() + "/nowhere/scrcpy");
+    QVERIFY(!readiness.allowsCast());
+}
+
+void TestScrcpyLauncher::castThatStopsAtOnceIsReported_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no device")
+        << "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"
+        << "ERROR: Could not find any ADB device\nERROR: Server connection failed\n"
+        << "ERROR: Server connection failed";
+    QTest::newRow("unauthorized") << ""
+                                  << "ERROR: Device is unauthorized\n"
+                                  << "ERROR: Device is unauthorized";
+    QTest::newRow("no ERROR line: the last line")
+        << ""
+        << "scrcpy: unrecognized option '--new-display=1920x1088/363'\n"
+        << "scrcpy: unrecognized option '--new-display=1920x1088/363'";
+}
+
+void TestScrcpyLauncher::castThatStopsAtOnceIsReported()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, reason);
+    _box->setScenario(
+        {{"scrcpy", QJsonArray{QJsonObject{{"stdout", out}, {"stderr", err}, {"exit", 1}}}}});
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->installScrcpy();
+    QSignalSpy failed(&manager, &ScrcpyManager::castFailed);
+    QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), "R58M123ABC");
+    QCOMPARE(failed.at(0).at(1).toString(), reason);
+}
+
+void TestScrcpyLauncher::castThatRunsLongerIsNotFollowed()
+{
+    // A cast that ends well, or late, is the user's own doing.
+    _box->setScenario(
+        {{"scrcpy",
+          QJsonArray{DoubleSandbox::rule({"-s", "A"}, "", 0),
+                     QJsonObject{{"stderr", "ERROR: late\n"}, {"stayMs", 400}, {"exit", 2}}}}});
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->installScrcpy();
+    manager.earlyExitMs = 200;
+    QSignalSpy failed(&manager, &ScrcpyManager::castFailed);
+    QCoro::waitFor(manager.startScrcpy("A", {}));
+    QCoro::waitFor(manager.startScrcpy("B", {}));
+    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 2);
+    QTest::qWait(700); // past the late exit (400 ms after its output): still nothing reported
+    QCOMPARE(failed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestScrcpyLauncher)

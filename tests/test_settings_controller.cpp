@@ -39,7 +39,7 @@ private Q_SLOTS:
     void versionTaps_data();
     void versionTaps();
     void fifthTapWithoutLogFolder();
-    void resetErasesTheStoreAndKeepsTheFields();
+    void resetErasesTheStoreAndRestoresTheDefaults();
 
 private:
     // A controller on the test store, loaded with this system locale.
@@ -449,7 +449,7 @@ void TestSettingsController::fifthTapWithoutLogFolder()
     QCOMPARE(_store->read(QStringLiteral("isShowCast")), QJsonValue(true));
 }
 
-void TestSettingsController::resetErasesTheStoreAndKeepsTheFields()
+void TestSettingsController::resetErasesTheStoreAndRestoresTheDefaults()
 {
     _registry->put(new IndexController(), {}, true);
     writeStore({{"fps", 90},
@@ -466,17 +466,22 @@ void TestSettingsController::resetErasesTheStoreAndKeepsTheFields()
     settings->resetStorage();
     QCOMPARE(onDisk(), QJsonObject());
     QCOMPARE(_router->stack(), QStringList{"/index"});
-    // The same controllers stay; their fields are not reloaded.
+    // The same controllers stay, their fields back at the defaults, and no notice.
     QCOMPARE(_registry->find<SettingsController>(), settings);
-    QCOMPARE(settings->fps(), 90.0);
-    QCOMPARE(settings->bitrate(), 30.0);
-    QCOMPARE(settings->languageText(), QStringLiteral("zh_TW"));
-    QVERIFY(settings->needsRestart());
+    QCOMPARE(settings->fps(), 60.0);
+    QCOMPARE(settings->bitrate(), 16.0);
+    QCOMPARE(settings->languageText(), StringUtils::getDefaultLan(settings->systemLocale()));
     QCOMPARE(notices.count(), 0);
 
-    // The next save writes the held values back.
-    settings->saveSettings();
-    QCOMPARE(onDisk().value("fps"), QJsonValue(90));
+    // The next change, a home-page switch here, writes the defaults and that change only.
+    settings->onConnectMouseToggled(false);
+    const QJsonObject stored = onDisk();
+    QCOMPARE(stored.value("fps"), QJsonValue(60));
+    QCOMPARE(stored.value("bitrate"), QJsonValue(16));
+    QCOMPARE(stored.value("connectMouse"), QJsonValue(false));
+    QCOMPARE(stored.value("connectKeyboard"), QJsonValue(true));
+    QVERIFY(!stored.contains("R58_videoEncoder"));
+    QVERIFY(!stored.contains("isDarkMode"));
 }
 
 QTEST_MAIN(TestSettingsController)

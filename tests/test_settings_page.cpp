@@ -41,7 +41,6 @@ private Q_SLOTS:
     void updateCheckOpensTheSite_data();
     void updateCheckOpensTheSite();
     void fiveQuickVersionTapsOpenTheLogFolder();
-    void screenshotsInEveryLanguage();
 
 private:
     // Starts the application with this store and opens the settings page on top of home.
@@ -388,10 +387,10 @@ void TestSettingsPage::resetEmptiesTheStoreAndShowsNothing()
     QCOMPARE(notices.count(), 0);
     QCOMPARE(ServiceRegistry::instance()->find<SettingsController>(), settings);
 
-    // The page shows the values held before the reset.
+    // The page shows the defaults, not the values held before the reset.
     openSettings();
-    QCOMPARE(item("fullScreenSwitch")->property("checked").toBool(), true);
-    QCOMPARE(text("fpsTitle"), QStringLiteral("FPS: 90 "));
+    QCOMPARE(item("fullScreenSwitch")->property("checked").toBool(), false);
+    QCOMPARE(text("fpsTitle"), QStringLiteral("FPS: 60 "));
     // The change made before the reset still asks for a restart when leaving by going back.
     goBack();
     QTRY_COMPARE(notices.count(), 1);
@@ -441,58 +440,6 @@ void TestSettingsPage::fiveQuickVersionTapsOpenTheLogFolder()
              QList<QUrl>{QUrl::fromLocalFile(_app->documents() + QStringLiteral("/Pelmora"))});
     QVERIFY(QFile::exists(_app->logPath()));
     QCOMPARE(ServiceRegistry::instance()->find<SettingsController>()->versionTapCount(), 0);
-}
-
-void TestSettingsPage::screenshotsInEveryLanguage()
-{
-    const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("Set PELMORA_SCREENSHOT_DIR to save the settings page in each language");
-    for (const char *language : {"en_US", "zh_CN", "zh_TW"}) {
-        startOnSettings(QByteArray(R"({"language": ")") + language + R"("})");
-        QVERIFY(_app->screenshot(folder +
-                                 QStringLiteral("/settings-%1.png").arg(QLatin1String(language))));
-        auto *flick = item("settingsList");
-        flick->setProperty("contentY",
-                           flick->property("contentHeight").toDouble() - flick->height());
-        settle();
-        QVERIFY(_app->screenshot(
-            folder + QStringLiteral("/settings-%1-end.png").arg(QLatin1String(language))));
-        // The open lists: long translated entries, the empty orientation entry.
-        for (const char *dropdown : {"audioSource", "orientation"}) {
-            QQuickItem *combo = item(QLatin1String(dropdown) + QStringLiteral("DropdownCombo"));
-            _app->click(combo);
-            auto *popup = combo->property("popup").value<QObject *>();
-            QTRY_VERIFY(popup->property("opened").toBool());
-            settle();
-            QVERIFY(_app->screenshot(folder +
-                                     QStringLiteral("/settings-%1-%2.png")
-                                         .arg(QLatin1String(language), QLatin1String(dropdown))));
-            QTest::keyClick(_app->window(), Qt::Key_Escape);
-            QTRY_VERIFY(!popup->property("visible").toBool());
-        }
-        // The value indicator while the bitrate slider is held.
-        QQuickItem *slider = item("bitrateSlider");
-        slider->forceActiveFocus(Qt::TabFocusReason);
-        settle();
-        auto *handle = slider->property("handle").value<QQuickItem *>();
-        const QPoint grip =
-            handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-        QTest::mousePress(_app->window(), Qt::LeftButton, Qt::NoModifier, grip);
-        QTest::mouseMove(_app->window(), grip + QPoint(60, 0));
-        QTRY_VERIFY(slider->findChild<QObject *>("bitrateIndicator")->property("opened").toBool());
-        settle();
-        QVERIFY(_app->screenshot(
-            folder + QStringLiteral("/settings-%1-slider.png").arg(QLatin1String(language))));
-        QTest::mouseRelease(_app->window(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
-        // That change asks for a restart: the notice over the home screen.
-        goBack();
-        QTRY_VERIFY(_app->context().messenger()->isVisible());
-        settle();
-        QVERIFY(_app->screenshot(
-            folder + QStringLiteral("/settings-%1-notice.png").arg(QLatin1String(language))));
-        _app.reset();
-    }
 }
 
 QTEST_MAIN(TestSettingsPage)

@@ -56,6 +56,26 @@
         <translation>No valid device selected</translation>
     </message>
     <message>
+        <source>Phone not ready</source>
+        <translation>Phone not ready</translation>
+    </message>
+    <message>
+        <source>Unlock the phone and allow USB debugging on it, then try again</source>
+        <translation>Unlock the phone and allow USB debugging on it, then try again</translation>
+    </message>
+    <message>
+        <source>Screen cast failed</source>
+        <translation>Screen cast failed</translation>
+    </message>
+    <message>
+        <source>scrcpy was not found at %1</source>
+        <translation>scrcpy was not found at %1</translation>
+    </message>
+    <message>
+        <source>scrcpy 3.0 or later is needed to cast; found %1</source>
+        <translation>scrcpy 3.0 or later is needed to cast; found %1</translation>
+    </message>
+    <message>
         <source>Deactivate</source>
         <translation>Deactivate</translation>
     </message>

@@ -56,6 +56,26 @@
         <translation>未选择有效的设备</translation>
     </message>
     <message>
+        <source>Phone not ready</source>
+        <translation>手机尚未就绪</translation>
+    </message>
+    <message>
+        <source>Unlock the phone and allow USB debugging on it, then try again</source>
+        <translation>请解锁手机并允许 USB 调试，然后重试</translation>
+    </message>
+    <message>
+        <source>Screen cast failed</source>
+        <translation>投屏失败</translation>
+    </message>
+    <message>
+        <source>scrcpy was not found at %1</source>
+        <translation>未在 %1 找到 scrcpy</translation>
+    </message>
+    <message>
+        <source>scrcpy 3.0 or later is needed to cast; found %1</source>
+        <translation>投屏需要 scrcpy 3.0 或更高版本；当前为 %1</translation>
+    </message>
+    <message>
         <source>Deactivate</source>
         <translation>停用</translation>
     </message>

@@ -56,6 +56,26 @@
         <translation>未選擇有效的裝置</translation>
     </message>
     <message>
+        <source>Phone not ready</source>
+        <translation>手機尚未就緒</translation>
+    </message>
+    <message>
+        <source>Unlock the phone and allow USB debugging on it, then try again</source>
+        <translation>請解鎖手機並允許 USB 偵錯，然後再試一次</translation>
+    </message>
+    <message>
+        <source>Screen cast failed</source>
+        <translation>投屏失敗</translation>
+    </message>
+    <message>
+        <source>scrcpy was not found at %1</source>
+        <translation>未在 %1 找到 scrcpy</translation>
+    </message>
+    <message>
+        <source>scrcpy 3.0 or later is needed to cast; found %1</source>
+        <translation>投屏需要 scrcpy 3.0 或更新版本；目前為 %1</translation>
+    </message>
+    <message>
         <source>Deactivate</source>
         <translation>停用</translation>
     </message>

@@ -41,6 +41,11 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
     const QString serial = device.serial;
     if (!adb)
         co_return CastOutcome::NoBridge;
+    // Known before anything runs on the phone: a missing or old scrcpy cannot cast.
+    if (scrcpy && !(co_await scrcpy->ensureReady()).allowsCast())
+        co_return CastOutcome::ScrcpyNotReady;
+    if (!adb)
+        co_return CastOutcome::NoBridge;
     const bool installed = co_await adb->isAppInstalled(serial);
     if (!adb)
         co_return CastOutcome::NoBridge;

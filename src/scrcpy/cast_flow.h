@@ -26,14 +26,15 @@ struct CastRequest {
 };
 
 enum class CastOutcome {
-    Started,    // scrcpy was asked to start (its own failures are in the log)
-    AppMissing, // the companion app is not installed
-    NoBridge,   // the adb wrapper is gone (shutdown)
+    Started,        // scrcpy was asked to start (its own failures are in the log)
+    AppMissing,     // the companion app is not installed
+    ScrcpyNotReady, // scrcpy is missing or too old (ScrcpyManager::ensureReady says which)
+    NoBridge,       // the adb wrapper is gone (shutdown)
 };
 
-// A cast, step by step: the companion app must be installed; the app and its activation script
-// are started without waiting when they are not running; scrcpy's arguments are composed and
-// scrcpy is started.
+// A cast, step by step: scrcpy must be able to cast; the companion app must be installed; the app
+// and its activation script are started without waiting when they are not running; scrcpy's
+// arguments are composed and scrcpy is started.
 QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
                                  CastRequest request);
 

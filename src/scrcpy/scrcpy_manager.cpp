@@ -4,6 +4,8 @@
 #include "utils/process_runner.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 
 QString ScrcpyManager::_absoluteScrcpyPath() const
 {
@@ -90,11 +92,66 @@ QCoro::Task<EncoderList> ScrcpyManager::listEncoders(QString serial)
 // ---- Cast start ----
 
 namespace {
-void logChunk(const QByteArray &chunk)
+// Enough of a cast's output to find its last error line; older output is dropped.
+constexpr qsizetype outputTailBytes = 64 * 1024;
+
+// Logs each chunk as it arrives and keeps the tail for a failure report.
+OutputSink loggingSink(std::shared_ptr<QByteArray> tail)
 {
-    Logger::log(QString::fromUtf8(chunk));
+    return [tail](const QByteArray &chunk) {
+        Logger::log(QString::fromUtf8(chunk));
+        tail->append(chunk);
+        if (tail->size() > outputTailBytes)
+            tail->remove(0, tail->size() - outputTailBytes);
+    };
 }
 } // namespace
+
+ExitSink ScrcpyManager::_exitWatcher(const QString &serial,
+                                     std::shared_ptr<QByteArray> output) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<const ScrcpyManager> self(this);
+    const int window = earlyExitMs;
+    return [self, serial, output, clock, window](int exitCode) {
+        // A cast that ran for a while ended by the user's choice or the phone's: not followed.
+        if (!self || exitCode == 0 || clock.elapsed() > window)
+            return;
+        const QString reason = castFailureReason(QString::fromUtf8(*output));
+        Logger::log(QStringLiteral("scrcpy stopped with code %1: %2").arg(exitCode).arg(reason));
+        Q_EMIT const_cast<ScrcpyManager *>(self.data())->castFailed(serial, reason);
+    };
+}
+
+QCoro::Task<ScrcpyReadiness> ScrcpyManager::ensureReady()
+{
+    // A copy: QCoro's co_return moves from what it is given, and the member must stay whole.
+    if (_readiness)
+        co_return ScrcpyReadiness(*_readiness);
+    QPointer<ScrcpyManager> self(this);
+    ProcessSpec request;
+    request.program = _absoluteScrcpyPath();
+    request.arguments = {QStringLiteral("--version")};
+    request.workingDirectory = _scrcpyDir();
+    request.environment = _buildScrcpyEnvironment();
+    request.timeoutMs = 8000;
+    const QString path = request.program;
+    const ProcessResult run = co_await runProcess(request);
+    ScrcpyReadiness readiness;
+    if (!run.started) {
+        readiness = {ScrcpyReadiness::Missing, path};
+        Logger::log(QStringLiteral("scrcpy could not be started at ") + path +
+                    QStringLiteral(": ") + run.errorString);
+    } else {
+        readiness = scrcpyReadiness(parseScrcpyVersion(QString::fromUtf8(run.standardOutput)));
+        Logger::log(QStringLiteral("scrcpy version: ") +
+                    (readiness.found.isEmpty() ? QStringLiteral("unknown") : readiness.found));
+    }
+    if (self)
+        self->_readiness = readiness;
+    co_return readiness;
+}
 
 QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
 {
@@ -110,7 +167,8 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     direct.workingDirectory = folder;
     direct.environment = environment;
     QString error;
-    if (co_await startProcess(direct, logChunk, &error))
+    auto tail = std::make_shared<QByteArray>();
+    if (co_await startProcess(direct, loggingSink(tail), &error, _exitWatcher(serial, tail)))
         co_return;
     debugPrint(QStringLiteral("Error starting scrcpy: ") + error);
 
@@ -131,6 +189,7 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     viaInterpreter.environment = environment;
     error.clear();
     // The interpreter's own complaint (scrcpy not found) arrives as output and is logged.
-    if (!co_await startProcess(viaInterpreter, logChunk, &error))
+    if (!co_await startProcess(viaInterpreter, loggingSink(tail), &error,
+                               _exitWatcher(serial, tail)))
         Logger::log(failurePrefix + error);
 }

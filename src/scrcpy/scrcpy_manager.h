@@ -1,7 +1,9 @@
 #pragma once
 
 #include "scrcpy/encoder_list.h"
+#include "scrcpy/scrcpy_output.h"
 #include "utils/platform.h"
+#include "utils/process_runner.h"
 
 #include <QMap>
 #include <QObject>
@@ -10,6 +12,9 @@
 #include <QStringList>
 
 #include <QCoroTask>
+
+#include <memory>
+#include <optional>
 
 // The one place that starts scrcpy. It keeps no handle of what it starts.
 class ScrcpyManager : public QObject {
@@ -48,6 +53,18 @@ public:
     // toward the caller.
     QCoro::Task<> startScrcpy(QString serial, QStringList arguments);
 
+    // Asks the packaged scrcpy for its version before the first cast of the run and remembers
+    // the answer; logged once.
+    QCoro::Task<ScrcpyReadiness> ensureReady();
+    const std::optional<ScrcpyReadiness> &readiness() const { return _readiness; }
+    // A cast that ends with a non-zero code this soon after its start is reported.
+    int earlyExitMs = 10000;
+
+Q_SIGNALS:
+    // scrcpy stopped soon after it started; `reason` is its own last error line.
+    void castFailed(const QString &serial, const QString &reason);
+
+public:
     // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
     // runs; an empty list when it cannot be run.
     QCoro::Task<EncoderList> listEncoders(QString serial);
@@ -55,5 +72,8 @@ public:
     static EncoderList _parseEncoderList(const QString &text) { return parseEncoderList(text); }
 
 private:
+    ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output) const;
+
     Platform _platform;
+    std::optional<ScrcpyReadiness> _readiness;
 };

@@ -207,7 +207,8 @@ void stopRunningProcesses()
         job->stop();
 }
 
-QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error)
+QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error,
+                               ExitSink onExit)
 {
     // The child is deliberately not owned by anything that dies with the caller: a cast runs
     // until its window is closed, and its output keeps reaching the log meanwhile.
@@ -217,7 +218,15 @@ QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString
                      [process, onOutput] { onOutput(process->readAllStandardOutput()); });
     QObject::connect(process, &QProcess::readyReadStandardError, process,
                      [process, onOutput] { onOutput(process->readAllStandardError()); });
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, process, [process, onOutput, onExit](int code) {
+        // What the child printed last may still be unread when it ends.
+        const QByteArray rest = process->readAllStandardOutput() + process->readAllStandardError();
+        if (!rest.isEmpty())
+            onOutput(rest);
+        if (onExit)
+            onExit(code);
+        process->deleteLater();
+    });
 
     StartJob job(process);
     process->start();

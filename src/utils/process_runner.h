@@ -52,5 +52,8 @@ void stopRunningProcesses();
 // Starts a child and leaves it running; its output is handed to onOutput chunk by chunk for as
 // long as it lives. Completes once the child has started (true) or failed to start (false, with
 // the reason in *error).
+// onExit, when given, hears the child's exit code once it has ended (a crash counts as its code).
 using OutputSink = std::function<void(const QByteArray &chunk)>;
-QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error);
+using ExitSink = std::function<void(int exitCode)>;
+QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error,
+                               ExitSink onExit = {});

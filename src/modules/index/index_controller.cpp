@@ -29,6 +29,11 @@ IndexController::IndexController(QObject *parent)
     connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::followSelection);
     connect(_monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
     connect(_monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
+    if (_scrcpyManager)
+        connect(_scrcpyManager, &ScrcpyManager::castFailed, this,
+                [](const QString &, const QString &reason) {
+                    showAppSnackBar(trKey("Screen cast failed"), reason);
+                });
 }
 
 IndexController::~IndexController() = default;
@@ -171,8 +176,17 @@ void IndexController::onDeactivatePressed()
 std::optional<ConnectInfo> IndexController::deviceForAction() const
 {
     const std::optional<ConnectInfo> device = selectedDevice();
-    if (!device)
+    if (!device) {
         showAppSnackBar(trKey("Information"), trKey("No valid device selected"));
+        return std::nullopt;
+    }
+    // adb lists a phone that has not allowed this computer as unauthorized; nothing can run on
+    // it until the user allows it on the phone. (Offline rows are not listed at all.)
+    if (!device->connectable) {
+        showAppSnackBar(trKey("Phone not ready"),
+                        trKey("Unlock the phone and allow USB debugging on it, then try again"));
+        return std::nullopt;
+    }
     return device;
 }
 
@@ -372,6 +386,17 @@ void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice)
     if (outcome == CastOutcome::Started && mouseNotice)
         showAppSnackBar(trKey("Mouse"),
                         trKey("Please [Win] key on your keyboard release your mouse"));
+    if (outcome == CastOutcome::ScrcpyNotReady) {
+        const ScrcpyReadiness readiness =
+            _scrcpyManager ? _scrcpyManager->readiness().value_or(ScrcpyReadiness{})
+                           : ScrcpyReadiness{};
+        showAppSnackBar(
+            trKey("Screen cast failed"),
+            readiness.status == ScrcpyReadiness::Missing
+                ? trKey("scrcpy was not found at %1").arg(readiness.found)
+                : trKey("scrcpy 3.0 or later is needed to cast; found %1").arg(readiness.found));
+        return;
+    }
     if (outcome != CastOutcome::AppMissing)
         return;
     showAppSnackBar(trKey("Pelmora App not found"),

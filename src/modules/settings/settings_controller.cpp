@@ -124,10 +124,11 @@ void SettingsController::handleVersionTap()
 void SettingsController::resetStorage()
 {
     Q_EMIT showCastRequested();
-    // The fields keep their values: the page shows them until the next start, and the next
-    // save writes them all back.
+    // The fields follow the now-empty store, so the page shows the defaults and the next save
+    // cannot write the old values back.
     if (_storage)
         _storage->erase();
+    loadSettings();
     if (Router *router = Router::instance())
         router->offToIndex();
 }
