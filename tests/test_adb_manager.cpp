@@ -5,7 +5,9 @@
 #include "utils/logger.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +15,7 @@
 #include <csignal>
 
 Q_DECLARE_METATYPE(QList<ConnectInfo>)
+using KillAnswers = QMap<QString, QPair<int, QString>>;
 
 namespace {
 ConnectInfo device(const QString &serial, bool connectable, const QString &model, bool wifi)
@@ -50,6 +53,8 @@ private Q_SLOTS:
     void addressLookupFallsBackToIfconfig();
     void shutdownSweep_data();
     void shutdownSweep();
+    void linuxSweepEndsOnlyOurAdb_data();
+    void linuxSweepEndsOnlyOurAdb();
     void shutdownWithoutAdbSkipsTheSweep();
 
 private:
@@ -262,9 +267,6 @@ void TestAdbManager::shutdownSweep_data()
     QTest::addColumn<QString>("listing");
     QTest::addColumn<QString>("killer");
     QTest::addColumn<QList<QStringList>>("kills");
-    QTest::newRow("linux") << int(Platform::Linux) << "pgrep" << QStringList{"-x", "adb"}
-                           << "4120\n9876\n"
-                           << "kill" << QList<QStringList>{{"-9", "4120"}, {"-9", "9876"}};
     QTest::newRow("windows") << int(Platform::Windows) << "tasklist"
                              << QStringList{"/FI", "IMAGENAME eq adb.exe", "/FO", "CSV", "/NH"}
                              << "\"adb.exe\",\"4120\",\"Console\",\"1\",\"12,345 K\"\r\n\r\n"
@@ -305,6 +307,69 @@ void TestAdbManager::shutdownSweep()
         expected << QStringLiteral("Terminated ADB process with PID: ") + kill.last();
     expected << QStringLiteral("ADB termination process completed.");
     QCOMPARE(logLines(), expected);
+}
+
+void TestAdbManager::linuxSweepEndsOnlyOurAdb_data()
+{
+    // kill's answer per process id: exit code and what it printed on stderr.
+    QTest::addColumn<KillAnswers>("answers");
+    QTest::addColumn<QStringList>("expected"); // log after the kill-server line
+    QTest::newRow("both ended") << KillAnswers{}
+                                << QStringList{"Terminated ADB process with PID: 4120",
+                                               "Terminated ADB process with PID: 9876"};
+    // A failed kill is not reported as done, and the next process is still tried.
+    QTest::newRow("first already gone")
+        << KillAnswers{{"4120", {1, "kill: (4120): No such process\n"}}}
+        << QStringList{"Error terminating ADB process with PID: 4120: exit code 1, kill: (4120): "
+                       "No such process",
+                       "Terminated ADB process with PID: 9876"};
+    QTest::newRow("second refused silently")
+        << KillAnswers{{"9876", {1, ""}}}
+        << QStringList{"Terminated ADB process with PID: 4120",
+                       "Error terminating ADB process with PID: 9876: exit code 1"};
+}
+
+void TestAdbManager::linuxSweepEndsOnlyOurAdb()
+{
+    QFETCH(KillAnswers, answers);
+    QFETCH(QStringList, expected);
+    // A made-up process tree: our adb twice (once through a symlink to it), an IDE's adb, a
+    // process that is not adb. The kill stand-in is first on PATH, so no real process is touched.
+    const QDir root(_box->root());
+    QVERIFY(root.mkpath("ide/platform-tools") && root.mkpath("usr/bin"));
+    QFile ide(root.filePath("ide/platform-tools/adb"));
+    QFile sleep(root.filePath("usr/bin/sleep"));
+    QVERIFY(ide.open(QIODevice::WriteOnly) && sleep.open(QIODevice::WriteOnly));
+    ide.close();
+    sleep.close();
+    const QMap<QString, QString> processes{
+        {"4120", _adb->adbPath},
+        {"9876", QFileInfo(_adb->adbPath).canonicalFilePath()},
+        {"555", ide.fileName()},
+        {"777", sleep.fileName()},
+    };
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+        QVERIFY(root.mkpath("proc/" + it.key()));
+        QVERIFY(QFile::link(it.value(), root.filePath("proc/" + it.key() + "/exe")));
+    }
+    _box->installStandIn("pgrep");
+    _box->installStandIn("kill");
+    QJsonArray killRules;
+    for (const QString &pid : {QStringLiteral("4120"), QStringLiteral("9876")}) {
+        const QPair<int, QString> answer = answers.value(pid, {0, QString()});
+        killRules << DoubleSandbox::rule({"-9", pid}, "", answer.first, answer.second);
+    }
+    _box->setScenario({
+        {"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "", 0, "")}},
+        {"kill", killRules},
+    });
+    _adb->procRoot = root.filePath("proc");
+    QVERIFY(!QCoro::waitFor(_adb->terminateADB()));
+    QCOMPARE(_box->callsOf("adb"), QList<QStringList>{{"kill-server"}});
+    QVERIFY(_box->callsOf("pgrep").isEmpty());
+    QCOMPARE(_box->callsOf("kill"), (QList<QStringList>{{"-9", "4120"}, {"-9", "9876"}}));
+    QCOMPARE(logLines(), QStringList{QStringLiteral("ADB kill-server result:  ")} + expected +
+                             QStringList{QStringLiteral("ADB termination process completed.")});
 }
 
 void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()

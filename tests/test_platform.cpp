@@ -59,6 +59,9 @@ private Q_SLOTS:
     void adbProcessList_data();
     void adbProcessList();
     void sweepCommands();
+    void ownAdbProcesses_data();
+    void ownAdbProcesses();
+    void canonicalProgramPathResolves();
     void killNeedsAProcessId_data();
     void killNeedsAProcessId();
     void interpreterKeepsArgumentsApart();
@@ -135,15 +138,9 @@ void TestPlatform::adbProcessList_data()
     QTest::newRow("tasklist doubled quote inside a field")
         << int(Platform::Windows) << "\"adb \"\"x\"\".exe\",\"88\",\"Console\",\"1\",\"1 K\"\r\n"
         << QStringList{"88"} << QStringList{};
-    QTest::newRow("pgrep") << int(Platform::Linux) << "123\n4567\n"
-                           << QStringList{"123", "4567"} << QStringList{};
-    QTest::newRow("pgrep nothing") << int(Platform::Linux) << "" << QStringList{} << QStringList{};
-    QTest::newRow("pgrep -1 would be every process") << int(Platform::Linux) << "-1\n55\n"
-                                                     << QStringList{"55"} << QStringList{"-1"};
-    QTest::newRow("pgrep odd lines")
-        << int(Platform::Linux) << "0\n+5\n12abc\n1 2\n2147483648\n  42  \r\n007\n2147483647\n"
-        << QStringList{"42", "7", "2147483647"}
-        << QStringList{"0", "+5", "12abc", "1 2", "2147483648"};
+    // Linux reads /proc instead (ownProcessesRunning); a listing is never looked at there.
+    QTest::newRow("linux has no listing") << int(Platform::Linux) << "123\n4567\n"
+                                          << QStringList{} << QStringList{};
 }
 
 void TestPlatform::adbProcessList()
@@ -169,10 +166,103 @@ void TestPlatform::sweepCommands()
     const Command taskkill = processKillCommand(Platform::Windows, QStringLiteral("4120"));
     QCOMPARE(taskkill.program, QStringLiteral("taskkill"));
     QCOMPARE(taskkill.arguments, (QStringList{"/F", "/PID", "4120"}));
-    QCOMPARE(adbProcessListCommand(Platform::Linux).arguments, (QStringList{"-x", "adb"}));
+    const Command linuxList = adbProcessListCommand(Platform::Linux);
+    QVERIFY(linuxList.program.isEmpty() && linuxList.arguments.isEmpty());
     QCOMPARE(processKillCommand(Platform::Linux, "12").arguments, (QStringList{"-9", "12"}));
     QCOMPARE(pathListSeparator(Platform::Windows), QChar(u';'));
     QCOMPARE(pathListSeparator(Platform::Linux), QChar(u':'));
+}
+
+void TestPlatform::ownAdbProcesses_data()
+{
+    // Each entry is "<name of the folder under proc>=<what its exe link points at>":
+    // ours (the packaged adb), ourLink (the same file through a second symlink), ide (an adb at
+    // another path), other (not adb), dangling (a replaced or unreadable file), none (no link).
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("otherUser"); // asked for a uid that owns none of the folders
+    QTest::addColumn<QStringList>("pids");
+    QTest::newRow("only our adb, ascending")
+        << QStringList{"9876=ours", "77=ide", "300=other", "4120=ourLink", "12=none"} << false
+        << QStringList{"4120", "9876"};
+    QTest::newRow("nothing running") << QStringList{} << false << QStringList{};
+    QTest::newRow("another user's server runs the same file")
+        << QStringList{"4120=ours"} << true << QStringList{};
+    QTest::newRow("replaced or unreadable executable")
+        << QStringList{"5=dangling", "6=none", "7=ours"} << false << QStringList{"7"};
+    // Only a folder named as the kernel names processes: "-1" would be every process, 0 the
+    // sweep's own group, and "007" names no process folder.
+    QTest::newRow("folder names that are no process id")
+        << QStringList{"0=ours",   "-1=ours",   "+5=ours", "12abc=ours",     "2147483648=ours",
+                       "007=ours", "self=ours", "42=ours", "2147483647=ours"}
+        << false << QStringList{"42", "2147483647"};
+}
+
+void TestPlatform::ownAdbProcesses()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, otherUser);
+    QFETCH(QStringList, pids);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    const auto makeFile = [&](const QString &relative) {
+        QVERIFY(dir.mkpath(QFileInfo(dir.filePath(relative)).path()));
+        QFile file(dir.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    makeFile("app/assets/adb_tools/linux/adb");
+    makeFile("ide/platform-tools/adb");
+    makeFile("bin/sleep");
+    QVERIFY(QFile::link(dir.filePath("app/assets/adb_tools/linux/adb"), dir.filePath("adb-link")));
+    const QMap<QString, QString> targets{
+        {"ours", dir.filePath("app/assets/adb_tools/linux/adb")},
+        {"ourLink", dir.filePath("adb-link")},
+        {"ide", dir.filePath("ide/platform-tools/adb")},
+        {"other", dir.filePath("bin/sleep")},
+        {"dangling", dir.filePath("app/assets/adb_tools/linux/adb.old")},
+    };
+    QVERIFY(dir.mkdir("proc"));
+    for (const QString &entry : entries) {
+        const QString name = entry.section(u'=', 0, 0);
+        const QString kind = entry.section(u'=', 1);
+        const QString process = dir.filePath("proc/" + name);
+        QVERIFY(dir.mkpath(process));
+        if (kind != "none")
+            QVERIFY(QFile::link(targets.value(kind), process + "/exe"));
+    }
+    const QString ours = canonicalProgramPath(targets.value("ours"));
+    QVERIFY(!ours.isEmpty());
+    const uint uid = otherUser ? currentUserId() + 1 : currentUserId();
+    QCOMPARE(ownProcessesRunning(dir.filePath("proc"), uid, ours), pids);
+    // Without an adb to compare with, or without a process tree, nothing is ours.
+    QVERIFY(ownProcessesRunning(dir.filePath("proc"), uid, QString()).isEmpty());
+    QVERIFY(ownProcessesRunning(dir.filePath("no-proc"), uid, ours).isEmpty());
+}
+
+void TestPlatform::canonicalProgramPathResolves()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath("real/tools"));
+    QFile adb(dir.filePath("real/tools/adb"));
+    QVERIFY(adb.open(QIODevice::WriteOnly));
+    adb.close();
+    QVERIFY(QFile::link(dir.filePath("real/tools/adb"), dir.filePath("adb")));
+    const QString expected = QFileInfo(adb.fileName()).canonicalFilePath();
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(root.path());
+    // Relative paths count from the working directory, and symlinks are followed to the file.
+    const QString relative = canonicalProgramPath("adb");
+    const QString dotted = canonicalProgramPath("real/../adb");
+    const QString missing = canonicalProgramPath("real/tools/missing-adb");
+    QDir::setCurrent(previous);
+    QCOMPARE(relative, expected);
+    QCOMPARE(dotted, expected);
+    QCOMPARE(canonicalProgramPath(dir.filePath("adb")), expected);
+    QVERIFY(missing.isEmpty());
+    QVERIFY(canonicalProgramPath(QString()).isEmpty());
 }
 
 void TestPlatform::killNeedsAProcessId_data()

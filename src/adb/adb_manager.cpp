@@ -219,29 +219,57 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
 QCoro::Task<void> ADBManager::_terminateWindowsADBProcesses()
 {
     const Platform platform = _platform;
-    const QString errorPrefix = platform == Platform::Windows
-                                    ? QStringLiteral("Error terminating Windows ADB processes: ")
-                                    : QStringLiteral("Error terminating ADB processes: ");
-    const Command list = adbProcessListCommand(platform);
-    ProcessSpec listSpec;
-    listSpec.program = list.program;
-    listSpec.arguments = list.arguments;
-    const ProcessResult listed = co_await runProcess(listSpec);
-    if (!listed.started) {
-        Logger::log(errorPrefix + listed.errorString);
-        co_return;
+    const int limit = timeoutMs;
+    QStringList pids;
+    if (platform == Platform::Windows) {
+        const Command list = adbProcessListCommand(platform);
+        ProcessSpec listSpec;
+        listSpec.program = list.program;
+        listSpec.arguments = list.arguments;
+        listSpec.timeoutMs = limit;
+        const ProcessResult listed = co_await runProcess(listSpec);
+        if (!listed.started) {
+            Logger::log(QStringLiteral("Error terminating Windows ADB processes: ") +
+                        listed.errorString);
+            co_return;
+        }
+        pids = parseAdbProcessList(platform, local(listed.standardOutput));
+    } else {
+        // Only this user's processes of the adb we ship: a machine-wide sweep would also end
+        // other users' servers and the adb of an IDE or of another tool.
+        const QString ours = canonicalProgramPath(adbPath);
+        if (ours.isEmpty()) {
+            Logger::log(QStringLiteral("Error terminating ADB processes: adb not found at ") +
+                        adbPath);
+            co_return;
+        }
+        pids = ownProcessesRunning(procRoot, currentUserId(), ours);
     }
-    for (const QString &pid : parseAdbProcessList(platform, local(listed.standardOutput))) {
+    for (const QString &pid : pids) {
         const Command kill = processKillCommand(platform, pid);
         ProcessSpec killSpec;
         killSpec.program = kill.program;
         killSpec.arguments = kill.arguments;
+        killSpec.timeoutMs = limit;
         const ProcessResult killed = co_await runProcess(killSpec);
+        const QString failure =
+            QStringLiteral("Error terminating ADB process with PID: ") + pid + QStringLiteral(": ");
         if (!killed.started) {
-            Logger::log(errorPrefix + killed.errorString);
+            // The killer itself cannot be run: the next process would fail the same way.
+            Logger::log(failure + killed.errorString);
             co_return;
         }
-        // Whether the kill worked (already gone, access denied) is not looked at.
+        if (killed.timedOut) {
+            Logger::log(failure + QStringLiteral("timed out after ") + formatTimeout(limit));
+            continue;
+        }
+        // Already gone or access denied: the process may still be there, so no success line.
+        if (killed.crashed || killed.exitCode != 0) {
+            const QString said = local(killed.standardError).trimmed();
+            Logger::log(failure + QStringLiteral("exit code ") + QString::number(killed.exitCode) +
+                        (said.isEmpty() ? QString() : QStringLiteral(", ") + said));
+            continue;
+        }
         Logger::log(QStringLiteral("Terminated ADB process with PID: ") + pid);
     }
 }

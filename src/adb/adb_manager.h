@@ -32,6 +32,8 @@ public:
     // Limit of the guarded runner; also bounds device listings and address lookups, which would
     // otherwise pile up one hung child every poll.
     int timeoutMs = 8000;
+    // Where the Linux shutdown sweep looks for running adb processes; tests hand it a made-up tree.
+    QString procRoot = QStringLiteral("/proc");
 
     static constexpr auto companionPackage = "com.tessvane.master";
 
@@ -43,7 +45,8 @@ public:
     // One shell command line on the device; its trimmed output or an error text.
     QCoro::Task<QString> runShellCommand(QString serial, QString command);
 
-    // Stops the adb server, then ends every adb process left. Returns the error when adb itself
+    // Stops the adb server, then ends the adb processes left: on Windows every adb.exe, on Linux
+    // this user's processes of adbPath only. Returns the error when adb itself
     // could not be run (the sweep is then skipped).
     QCoro::Task<std::optional<QString>> terminateADB();
 

@@ -2,7 +2,15 @@
 
 #include "logger.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 Platform hostPlatform()
 {
@@ -41,7 +49,7 @@ Command adbProcessListCommand(Platform platform)
                  QStringLiteral("/FO"), QStringLiteral("CSV"), QStringLiteral("/NH")},
                 {}};
     }
-    return {QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("adb")}, {}};
+    return {};
 }
 
 namespace {
@@ -99,30 +107,69 @@ std::optional<int> parseProcessId(const QString &text)
 
 QStringList parseAdbProcessList(Platform platform, const QString &output)
 {
+    if (platform != Platform::Windows)
+        return {};
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList pids;
     for (const QString &line : output.split(lineBreak)) {
-        QString text;
-        if (platform == Platform::Windows) {
-            // "adb.exe","4120","Console","1","12,345 K": the id is the second field. A line
-            // with fewer fields is tasklist's "no tasks" message.
-            const QStringList fields = csvFields(line);
-            if (fields.size() < 2)
-                continue;
-            text = fields.at(1);
-        } else {
-            text = line.trimmed();
-            if (text.isEmpty())
-                continue;
-        }
+        // "adb.exe","4120","Console","1","12,345 K": the id is the second field. A line with
+        // fewer fields is tasklist's "no tasks" message.
+        const QStringList fields = csvFields(line);
+        if (fields.size() < 2)
+            continue;
+        const QString text = fields.at(1);
         // Whatever the lister printed becomes a kill argument, so only a plain process id is
-        // let through ("-1" would be every process the user owns).
+        // let through.
         if (const std::optional<int> id = parseProcessId(text))
             pids << QString::number(*id);
         else
             logSkippedId(text);
     }
     return pids;
+}
+
+QStringList ownProcessesRunning(const QString &procRoot, uint uid, const QString &executable)
+{
+    if (executable.isEmpty())
+        return {};
+    QList<int> ids;
+    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        // Only a process directory's own name: "self", "-1" or "007" never reach kill.
+        const std::optional<int> id = parseProcessId(entry);
+        if (!id || QString::number(*id) != entry)
+            continue;
+        const QString dir = procRoot + u'/' + entry;
+        // The directory's owner is the process's user; another user's adb is not ours to end
+        // even when it runs the same file.
+        if (QFileInfo(dir).ownerId() != uid)
+            continue;
+        // Unreadable (gone meanwhile, another user's) or a replaced file ("... (deleted)")
+        // resolves to nothing and is skipped.
+        if (QFileInfo(dir + QStringLiteral("/exe")).canonicalFilePath() == executable)
+            ids << *id;
+    }
+    std::sort(ids.begin(), ids.end());
+    QStringList pids;
+    for (const int id : ids)
+        pids << QString::number(id);
+    return pids;
+}
+
+QString canonicalProgramPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return QFileInfo(QDir::current().absoluteFilePath(path)).canonicalFilePath();
+}
+
+uint currentUserId()
+{
+#ifdef Q_OS_UNIX
+    return uint(::getuid());
+#else
+    return uint(-2); // what QFileInfo::ownerId answers where there are no user ids
+#endif
 }
 
 Command processKillCommand(Platform platform, const QString &pid)

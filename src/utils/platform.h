@@ -28,11 +28,24 @@ struct Command {
     QString nativeCommandLine;
 };
 
-// The process sweep that ends every adb left on the machine at shutdown.
+// The process sweep that ends the adb processes left at shutdown.
+// Windows lists them with tasklist; on Linux nothing is run (empty command): the processes are
+// read from /proc, see ownProcessesRunning.
 Command adbProcessListCommand(Platform platform);
-// Only ids that parseProcessId accepts come out, written as plain decimal numbers; any other
-// text of the listing is skipped and logged.
+// tasklist's CSV: only ids that parseProcessId accepts come out, written as plain decimal
+// numbers; any other text of the listing is skipped and logged. Linux has no listing: empty.
 QStringList parseAdbProcessList(Platform platform, const QString &output);
+
+// Linux: the ids of the processes under `procRoot` (normally "/proc") that belong to `uid` and
+// run `executable`, which must already be canonical (see canonicalProgramPath). A process counts
+// when the target of <procRoot>/<pid>/exe, symlinks resolved, is that file: other users' adb
+// servers and the adb of an IDE or of another tool are left alone. Ascending ids.
+QStringList ownProcessesRunning(const QString &procRoot, uint uid, const QString &executable);
+// The file a program path names: made absolute against the working directory, symlinks resolved.
+// Empty when it does not exist.
+QString canonicalProgramPath(const QString &path);
+// The real user id of this process (Unix); a value no file has elsewhere.
+uint currentUserId();
 // An id that parseProcessId refuses gives an empty command (nothing to run), so text such as
 // "-1" never reaches kill, where it would mean every process.
 Command processKillCommand(Platform platform, const QString &pid);

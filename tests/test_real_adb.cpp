@@ -1,0 +1,290 @@
+#include "fake_phone.h"
+#include "log_capture.h"
+
+#include "adb/adb_manager.h"
+#include "adb/wifi_connection.h"
+#include "utils/process_runner.h"
+
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<ConnectInfo>)
+
+namespace {
+constexpr auto kAdb = "/usr/bin/adb";
+
+// A loopback port nobody listens on right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+} // namespace
+
+// ADBManager and the Wi-Fi connect against the adb the system ships, with phones made up in
+// this process. The test runs its own adb server on a port of its own and stops only that one.
+class TestRealAdb : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void listingAfterConnect();
+    void shellCommandOutput_data();
+    void shellCommandOutput();
+    void deviceQueries();
+    void tcpipRestartsThePhone();
+    void wifiConnectWaitsForTheRestart_data();
+    void wifiConnectWaitsForTheRestart();
+
+private:
+    // The rows of the listing that belong to this test's phones (another program may have put
+    // a phone of its own on an emulator port), in adb's order.
+    QList<ConnectInfo> ourDevices();
+    // A phone reached with `adb connect 127.0.0.1:<port>`; its serial, or empty on failure.
+    QString connectedPhone(FakePhone &phone);
+
+    QTemporaryDir _home;
+    std::unique_ptr<ADBManager> _adb;
+    FakePhone _emulator;
+    QString _emulatorSerial;
+    QStringList _ourSerials;
+    bool _serverStarted = false;
+};
+
+void TestRealAdb::initTestCase()
+{
+    if (!QFile::exists(QString::fromLatin1(kAdb)))
+        QSKIP("no adb at /usr/bin/adb");
+    QVERIFY(_home.isValid());
+    captureLog(_home.path());
+
+    // The emulator scan covers odd ports from 5555 up; the first free one is ours, and the scan
+    // stops there.
+    quint16 emulatorPort = 0;
+    for (quint16 port = 5555; port <= 5585 && emulatorPort == 0; port += 2)
+        emulatorPort = _emulator.listen(port);
+    if (emulatorPort == 0)
+        QSKIP("every emulator port from 5555 to 5585 is taken");
+    _emulatorSerial = QStringLiteral("emulator-%1").arg(emulatorPort - 1);
+    _ourSerials << _emulatorSerial;
+    _emulator.setShellOutput("getprop ro.build.version.sdk", "34\n");
+    _emulator.setShellOutput("wm size", "Physical size: 1080x2400\r\n");
+    _emulator.setShellOutput("wm density", "Physical density: 420\r\n");
+    _emulator.setShellOutput("pm path --user 0 com.tessvane.master",
+                             "package:/data/app/~~x1/com.tessvane.master-1/base.apk\n");
+    QByteArray listing;
+    for (int i = 0; i < 20000; ++i)
+        listing += "package:com.example.app" + QByteArray::number(i) + "\n";
+    _emulator.setShellOutput("pm list packages", listing);
+
+    // The adb children inherit these: a server of our own, keys and server log in our folder.
+    const quint16 serverPort = freePort();
+    QVERIFY(serverPort != 0);
+    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(serverPort));
+    qputenv("ADB_LOCAL_TRANSPORT_MAX_PORT", QByteArray::number(emulatorPort));
+    qputenv("HOME", QFile::encodeName(_home.path()));
+    qputenv("TMPDIR", QFile::encodeName(_home.path()));
+
+    _adb = std::make_unique<ADBManager>(Platform::Linux);
+    _adb->adbPath = QString::fromLatin1(kAdb);
+    _serverStarted = true;
+    // The first listing starts the server; the emulator shows once its handshake is through
+    // (until then adb lists it offline, which the listing leaves out).
+    const QDeadlineTimer deadline(10000);
+    while (ourDevices().isEmpty() && !deadline.hasExpired())
+        QTest::qWait(100);
+    QCOMPARE(ourDevices().size(), 1);
+}
+
+void TestRealAdb::cleanupTestCase()
+{
+    stopRunningProcesses();
+    if (!_serverStarted)
+        return;
+    // Our own server only, through the port set above; other servers on this machine stay.
+    QProcess kill;
+    kill.start(QString::fromLatin1(kAdb), {QStringLiteral("kill-server")});
+    QVERIFY(kill.waitForFinished(10000));
+    QCOMPARE(kill.exitCode(), 0);
+}
+
+QList<ConnectInfo> TestRealAdb::ourDevices()
+{
+    const std::optional<QList<ConnectInfo>> all = QCoro::waitFor(_adb->getDetailedDevicesInfo());
+    QList<ConnectInfo> ours;
+    for (const ConnectInfo &device : all.value_or(QList<ConnectInfo>{}))
+        if (_ourSerials.contains(device.serial))
+            ours << device;
+    return ours;
+}
+
+QString TestRealAdb::connectedPhone(FakePhone &phone)
+{
+    const quint16 port = phone.listen();
+    if (port == 0)
+        return {};
+    const QString serial = QStringLiteral("127.0.0.1:%1").arg(port);
+    _ourSerials << serial;
+    const AdbConnection connected =
+        QCoro::waitFor(_adb->connectToDevice(QStringLiteral("127.0.0.1"), QString::number(port)));
+    if (connected.status != AdbConnection::Succeeded) {
+        qWarning() << "connect failed:" << connected.message;
+        return {};
+    }
+    return serial;
+}
+
+void TestRealAdb::listingAfterConnect()
+{
+    FakePhone phone;
+    phone.model = "SM-S918B";
+    const quint16 port = phone.listen();
+    QVERIFY(port != 0);
+    const QString serial = QStringLiteral("127.0.0.1:%1").arg(port);
+    _ourSerials << serial;
+
+    // adb exits 0 either way; the words tell a new connection from an existing one.
+    const AdbConnection first =
+        QCoro::waitFor(_adb->connectToDevice(QStringLiteral("127.0.0.1"), QString::number(port)));
+    QCOMPARE(first.status, AdbConnection::Succeeded);
+    QCOMPARE(first.message, QStringLiteral("connected to ") + serial);
+    const AdbConnection second =
+        QCoro::waitFor(_adb->connectToDevice(QStringLiteral("127.0.0.1"), QString::number(port)));
+    QCOMPARE(second.status, AdbConnection::AlreadyConnected);
+    QCOMPARE(second.message, QStringLiteral("already connected to ") + serial);
+
+    // Sorted by adb: the address comes before the emulator although it was connected later.
+    // Models as adb rewrites them; an address serial is not offered for Wi-Fi again.
+    const QList<ConnectInfo> expected{
+        ConnectInfo{serial, true, QStringLiteral("SM_S918B"), false},
+        ConnectInfo{_emulatorSerial, true, QStringLiteral("Pixel_7"), true},
+    };
+    QCOMPARE(ourDevices(), expected);
+
+    const AdbConnection gone = QCoro::waitFor(_adb->disconnectToDevice(serial));
+    QVERIFY2(gone.succeeded(), qPrintable(gone.message));
+    QCOMPARE(ourDevices(), expected.mid(1));
+}
+
+void TestRealAdb::shellCommandOutput_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("output"); // as runShellCommand answers it: trimmed
+    QTest::newRow("one line") << "getprop ro.build.version.sdk"
+                              << "34";
+    QTest::newRow("CR LF line end") << "wm size"
+                                    << "Physical size: 1080x2400";
+    QTest::newRow("unknown program") << "frobnicate --now"
+                                     << "/system/bin/sh: frobnicate: inaccessible or not found";
+}
+
+void TestRealAdb::shellCommandOutput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, output);
+    QCOMPARE(QCoro::waitFor(_adb->runShellCommand(_emulatorSerial, command)), output);
+    // adb hands the command line over as one shell service, unchanged.
+    QCOMPARE(_emulator.services().last(), QStringLiteral("shell:") + command);
+}
+
+void TestRealAdb::deviceQueries()
+{
+    QCOMPARE(QCoro::waitFor(_adb->getApiLevel(_emulatorSerial)), 34);
+    const QMap<QString, int> metrics = QCoro::waitFor(_adb->getDisplayMetrics(_emulatorSerial));
+    QCOMPARE(metrics.value("width"), 1080);
+    QCOMPARE(metrics.value("height"), 2400);
+    QCOMPARE(metrics.value("dpi"), 420);
+    // Separate adb arguments reach the phone as one command line; the first way of asking
+    // finds the companion app.
+    QVERIFY(QCoro::waitFor(_adb->isAppInstalled(_emulatorSerial)));
+    QCOMPARE(_emulator.services().last(),
+             QStringLiteral("shell:pm path --user 0 com.tessvane.master"));
+    // An output many times the phone's message size arrives whole.
+    const QString packages =
+        QCoro::waitFor(_adb->runShellCommand(_emulatorSerial, "pm list packages"));
+    QCOMPARE(packages.count(u'\n'), 19999);
+    QVERIFY(packages.endsWith(QStringLiteral("package:com.example.app19999")));
+}
+
+void TestRealAdb::tcpipRestartsThePhone()
+{
+    FakePhone phone;
+    phone.restartDelayMs = 1000;
+    const QString serial = connectedPhone(phone);
+    QVERIFY(!serial.isEmpty());
+    const quint16 wifiPort = freePort();
+    QVERIFY(wifiPort != 0);
+
+    QSignalSpy restarted(&phone, &FakePhone::restarted);
+    QElapsedTimer clock;
+    clock.start();
+    const AdbConnection tcpip =
+        QCoro::waitFor(_adb->setDeviceTcpIp(serial, QString::number(wifiPort)));
+    QCOMPARE(tcpip.status, AdbConnection::Succeeded);
+    QCOMPARE(tcpip.message, QStringLiteral("restarting in TCP mode port: %1").arg(wifiPort));
+    // The daemon is away for a moment and refuses connects meanwhile.
+    QVERIFY(!phone.isListening());
+    const AdbConnection early = QCoro::waitFor(
+        _adb->connectToDevice(QStringLiteral("127.0.0.1"), QString::number(wifiPort)));
+    QCOMPARE(early.status, AdbConnection::Failed);
+    QVERIFY2(early.message.contains(QStringLiteral("Connection refused")),
+             qPrintable(early.message));
+
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.size(), 1, 5000);
+    QVERIFY(clock.elapsed() >= phone.restartDelayMs);
+    _ourSerials << QStringLiteral("127.0.0.1:%1").arg(wifiPort);
+    const AdbConnection back = QCoro::waitFor(
+        _adb->connectToDevice(QStringLiteral("127.0.0.1"), QString::number(wifiPort)));
+    QCOMPARE(back.status, AdbConnection::Succeeded);
+    QVERIFY(phone.services().contains(QStringLiteral("tcpip:%1").arg(wifiPort)));
+}
+
+void TestRealAdb::wifiConnectWaitsForTheRestart_data()
+{
+    QTest::addColumn<int>("retryMs");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("minAttempts");
+    // One connect right after tcpip meets the restarting phone.
+    QTest::newRow("no time to retry") << 0 << int(AdbConnection::Failed) << 1;
+    QTest::newRow("retried until the phone is back") << 6000 << int(AdbConnection::Succeeded) << 2;
+}
+
+void TestRealAdb::wifiConnectWaitsForTheRestart()
+{
+    QFETCH(int, retryMs);
+    QFETCH(int, status);
+    QFETCH(int, minAttempts);
+    FakePhone phone;
+    phone.restartDelayMs = 1000;
+    const QString serial = connectedPhone(phone);
+    QVERIFY(!serial.isEmpty());
+    const quint16 wifiPort = freePort();
+    QVERIFY(wifiPort != 0);
+    _ourSerials << QStringLiteral("127.0.0.1:%1").arg(wifiPort);
+
+    const qsizetype logged = logMessages(_home.path()).size();
+    const AdbConnection result =
+        QCoro::waitFor(connectOverWifi(_adb.get(), QStringLiteral("127.0.0.1"),
+                                       QString::number(wifiPort), serial, WifiRetry{retryMs, 200}));
+    QCOMPARE(int(result.status), status);
+    // The first connect failed before the phone was told to listen on the port.
+    QCOMPARE(phone.services(), QStringList{QStringLiteral("tcpip:%1").arg(wifiPort)});
+    const QStringList attempts =
+        logMessages(_home.path()).mid(logged).filter(QStringLiteral("Wi-Fi connect attempt "));
+    QVERIFY2(attempts.size() >= minAttempts, qPrintable(attempts.join(u'\n')));
+    QVERIFY2(attempts.first().contains(QStringLiteral("Connection refused")),
+             qPrintable(attempts.first()));
+    if (result.succeeded())
+        QCOMPARE(result.message, QStringLiteral("connected to 127.0.0.1:%1").arg(wifiPort));
+}
+
+QTEST_GUILESS_MAIN(TestRealAdb)
+#include "test_real_adb.moc"
