@@ -98,7 +98,6 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     QJsonObject tools{
         {"adb", QJsonArray{QJsonObject{{"args", QJsonArray{"kill-server"}}, {"delayMs", 1500}},
                            DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\n\n")}},
-        {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "4242\n")}},
         {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
     };
     box.setScenario(tools);
@@ -114,16 +113,19 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     QTRY_VERIFY_WITH_TIMEOUT(
         app.logLines().join(u'\n').contains(QStringLiteral("ADB server terminated successfully.")),
         5000);
-    QCOMPARE(box.callsOf(QStringLiteral("pgrep")), (QList<QStringList>{{"-x", "adb"}}));
-    QCOMPARE(box.callsOf(QStringLiteral("kill")), (QList<QStringList>{{"-9", "4242"}}));
+    // The sweep looks for our own adb among this user's processes, not for every "adb" on the
+    // machine; here only tool doubles can match, and "kill" is a double too.
+    QVERIFY(box.callsOf(QStringLiteral("pgrep")).isEmpty());
+    for (const QStringList &kill : box.callsOf(QStringLiteral("kill")))
+        QCOMPARE(kill.value(0), QStringLiteral("-9"));
     const QStringList lines = app.logLines();
     QStringList tail;
-    for (const QString &line : lines.mid(lines.size() - 4))
+    for (const QString &line : lines)
         tail << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-    QCOMPARE(
-        tail,
-        (QStringList{"ADB kill-server result:  ", "Terminated ADB process with PID: 4242",
-                     "ADB termination process completed.", "ADB server terminated successfully."}));
+    const qsizetype result = tail.indexOf(QStringLiteral("ADB kill-server result:  "));
+    QVERIFY(result >= 0);
+    QCOMPARE(tail.mid(tail.size() - 2), (QStringList{"ADB termination process completed.",
+                                                     "ADB server terminated successfully."}));
 }
 
 QTEST_MAIN(TestAppShell)

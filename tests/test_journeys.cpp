@@ -400,9 +400,9 @@ void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
     _app->window()->close();
     QTRY_VERIFY(!_app->window()->isVisible());
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
-    QTRY_COMPARE(_box->callsOf("pgrep"), (QList<QStringList>{{"-x", "adb"}}));
     QTRY_VERIFY(_app->logLines().join('\n').contains(
         QStringLiteral("ADB server terminated successfully.")));
+    QVERIFY(_box->callsOf("pgrep").isEmpty());
 }
 
 QTEST_MAIN(TestJourneys)

@@ -71,9 +71,9 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(box.callsOf("adb").last(), QStringList{"kill-server"});
-    QCOMPARE(box.callsOf("pgrep"), (QList<QStringList>{{"-x", "adb"}}));
-    QCOMPARE(box.callsOf("kill"), (QList<QStringList>{{"-9", "31337"}}));
-    QVERIFY(log().contains(QStringLiteral(": Terminated ADB process with PID: 31337\n")));
+    // Only our own adb is looked for, by its executable, so no process lister runs.
+    QVERIFY(box.callsOf("pgrep").isEmpty());
+    QVERIFY(log().contains(QStringLiteral(": ADB termination process completed.\n")));
     QVERIFY(log().contains(QStringLiteral(": ADB server terminated successfully.\n")));
 
     QFile store(home + QStringLiteral("/Documents/Pelmora/settings.json"));
