@@ -77,6 +77,7 @@ private Q_SLOTS:
     void choicesStayWithTheirDevice();
     void disconnectAsksThenDisconnects_data();
     void disconnectAsksThenDisconnects();
+    void lateDisconnectLeavesTheNextQuestionOpen();
     void disconnectCancelAndOutside();
     void openedFromTheHomePage();
 
@@ -426,6 +427,30 @@ void TestHomeDialogs::openedFromTheHomePage()
     app.click(app.findByName(QStringLiteral("disconnectButton")));
     QTRY_VERIFY(!disconnect->property("visible").toBool());
     QCOMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
+}
+
+void TestHomeDialogs::lateDisconnectLeavesTheNextQuestionOpen()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app, "{}"));
+    QObject *dialog =
+        openDialog(app, QStringLiteral("DisconnectDialog.qml"), device(wifiSerial, "Pixel_7"));
+    QVERIFY(dialog);
+    app.click(app.findByName(QStringLiteral("disconnectButton")));
+    QTRY_COMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
+    // Put away while adb is still at work, then opened for another phone.
+    QMetaObject::invokeMethod(dialog, "close");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    dialog->setProperty("device", QVariant::fromValue(device("192.168.1.30:5555", "Tab")));
+    QMetaObject::invokeMethod(dialog, "open");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    // The first disconnect ends (adb answers after 300 ms); the second question stays.
+    QTest::qWait(700);
+    QVERIFY(dialog->property("visible").toBool());
+    QCOMPARE(app.findByName(QStringLiteral("disconnectQuestion"))->property("text").toString(),
+             QStringLiteral("Are you sure you want to disconnect WiFi for device Tab?"));
 }
 
 QTEST_MAIN(TestHomeDialogs)

@@ -20,14 +20,19 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, Overlay.overlay ? Overlay.overlay.width - 64 : 480)
 
+    // Counts the openings: a disconnect that finishes late closes only the opening it came from,
+    // never another phone's question shown since.
+    property int opening: 0
+    onAboutToShow: opening += 1
     onOpened: cancelButton.forceActiveFocus()
 
     function disconnectDevice() {
         if (!controller || !device)
             return
         // The outcome shows in the device list at the next poll; the dialog only waits for it.
+        const asked = opening
         controller.disconnectDeviceTask(device).then(() => {
-            if (dialog.visible)
+            if (dialog.visible && dialog.opening === asked)
                 dialog.close()
         })
     }
