@@ -56,6 +56,9 @@ private Q_SLOTS:
     void linuxSweepEndsOnlyOurAdb_data();
     void linuxSweepEndsOnlyOurAdb();
     void shutdownWithoutAdbSkipsTheSweep();
+    void everyCallIsBounded_data();
+    void everyCallIsBounded();
+    void childEndedBySignalReportsItsExitCode();
 
 private:
     QStringList logLines() const;
@@ -391,6 +394,62 @@ void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
     QVERIFY(!QCoro::waitFor(windows.terminateADB()));
     QVERIFY(logLines().filter(QStringLiteral("Error terminating Windows ADB processes: ")).size() ==
             1);
+}
+
+void TestAdbManager::everyCallIsBounded_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("diagnostic");
+    QTest::newRow("shell") << "shell"
+                           << "Error running shell command \\[wm size\\]: timed out";
+    QTest::newRow("process check") << "ps"
+                                   << "Error checking process .*: timed out";
+    QTest::newRow("app launch") << "launch"
+                                << "Error launching app .*: timed out";
+    QTest::newRow("tcpip") << "tcpip"
+                           << "Error setting TCP IP for device .*: timed out";
+    QTest::newRow("connect") << "connect"
+                             << "Error connecting to device at .*: timed out";
+    QTest::newRow("disconnect") << "disconnect"
+                                << "Error disconnecting device .*: timed out";
+}
+
+void TestAdbManager::everyCallIsBounded()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, diagnostic);
+    // A wedged adb answers nothing, ever.
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"hang", true}}}}});
+    _adb->timeoutMs = 300;
+    if (call == u"shell") {
+        QVERIFY(QCoro::waitFor(_adb->runShellCommand("R58M", "wm size"))
+                    .startsWith("Error running shell command: timed out"));
+    } else if (call == u"ps") {
+        QVERIFY(!QCoro::waitFor(_adb->isProcessRunning("R58M", "com.tessvane.master")));
+    } else if (call == u"launch") {
+        QVERIFY(QCoro::waitFor(_adb->launchApp("R58M")).startsWith("Error: timed out"));
+    } else {
+        const AdbConnection result =
+            call == u"tcpip"     ? QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"))
+            : call == u"connect" ? QCoro::waitFor(_adb->connectToDevice("192.168.1.2", "5555"))
+                                 : QCoro::waitFor(_adb->disconnectToDevice("192.168.1.2:5555"));
+        QCOMPARE(result.status, AdbConnection::Failed);
+        QVERIFY(result.message.startsWith("timed out after 0:00:00.300000"));
+    }
+    QCOMPARE(logLines().filter(QRegularExpression(diagnostic)).size(), 1);
+    // The hung child itself is gone.
+    const qint64 pid = _box->journal().constFirst().value("pid").toInteger();
+    QTRY_VERIFY(!processAlive(pid));
+}
+
+void TestAdbManager::childEndedBySignalReportsItsExitCode()
+{
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"stdout", "partial\n"}, {"signal", 15}}}}});
+    const auto result = QCoro::waitFor(_adb->_runAdbCommand("ps", {"-s", "R58M", "shell", "ps"}));
+    QVERIFY(result);
+    QCOMPARE(result->stdOut, QStringLiteral("partial\n"));
+    const QString end = logLines().last();
+    QVERIFY2(end.startsWith(QStringLiteral("ADB [ps] exitCode=")), qPrintable(end));
 }
 
 QTEST_GUILESS_MAIN(TestAdbManager)

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void castNeedsAScrcpyThatCanCast_data();
     void castNeedsAScrcpyThatCanCast();
     void castThatStopsAtOnceShowsScrcpysReason();
+    void wedgedAdbEndsTheCastPress();
 
 private:
     QStringList logLines() const;
@@ -731,6 +732,21 @@ void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
     QTRY_VERIFY(!_notices->isEmpty());
     QCOMPARE(_notices->last().at(0).toString(),
              QStringLiteral("Screen cast failed\nERROR: Device is unauthorized"));
+}
+
+void TestCastComposer::wedgedAdbEndsTheCastPress()
+{
+    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"hang", true}}}},
+                       {"scrcpy", QJsonArray{QJsonObject{{"stdout", "scrcpy 3.1\n"}}}}});
+    _adb->timeoutMs = 150;
+    QCoro::Task<> press = _controller->screenCastPressed();
+    QVERIFY(_controller->screenCastBusy());
+    // Every package check times out: the app counts as missing and the busy mark goes.
+    QCoro::waitFor(std::move(press));
+    QVERIFY(!_controller->screenCastBusy());
+    QVERIFY(logLines().contains("Package not found after all checks: com.tessvane.master"));
+    QVERIFY(casts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCastComposer)

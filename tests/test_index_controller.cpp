@@ -50,6 +50,7 @@ private Q_SLOTS:
     void addressLookupsAndLogLines();
     void aLateListingDoesNotOverwriteANewerOne();
     void aHungListingNeitherPilesUpNorClearsTheList();
+    void overlappingPollsStartOneLookupPerDevice();
     void scriptsRunWithoutWaiting();
 
 private:
@@ -230,6 +231,26 @@ void TestIndexController::scriptsRunWithoutWaiting()
     _controller->setShowCast();
     QVERIFY(_controller->showCast());
     QCOMPARE(_bridge->store->read("isShowCast").toBool(), true);
+}
+
+void TestIndexController::overlappingPollsStartOneLookupPerDevice()
+{
+    // Slow phones: each address lookup takes longer than the polls that follow it.
+    QJsonArray rules{
+        devicesRule({out(listing({"A device model:a", "B device model:b", "C device model:c"}))})};
+    for (const QString &serial : {"A", "B", "C"})
+        rules << ipRule(serial, {out("inet 10.0.0.1/8", 500)});
+    _box->setScenario({{"adb", rules}});
+    QCoro::Task<> first = _controller->fetchDevices();
+    QTRY_COMPARE(_box->callsOf("adb").size(), 4); // the listing and three lookups
+    poll();
+    poll();
+    QCoro::waitFor(std::move(first));
+    int lookups = 0;
+    for (const QStringList &call : _box->callsOf("adb"))
+        lookups += call.contains("wlan0") ? 1 : 0;
+    QCOMPARE(lookups, 3);
+    QCOMPARE(_controller->deviceIp("C"), QStringLiteral("10.0.0.1"));
 }
 
 QTEST_GUILESS_MAIN(TestIndexController)

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -354,5 +355,10 @@ int main(int argc, char **argv)
             ::pause();
     }
     sleepMs(qint64(response.value(QLatin1String("stayMs")).toDouble()));
+    // Ends the double by that signal, as a child killed from outside would end.
+    if (const int signalNumber = response.value(QLatin1String("signal")).toInt(0)) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
     return response.value(QLatin1String("exit")).toInt(0);
 }
