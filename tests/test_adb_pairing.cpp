@@ -53,38 +53,46 @@ void TestAdbPairing::pairOutput_data()
     QTest::addColumn<AdbPairing::Status>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("guid");
-    QTest::newRow("paired") << "Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]\n"
-                            << 0 << AdbPairing::Paired
-                            << "Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]"
-                            << "adb-R58M123ABC-Xyz12a";
+    QTest::newRow("paired")
+        << "Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]\n"
+        << 0 << AdbPairing::Paired
+        << "Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]"
+        << "adb-R58M123ABC-Xyz12a";
     QTest::newRow("paired, CRLF, daemon notices first")
         << "* daemon not running; starting now at tcp:5037\r\n* daemon started successfully\r\n"
            "Successfully paired to 10.0.0.7:41000 [guid=adb-0A1B2C-Q]\r\n"
         << 0 << AdbPairing::Paired << "Successfully paired to 10.0.0.7:41000 [guid=adb-0A1B2C-Q]"
         << "adb-0A1B2C-Q";
-    QTest::newRow("paired without a guid") << "Successfully paired to 10.0.0.7:41000\n" << 0
-                                           << AdbPairing::Paired
-                                           << "Successfully paired to 10.0.0.7:41000" << "";
+    QTest::newRow("paired without a guid")
+        << "Successfully paired to 10.0.0.7:41000\n"
+        << 0 << AdbPairing::Paired << "Successfully paired to 10.0.0.7:41000"
+        << "";
     // adb answers a refused pairing on stdout and exits 0.
-    QTest::newRow("wrong password") << "Failed: Wrong password or connection was dropped.\n" << 0
-                                    << AdbPairing::Failed
-                                    << "Wrong password or connection was dropped." << "";
-    QTest::newRow("no pairing client") << "Failed: Unable to start pairing client.\n" << 0
-                                       << AdbPairing::Failed
-                                       << "Unable to start pairing client." << "";
+    QTest::newRow("wrong password")
+        << "Failed: Wrong password or connection was dropped.\n"
+        << 0 << AdbPairing::Failed << "Wrong password or connection was dropped."
+        << "";
+    QTest::newRow("no pairing client")
+        << "Failed: Unable to start pairing client.\n"
+        << 0 << AdbPairing::Failed << "Unable to start pairing client."
+        << "";
     QTest::newRow("error line after notices")
         << "* daemon started successfully\nadb: error: failed to connect to 192.168.1.50:37123\n"
-        << 1 << AdbPairing::Failed << "adb: error: failed to connect to 192.168.1.50:37123" << "";
-    QTest::newRow("adb 29") << "adb: unknown command pair\n" << 1 << AdbPairing::Unsupported
-                            << "adb: unknown command pair" << "";
-    QTest::newRow("silent failure") << "" << 1 << AdbPairing::Failed
-                                    << "adb exited with code 1" << "";
-    QTest::newRow("silent success is no pairing") << "\n" << 0 << AdbPairing::Failed
-                                                  << "adb gave no answer" << "";
+        << 1 << AdbPairing::Failed << "adb: error: failed to connect to 192.168.1.50:37123"
+        << "";
+    QTest::newRow("adb 29") << "adb: unknown command pair\n"
+                            << 1 << AdbPairing::Unsupported << "adb: unknown command pair"
+                            << "";
+    QTest::newRow("silent failure") << "" << 1 << AdbPairing::Failed << "adb exited with code 1"
+                                    << "";
+    QTest::newRow("silent success is no pairing") << "\n"
+                                                  << 0 << AdbPairing::Failed << "adb gave no answer"
+                                                  << "";
     // The word alone is not enough: only the line adb prints on success counts.
     QTest::newRow("success words inside a failure")
-        << "Failed: not Successfully paired to anything\n" << 0 << AdbPairing::Failed
-        << "not Successfully paired to anything" << "";
+        << "Failed: not Successfully paired to anything\n"
+        << 0 << AdbPairing::Failed << "not Successfully paired to anything"
+        << "";
 }
 
 void TestAdbPairing::pairOutput()
@@ -111,8 +119,8 @@ void TestAdbPairing::mdnsServices_data()
     QTest::newRow("header only") << header << 0 << MdnsListing::Listed << QStringList();
     QTest::newRow("nothing at all") << "" << 0 << MdnsListing::Listed << QStringList();
     QTest::newRow("one pairing service, trailing dot")
-        << header + "pelmora-k3j9x0q2ab\t_adb-tls-pairing._tcp.\t192.168.1.5:37123\n" << 0
-        << MdnsListing::Listed
+        << header + "pelmora-k3j9x0q2ab\t_adb-tls-pairing._tcp.\t192.168.1.5:37123\n"
+        << 0 << MdnsListing::Listed
         << QStringList{"pelmora-k3j9x0q2ab|_adb-tls-pairing._tcp|192.168.1.5|37123"};
     QTest::newRow("several, CRLF, trailing blanks")
         << "List of discovered mdns services\r\n"
@@ -135,8 +143,8 @@ void TestAdbPairing::mdnsServices_data()
         << QStringList{"adb-A-1|_adb-tls-connect._tcp|fe80::1c2d:3eff:fe4f:5a6b|41919",
                        "adb-B-2|_adb-tls-connect._tcp|2001:db8::7|38001"};
     QTest::newRow("columns split by spaces")
-        << header + "adb-R58M-1   _adb-tls-connect._tcp   192.168.1.5:41919\n" << 0
-        << MdnsListing::Listed
+        << header + "adb-R58M-1   _adb-tls-connect._tcp   192.168.1.5:41919\n"
+        << 0 << MdnsListing::Listed
         << QStringList{"adb-R58M-1|_adb-tls-connect._tcp|192.168.1.5|41919"};
     QTest::newRow("lines that are no service are skipped")
         << header + "garbage\n"
@@ -144,12 +152,12 @@ void TestAdbPairing::mdnsServices_data()
                     "adb-Y\t_adb-tls-connect._tcp\t192.168.1.5:99999\n" // port out of range
                     "adb-Z\tnot-a-type\t192.168.1.5:5555\n"
                     "adb-W\t_adb-tls-connect._tcp\t192.168.1.6:40000\n"
-        << 0 << MdnsListing::Listed
-        << QStringList{"adb-W|_adb-tls-connect._tcp|192.168.1.6|40000"};
-    QTest::newRow("adb 29") << "adb: unknown command mdns\n" << 1 << MdnsListing::Unsupported
-                            << QStringList();
+        << 0 << MdnsListing::Listed << QStringList{"adb-W|_adb-tls-connect._tcp|192.168.1.6|40000"};
+    QTest::newRow("adb 29") << "adb: unknown command mdns\n"
+                            << 1 << MdnsListing::Unsupported << QStringList();
     QTest::newRow("no header and no service is no listing")
-        << "error: mdns discovery is disabled\n" << 1 << MdnsListing::Failed << QStringList();
+        << "error: mdns discovery is disabled\n"
+        << 1 << MdnsListing::Failed << QStringList();
 }
 
 void TestAdbPairing::mdnsServices()
@@ -171,13 +179,14 @@ void TestAdbPairing::mdnsCheck_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<MdnsListing::Status>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("daemon answers") << "mdns daemon version [Openscreen discovery 0.0.0]\n" << 0
-                                    << MdnsListing::Listed
-                                    << "mdns daemon version [Openscreen discovery 0.0.0]";
-    QTest::newRow("daemon unavailable") << "ERROR: mdns daemon unavailable\n" << 0
-                                        << MdnsListing::Failed << "ERROR: mdns daemon unavailable";
-    QTest::newRow("adb 29") << "adb: unknown command mdns\r\n" << 1 << MdnsListing::Unsupported
-                            << "adb: unknown command mdns";
+    QTest::newRow("daemon answers")
+        << "mdns daemon version [Openscreen discovery 0.0.0]\n"
+        << 0 << MdnsListing::Listed << "mdns daemon version [Openscreen discovery 0.0.0]";
+    QTest::newRow("daemon unavailable")
+        << "ERROR: mdns daemon unavailable\n"
+        << 0 << MdnsListing::Failed << "ERROR: mdns daemon unavailable";
+    QTest::newRow("adb 29") << "adb: unknown command mdns\r\n"
+                            << 1 << MdnsListing::Unsupported << "adb: unknown command mdns";
     QTest::newRow("nothing") << "" << 1 << MdnsListing::Failed << "adb exited with code 1";
 }
 
@@ -194,13 +203,13 @@ void TestAdbPairing::mdnsCheck()
 
 void TestAdbPairing::servicesOfOneType()
 {
-    const MdnsListing listing = parseMdnsServices(
-        "List of discovered mdns services\n"
-        "adb-A-1\t_adb-tls-connect._tcp\tfe80::1:41919\n"
-        "adb-A-1\t_adb-tls-connect._tcp\t192.168.1.5:41919\n"
-        "pelmora-x\t_adb-tls-pairing._tcp\t192.168.1.5:37123\n"
-        "adb-B-2\t_adb-tls-connect._tcp\tfe80::2:40000\n",
-        0);
+    const MdnsListing listing =
+        parseMdnsServices("List of discovered mdns services\n"
+                          "adb-A-1\t_adb-tls-connect._tcp\tfe80::1:41919\n"
+                          "adb-A-1\t_adb-tls-connect._tcp\t192.168.1.5:41919\n"
+                          "pelmora-x\t_adb-tls-pairing._tcp\t192.168.1.5:37123\n"
+                          "adb-B-2\t_adb-tls-connect._tcp\tfe80::2:40000\n",
+                          0);
     // One row a phone, its IPv4 address first; IPv6 only when that is all there is.
     QCOMPARE(describe(servicesOfType(listing.services, "_adb-tls-connect._tcp")),
              (QStringList{"adb-A-1|_adb-tls-connect._tcp|192.168.1.5|41919",
@@ -219,14 +228,22 @@ void TestAdbPairing::hostAndPort_data()
                                            << "37123";
     QTest::newRow("spaces around") << "  192.168.1.50:37123 " << true << "192.168.1.50"
                                    << "37123";
-    QTest::newRow("IPv6 in brackets") << "[fe80::1]:41000" << true << "fe80::1" << "41000";
-    QTest::newRow("no port") << "192.168.1.50" << false << "" << "";
-    QTest::newRow("empty port") << "192.168.1.50:" << false << "" << "";
-    QTest::newRow("port 0") << "192.168.1.50:0" << false << "" << "";
-    QTest::newRow("port too big") << "192.168.1.50:65536" << false << "" << "";
-    QTest::newRow("port with a sign") << "192.168.1.50:+80" << false << "" << "";
-    QTest::newRow("no host") << ":5555" << false << "" << "";
-    QTest::newRow("space inside") << "192.168. 1.50:5555" << false << "" << "";
+    QTest::newRow("IPv6 in brackets") << "[fe80::1]:41000" << true << "fe80::1"
+                                      << "41000";
+    QTest::newRow("no port") << "192.168.1.50" << false << ""
+                             << "";
+    QTest::newRow("empty port") << "192.168.1.50:" << false << ""
+                                << "";
+    QTest::newRow("port 0") << "192.168.1.50:0" << false << ""
+                            << "";
+    QTest::newRow("port too big") << "192.168.1.50:65536" << false << ""
+                                  << "";
+    QTest::newRow("port with a sign") << "192.168.1.50:+80" << false << ""
+                                      << "";
+    QTest::newRow("no host") << ":5555" << false << ""
+                             << "";
+    QTest::newRow("space inside") << "192.168. 1.50:5555" << false << ""
+                                  << "";
 }
 
 void TestAdbPairing::hostAndPort()
@@ -246,8 +263,10 @@ void TestAdbPairing::serviceAddress_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("address");
-    QTest::newRow("IPv4") << "192.168.1.5" << "192.168.1.5:41919";
-    QTest::newRow("IPv6 gets brackets") << "fe80::1" << "[fe80::1]:41919";
+    QTest::newRow("IPv4") << "192.168.1.5"
+                          << "192.168.1.5:41919";
+    QTest::newRow("IPv6 gets brackets") << "fe80::1"
+                                        << "[fe80::1]:41919";
 }
 
 void TestAdbPairing::serviceAddress()
@@ -263,13 +282,22 @@ void TestAdbPairing::qrText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << "pelmora-k3j9x0q2ab" << "Ab3dEf7hIj9K"
+    QTest::newRow("plain") << "pelmora-k3j9x0q2ab"
+                           << "Ab3dEf7hIj9K"
                            << "WIFI:T:ADB;S:pelmora-k3j9x0q2ab;P:Ab3dEf7hIj9K;;";
-    QTest::newRow("semicolon") << "a;b" << "p" << "WIFI:T:ADB;S:a\\;b;P:p;;";
-    QTest::newRow("colon") << "n" << "p:w" << "WIFI:T:ADB;S:n;P:p\\:w;;";
+    QTest::newRow("semicolon") << "a;b"
+                               << "p"
+                               << "WIFI:T:ADB;S:a\\;b;P:p;;";
+    QTest::newRow("colon") << "n"
+                           << "p:w"
+                           << "WIFI:T:ADB;S:n;P:p\\:w;;";
     QTest::newRow("backslash first, so it is not doubled twice")
-        << "n\\" << "\\;" << "WIFI:T:ADB;S:n\\\\;P:\\\\\\;;;";
-    QTest::newRow("comma and quote") << "a,b" << "\"q\"" << "WIFI:T:ADB;S:a\\,b;P:\\\"q\\\";;";
+        << "n\\"
+        << "\\;"
+        << "WIFI:T:ADB;S:n\\\\;P:\\\\\\;;;";
+    QTest::newRow("comma and quote") << "a,b"
+                                     << "\"q\""
+                                     << "WIFI:T:ADB;S:a\\,b;P:\\\"q\\\";;";
 }
 
 void TestAdbPairing::qrText()
@@ -310,7 +338,8 @@ void TestAdbPairing::qrMatrix()
     QCOMPARE((matrix.size - 21) % 4, 0);
     QCOMPARE(matrix.dark.size(), matrix.size * matrix.size);
     // The three finder patterns: a dark 7x7 ring with a light ring inside and a dark 3x3 core.
-    for (const QPoint corner : {QPoint(0, 0), QPoint(matrix.size - 7, 0), QPoint(0, matrix.size - 7)}) {
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(matrix.size - 7, 0), QPoint(0, matrix.size - 7)}) {
         for (int i = 0; i < 7; ++i) {
             QVERIFY(matrix.at(corner.x() + i, corner.y()));
             QVERIFY(matrix.at(corner.x() + i, corner.y() + 6));
@@ -366,7 +395,8 @@ void TestAdbPairing::drawnCodeDecodesToTheText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::newRow("generated") << randomPairingServiceName() << randomPairingPassword();
-    QTest::newRow("escaped characters") << "pelmora-a;b" << "p:w\\x";
+    QTest::newRow("escaped characters") << "pelmora-a;b"
+                                        << "p:w\\x";
 }
 
 void TestAdbPairing::drawnCodeDecodesToTheText()

@@ -145,10 +145,9 @@ void TestLocalisation::lookup_data()
     QTest::newRow("zh_TW connection failed") << "zh_TW"
                                              << "Connection failed"
                                              << "連線失敗";
-    QTest::newRow("zh_TW pairing placeholder")
-        << "zh_TW"
-        << "Paired with %1"
-        << "已與 %1 配對";
+    QTest::newRow("zh_TW pairing placeholder") << "zh_TW"
+                                               << "Paired with %1"
+                                               << "已與 %1 配對";
 }
 
 void TestLocalisation::lookup()

@@ -39,8 +39,9 @@ QJsonObject listings(const QStringList &bodies)
     return {{"args", QJsonArray{"mdns", "services"}}, {"responses", responses}};
 }
 
-QJsonObject mdnsCheck(const QString &out = QStringLiteral("mdns daemon version [Openscreen discovery 0.0.0]\n"),
-                      int exitCode = 0)
+QJsonObject
+mdnsCheck(const QString &out = QStringLiteral("mdns daemon version [Openscreen discovery 0.0.0]\n"),
+          int exitCode = 0)
 {
     return DoubleSandbox::rule({"mdns", "check"}, out, exitCode);
 }
@@ -102,10 +103,7 @@ private Q_SLOTS:
     void droppedSessionStopsItsPace();
 
 private:
-    void useScenario(const QJsonArray &adb)
-    {
-        _bridge->box.setScenario({{"adb", adb}});
-    }
+    void useScenario(const QJsonArray &adb) { _bridge->box.setScenario({{"adb", adb}}); }
     QrPairing *startSession(QrPairingLimits limits = {100, 5000, 2000});
 
     std::unique_ptr<BridgeFixture> _bridge;
@@ -159,13 +157,14 @@ void TestQrPairing::pairOutcomes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<AdbPairing::Status>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("paired") << pairedText << "" << 0 << AdbPairing::Paired
-                            << pairedText.trimmed();
-    QTest::newRow("wrong password") << "Failed: Wrong password or connection was dropped.\n" << ""
-                                    << 0 << AdbPairing::Failed
-                                    << "Wrong password or connection was dropped.";
-    QTest::newRow("adb 29, on stderr") << "" << "adb: unknown command pair\n" << 1
-                                       << AdbPairing::Unsupported << "adb: unknown command pair";
+    QTest::newRow("paired") << pairedText << "" << 0 << AdbPairing::Paired << pairedText.trimmed();
+    QTest::newRow("wrong password")
+        << "Failed: Wrong password or connection was dropped.\n"
+        << "" << 0 << AdbPairing::Failed << "Wrong password or connection was dropped.";
+    QTest::newRow("adb 29, on stderr")
+        << ""
+        << "adb: unknown command pair\n"
+        << 1 << AdbPairing::Unsupported << "adb: unknown command pair";
 }
 
 void TestQrPairing::pairOutcomes()
@@ -272,8 +271,8 @@ void TestQrPairing::alreadyListedPhoneIsNotConnectedAgain()
 {
     useScenario({mdnsCheck(), listings({pairingLine, connectLine}), pairAnswer(pairedText),
                  connectAnswer("connected to 192.168.1.5:41919\n")});
-    QrPairing *session = new QrPairing(_bridge->adb, _watcher, name, password, {100, 5000, 2000},
-                                       _owner.get());
+    QrPairing *session =
+        new QrPairing(_bridge->adb, _watcher, name, password, {100, 5000, 2000}, _owner.get());
     QStringList asked;
     // adb connected by itself and lists the phone under its mDNS name.
     session->isListed = [&](const QString &guid, const QString &address) {
@@ -312,7 +311,8 @@ void TestQrPairing::outcomes_data()
         << "ERROR: mdns daemon unavailable" << 0 << 0;
     QTest::newRow("paired, connect refused")
         << QJsonArray{mdnsCheck(), listings({pairingLine, connectLine}), pairAnswer(pairedText),
-                      connectAnswer("failed to connect to '192.168.1.5:41919': Connection refused\n")}
+                      connectAnswer(
+                          "failed to connect to '192.168.1.5:41919': Connection refused\n")}
         << QrPairing::Outcome::ConnectFailed
         << "failed to connect to '192.168.1.5:41919': Connection refused" << 1 << 1;
     QTest::newRow("paired, phone never advertises its connect port")

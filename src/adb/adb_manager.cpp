@@ -447,8 +447,7 @@ QCoro::Task<MdnsListing> ADBManager::checkMdns()
 QCoro::Task<MdnsListing> ADBManager::listMdnsServices()
 {
     QStringList args{QStringLiteral("mdns"), QStringLiteral("services")};
-    const _Run run =
-        co_await _runQuietly(args, QStringLiteral("Error listing mDNS services: "));
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error listing mDNS services: "));
     if (!run.ok)
         co_return MdnsListing{MdnsListing::Failed, {}, run.error};
     co_return parseMdnsServices(run.stdOut + u'\n' + run.stdErr, run.exitCode);

@@ -30,22 +30,30 @@ struct QrPairingLimits {
 class QrPairing : public QObject {
     Q_OBJECT
 public:
-    enum class State { Idle, Checking, WaitingForPhone, Pairing, WaitingForConnect, Connecting, Done };
+    enum class State {
+        Idle,
+        Checking,
+        WaitingForPhone,
+        Pairing,
+        WaitingForConnect,
+        Connecting,
+        Done
+    };
     Q_ENUM(State)
     enum class Outcome {
         None,
-        Connected,        // paired, then connected (or found connected already)
-        PairedOnly,       // paired; no connect service seen in time: the user connects by hand
-        ConnectFailed,    // paired; adb's connect said no (message: adb's reason)
-        PairingFailed,    // adb's pair said no (message: adb's reason)
+        Connected,          // paired, then connected (or found connected already)
+        PairedOnly,         // paired; no connect service seen in time: the user connects by hand
+        ConnectFailed,      // paired; adb's connect said no (message: adb's reason)
+        PairingFailed,      // adb's pair said no (message: adb's reason)
         PairingUnsupported, // adb older than 30
-        NoMdns,           // adb cannot discover phones (message: adb's words)
-        TimedOut,         // no phone scanned the code in time
+        NoMdns,             // adb cannot discover phones (message: adb's words)
+        TimedOut,           // no phone scanned the code in time
     };
     Q_ENUM(Outcome)
 
-    QrPairing(QPointer<ADBManager> adb, MdnsWatcher *watcher, QString serviceName,
-              QString password, QrPairingLimits limits = {}, QObject *parent = nullptr);
+    QrPairing(QPointer<ADBManager> adb, MdnsWatcher *watcher, QString serviceName, QString password,
+              QrPairingLimits limits = {}, QObject *parent = nullptr);
     ~QrPairing() override;
 
     // Whether adb lists the phone already: by its guid (adb's own mDNS connection is named

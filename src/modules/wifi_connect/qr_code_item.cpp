@@ -26,7 +26,6 @@ void QrCodeItem::paint(QPainter *painter)
     // module is whole pixels at 125 % or 150 % too.
     painter->save();
     painter->resetTransform();
-    drawQr(*painter, QRect(0, 0, painter->device()->width(), painter->device()->height()),
-           _matrix);
+    drawQr(*painter, QRect(0, 0, painter->device()->width(), painter->device()->height()), _matrix);
     painter->restore();
 }

@@ -270,14 +270,12 @@ void WifiConnectController::showQrCode()
 void WifiConnectController::showQrCode(const QString &serviceName, const QString &password)
 {
     _dropQrPairing();
-    auto *session =
-        new QrPairing(_adbManager, _mdnsWatcher, serviceName, password, qrLimits, this);
+    auto *session = new QrPairing(_adbManager, _mdnsWatcher, serviceName, password, qrLimits, this);
     session->isListed = [this](const QString &guid, const QString &address) {
         return _isListed(guid, address);
     };
     _qrPairing = session;
-    QObject::connect(session, &QrPairing::stateChanged, this,
-                     &WifiConnectController::qrChanged);
+    QObject::connect(session, &QrPairing::stateChanged, this, &WifiConnectController::qrChanged);
     QObject::connect(session, &QrPairing::paired, this, [](const QString &host) {
         showAppSnackBar(trKey("Paired"), trKey("Paired with %1").arg(host));
     });
@@ -305,8 +303,8 @@ void WifiConnectController::_onQrFinished()
     if (!session)
         return;
     Logger::log(QStringLiteral("QR pairing ended: ") +
-                QString::fromLatin1(QMetaEnum::fromType<QrPairing::Outcome>().valueToKey(
-                    int(session->outcome()))) +
+                QString::fromLatin1(
+                    QMetaEnum::fromType<QrPairing::Outcome>().valueToKey(int(session->outcome()))) +
                 (session->message().isEmpty() ? QString() : u' ' + session->message()));
     switch (session->outcome()) {
     case QrPairing::Outcome::None:
