@@ -3,6 +3,7 @@
 
 #include "adb/connect_info.h"
 #include "modules/index/index_controller.h"
+#include "adb/mdns_watcher.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
