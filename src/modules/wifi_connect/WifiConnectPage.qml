@@ -55,6 +55,13 @@ RoutePage {
     Connections {
         target: page.controller
         function onConnectPortWanted() { portField.forceActiveFocus() }
+        // The QR code sits at the end of the left pane: bring it into view once it is laid out.
+        function onPairingMethodChanged() {
+            Qt.callLater(function() {
+                const flick = leftPane.contentItem
+                flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            })
+        }
     }
 
     component MethodTab: AbstractButton {
@@ -111,6 +118,8 @@ RoutePage {
             width: page.sideBySide ? Math.round((body.width - 1) * 5 / 11) : body.width
             height: page.sideBySide ? body.height : leftColumn.implicitHeight + 48
             contentWidth: availableWidth
+            // The column sits 24 in from each edge; the end of the pane is its last control.
+            contentHeight: leftColumn.implicitHeight + 48
             clip: true
 
             ColumnLayout {
