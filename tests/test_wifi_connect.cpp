@@ -2,8 +2,8 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
-#include "modules/index/index_controller.h"
 #include "adb/mdns_watcher.h"
+#include "modules/index/index_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
@@ -132,6 +132,8 @@ private:
         return ServiceRegistry::instance()->find<WifiConnectController>();
     }
     void type(AppHarness &app, const QString &field, const QString &text);
+    void reveal(AppHarness &app, QQuickItem *item);
+    void press(AppHarness &app, const QString &name);
 };
 
 bool TestWifiConnect::startApp(AppHarness &app, const QByteArray &store)
@@ -168,10 +170,33 @@ bool TestWifiConnect::openScreen(AppHarness &app, bool withDevice)
                3000);
 }
 
+void TestWifiConnect::reveal(AppHarness &app, QQuickItem *item)
+{
+    // The left pane scrolls: bring the control into view the way a user would, before a click.
+    QQuickItem *pane = app.findByName(QStringLiteral("wifiLeftPane"));
+    auto *flick = pane ? pane->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!flick || !item || !flick->isAncestorOf(item))
+        return;
+    QQuickItem *content = flick->property("contentItem").value<QQuickItem *>();
+    const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+    const qreal room = flick->property("contentHeight").toReal() - flick->height();
+    flick->setProperty("contentY", std::clamp(top - 24, 0.0, std::max(0.0, room)));
+    app.settle();
+}
+
+void TestWifiConnect::press(AppHarness &app, const QString &name)
+{
+    QQuickItem *item = app.findByName(name);
+    QVERIFY2(item, qPrintable(name));
+    reveal(app, item);
+    app.click(item);
+}
+
 void TestWifiConnect::type(AppHarness &app, const QString &field, const QString &text)
 {
     QQuickItem *item = app.findByName(field);
     QVERIFY(item);
+    reveal(app, item);
     app.click(item);
     QTRY_VERIFY(item->hasActiveFocus());
     QTest::keyClick(app.window(), Qt::Key_A, Qt::ControlModifier);
@@ -458,7 +483,7 @@ void TestWifiConnect::failedConnectKeepsTheScreen()
     QVERIFY(openScreen(app, false));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
     type(app, "ipField", QStringLiteral("192.168.1.5"));
-    app.click(app.findByName("wifiConnect"));
+    press(app, "wifiConnect");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(), notice);
     QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
@@ -510,7 +535,7 @@ void TestWifiConnect::pairWithCode()
     type(app, "pairAddressField", QStringLiteral(" 192.168.1.50:37123 "));
     type(app, "pairCodeField", QStringLiteral("482913"));
     QCOMPARE(controller()->pairCode(), QStringLiteral("482913"));
-    app.click(app.findByName("pairButton"));
+    press(app, "pairButton");
     // The button waits for adb's answer.
     QTRY_VERIFY(controller()->pairingBusy());
     QVERIFY(!app.findByName("pairButton")->isEnabled());
@@ -563,7 +588,7 @@ void TestWifiConnect::pairingNeedsAddressAndCode()
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
     type(app, "pairAddressField", address);
     type(app, "pairCodeField", code);
-    app.click(app.findByName("pairButton"));
+    press(app, "pairButton");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(
         notices.first().first().toString(),
@@ -584,7 +609,7 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
     QVERIFY(openScreen(app, false));
     QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithCode));
     QCOMPARE(controller()->qrText(), QString());
-    app.click(app.findByName("pairQrTab"));
+    press(app, "pairQrTab");
     QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithQr));
     QQuickItem *code = app.findByName("pairingQr");
     QVERIFY(code);
@@ -600,11 +625,11 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
     QTRY_COMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Waiting);
     QTRY_COMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->qrLimits.pollMs);
     // Each opening of the tab is a new code.
-    app.click(app.findByName("pairCodeTab"));
+    press(app, "pairCodeTab");
     QCOMPARE(controller()->qrText(), QString());
     QCOMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
     QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
-    app.click(app.findByName("pairQrTab"));
+    press(app, "pairQrTab");
     QVERIFY(!controller()->qrText().isEmpty());
     QVERIFY(controller()->qrText() != text);
 }
@@ -621,7 +646,7 @@ void TestWifiConnect::qrPairingWithoutMdnsOffersTheCode()
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, false));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
-    app.click(app.findByName("pairQrTab"));
+    press(app, "pairQrTab");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(),
              QStringLiteral("QR pairing unavailable\nThis adb cannot find phones on the network "
@@ -673,7 +698,7 @@ void TestWifiConnect::networkPhonesAreOffered()
     QCOMPARE(phones->phones().first().address(), QStringLiteral("192.168.1.64:40321"));
     QTRY_VERIFY(app.findByName("networkPhones"));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
-    app.click(app.findByName("networkConnect:192.168.1.64:40321"));
+    press(app, "networkConnect:192.168.1.64:40321");
     QTRY_COMPARE(connectionCalls(box), (QList<QStringList>{{"connect", "192.168.1.64:40321"}}));
     if (closes) {
         QVERIFY(app.waitForRoute(QStringLiteral("/index")));
@@ -706,7 +731,7 @@ void TestWifiConnect::closingStopsAskingTheNetwork()
     // Not asked before the screen opens.
     QCOMPARE(asked(), 0);
     QVERIFY(openScreen(app, false));
-    app.click(app.findByName("pairQrTab"));
+    press(app, "pairQrTab");
     QTRY_VERIFY(asked() >= 3); // about once a second while the code is shown
     app.click(app.findByName("wifiBack"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
