@@ -3,6 +3,8 @@
 # Four phones: a Galaxy S24 Ultra (Android 15, companion app running), a Pixel 7 (Android 14,
 # app installed but not running, goes unauthorized after 45 s), a OnePlus 12 over Wi-Fi, and a
 # Xiaomi 14 without the app that appears after 8 s. Settings and the log stay in the sandbox.
+# Wi-Fi connect screen: a Pixel 8 advertises wireless debugging at 192.168.1.64:40321, and
+# pairing with a code works for 192.168.1.64:37123 with the code 482913 (any other is refused).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -x build/pelmora-desktop && -x build/tool_double && -x build/demo_cast_window ]] || ./scripts/build.sh

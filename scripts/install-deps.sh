@@ -12,6 +12,7 @@ packages=(
     qcoro-qt6-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     fonts-noto-cjk fonts-dejavu-core
+    libqrencode-dev zbar-tools
     adb xvfb xauth imagemagick ffmpeg dbus-daemon
 )
 

@@ -50,8 +50,12 @@ private Q_SLOTS:
 
 void TestLocalisation::tablesHoldTheSameKeysInOrder()
 {
+    // The 97 rows of the original table (with the casting notices among them) come first; the
+    // wireless pairing texts follow them.
+    constexpr int baseRows = 97;
+    constexpr int pairingRows = 26;
     const auto en = readTable("en_US");
-    QVERIFY(en.size() >= 97);
+    QVERIFY(en.size() >= baseRows + pairingRows);
     for (const QString &locale : {QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}) {
         const auto table = readTable(locale);
         QCOMPARE(table.size(), en.size());
@@ -61,7 +65,20 @@ void TestLocalisation::tablesHoldTheSameKeysInOrder()
         }
     }
     QCOMPARE(en.first().first, QStringLiteral("Pelmora Desktop"));
-    QCOMPARE(en.last().first, QStringLiteral("Turn Off Screen in Dex Mode"));
+    // The casting notices sit among the original rows, before the pairing texts.
+    qsizetype lastBase = -1;
+    for (qsizetype i = 0; i < en.size(); ++i) {
+        if (en.at(i).first == QStringLiteral("Turn Off Screen in Dex Mode"))
+            lastBase = i;
+    }
+    QVERIFY(lastBase >= baseRows - 1);
+    QCOMPARE(en.at(lastBase + 1).first, QStringLiteral("Pair a phone"));
+    QCOMPARE(en.last().first, QStringLiteral("Connection failed"));
+    // Each key once: a repeated key would make one of its texts unreachable.
+    QSet<QString> keys;
+    for (const auto &row : en)
+        keys.insert(row.first);
+    QCOMPARE(keys.size(), en.size());
     // Every compiled table answers for every key.
     Message message;
     for (const auto &row : en) {
@@ -122,7 +139,22 @@ void TestLocalisation::lookup_data()
         << "en_US"
         << "Method 1 description"
         << "On your phone, open Settings \u2192 Developer options \u2192 Wireless "
-           "debugging. Enable it, then enter the IP and port shown on your phone here.";
+           "debugging. Enable it, then enter the IP and port shown on your phone here. The first "
+           "time, pair this PC with the phone below: with a pairing code, or by QR code.";
+    QTest::newRow("en QR instruction")
+        << "en_US"
+        << "QR pairing instruction"
+        << "On your phone: Developer options \u2192 Wireless debugging \u2192 Pair device with "
+           "QR code";
+    QTest::newRow("zh_CN connection failed") << "zh_CN"
+                                             << "Connection failed"
+                                             << "连接失败";
+    QTest::newRow("zh_TW connection failed") << "zh_TW"
+                                             << "Connection failed"
+                                             << "連線失敗";
+    QTest::newRow("zh_TW pairing placeholder") << "zh_TW"
+                                               << "Paired with %1"
+                                               << "已與 %1 配對";
 }
 
 void TestLocalisation::lookup()

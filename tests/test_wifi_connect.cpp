@@ -2,9 +2,12 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
+#include "adb/mdns_watcher.h"
 #include "modules/index/index_controller.h"
+#include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
+#include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
 #include <QJsonArray>
@@ -19,7 +22,9 @@ namespace {
 const QString usbSerial = QStringLiteral("R58M123ABC");
 
 // One phone by cable whose Wi-Fi address is known; "connect" answers after a short while.
-void phoneByCable(DoubleSandbox &box, const QJsonArray &connectAnswers = {})
+// extraRules come first, so they win over the ones here.
+void phoneByCable(DoubleSandbox &box, const QJsonArray &connectAnswers = {},
+                  const QJsonArray &extraRules = {})
 {
     box.installAdb();
     box.installScrcpy();
@@ -37,7 +42,10 @@ void phoneByCable(DoubleSandbox &box, const QJsonArray &connectAnswers = {})
                          : connectAnswers}},
         QJsonObject{{"prefix", QJsonArray{"-s", usbSerial, "tcpip"}},
                     {"stdout", "restarting in TCP mode\n"}},
+        DoubleSandbox::rule({"mdns", "services"}, "List of discovered mdns services\n"),
     };
+    for (const QJsonValue &rule : extraRules)
+        adb.prepend(rule);
     box.setScenario({{"adb", adb}});
     box.applyToCurrentProcess();
 }
@@ -53,6 +61,25 @@ bool hasLogLine(const AppHarness &app, const QString &text)
     return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
         return line.endsWith(QStringLiteral(": ") + text);
     });
+}
+
+QList<QStringList> callsStartingWith(const DoubleSandbox &box, const QString &word)
+{
+    QList<QStringList> calls;
+    for (const QStringList &call : box.callsOf("adb")) {
+        if (call.value(0) == word)
+            calls << call;
+    }
+    return calls;
+}
+
+QJsonObject pairRule(const QString &out, int exitCode = 0, const QString &err = {})
+{
+    return {{"prefix", QJsonArray{"pair"}},
+            {"stdout", out},
+            {"stderr", err},
+            {"exit", exitCode},
+            {"delayMs", 200}};
 }
 
 QList<QStringList> connectionCalls(const DoubleSandbox &box)
@@ -84,6 +111,17 @@ private Q_SLOTS:
     void methodsSwitchTheVideo();
     void looksInEachLanguage_data();
     void looksInEachLanguage();
+    void failedConnectKeepsTheScreen_data();
+    void failedConnectKeepsTheScreen();
+    void pairWithCode_data();
+    void pairWithCode();
+    void pairingNeedsAddressAndCode_data();
+    void pairingNeedsAddressAndCode();
+    void qrCodeIsShownAndDropped();
+    void qrPairingWithoutMdnsOffersTheCode();
+    void networkPhonesAreOffered_data();
+    void networkPhonesAreOffered();
+    void closingStopsAskingTheNetwork();
 
 private:
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
@@ -94,6 +132,8 @@ private:
         return ServiceRegistry::instance()->find<WifiConnectController>();
     }
     void type(AppHarness &app, const QString &field, const QString &text);
+    void reveal(AppHarness &app, QQuickItem *item);
+    void press(AppHarness &app, const QString &name);
 };
 
 bool TestWifiConnect::startApp(AppHarness &app, const QByteArray &store)
@@ -130,10 +170,33 @@ bool TestWifiConnect::openScreen(AppHarness &app, bool withDevice)
                3000);
 }
 
+void TestWifiConnect::reveal(AppHarness &app, QQuickItem *item)
+{
+    // The left pane scrolls: bring the control into view the way a user would, before a click.
+    QQuickItem *pane = app.findByName(QStringLiteral("wifiLeftPane"));
+    auto *flick = pane ? pane->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!flick || !item || !flick->isAncestorOf(item))
+        return;
+    QQuickItem *content = flick->property("contentItem").value<QQuickItem *>();
+    const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+    const qreal room = flick->property("contentHeight").toReal() - flick->height();
+    flick->setProperty("contentY", std::clamp(top - 24, 0.0, std::max(0.0, room)));
+    app.settle();
+}
+
+void TestWifiConnect::press(AppHarness &app, const QString &name)
+{
+    QQuickItem *item = app.findByName(name);
+    QVERIFY2(item, qPrintable(name));
+    reveal(app, item);
+    app.click(item);
+}
+
 void TestWifiConnect::type(AppHarness &app, const QString &field, const QString &text)
 {
     QQuickItem *item = app.findByName(field);
     QVERIFY(item);
+    reveal(app, item);
     app.click(item);
     QTRY_VERIFY(item->hasActiveFocus());
     QTest::keyClick(app.window(), Qt::Key_A, Qt::ControlModifier);
@@ -390,6 +453,292 @@ void TestWifiConnect::looksInEachLanguage()
     QTest::qWait(300);
     QVERIFY(
         app.screenshot(screenshotDir() + QStringLiteral("/wifi_connect_stacked_") + name + ".png"));
+}
+
+void TestWifiConnect::failedConnectKeepsTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("English") << QByteArray("{}")
+                             << "Connection failed\nfailed to connect to '192.168.1.5:5555': "
+                                "Connection refused";
+    QTest::newRow("simplified Chinese")
+        << QByteArray(R"({"language": "zh_CN"})")
+        << QStringLiteral("连接失败\nfailed to connect to '192.168.1.5:5555': Connection refused");
+    QTest::newRow("traditional Chinese")
+        << QByteArray(R"({"language": "zh_TW"})")
+        << QStringLiteral("連線失敗\nfailed to connect to '192.168.1.5:5555': Connection refused");
+}
+
+void TestWifiConnect::failedConnectKeepsTheScreen()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QString, notice);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box,
+                 QJsonArray{QJsonObject{
+                     {"stdout", "failed to connect to '192.168.1.5:5555': Connection refused\n"}}});
+    AppHarness app(box);
+    QVERIFY(startApp(app, store));
+    QVERIFY(openScreen(app, false));
+    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    type(app, "ipField", QStringLiteral("192.168.1.5"));
+    press(app, "wifiConnect");
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(notices.first().first().toString(), notice);
+    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+    QCOMPARE(controller()->ipAddress(), QStringLiteral("192.168.1.5"));
+}
+
+void TestWifiConnect::pairWithCode_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("paired");
+    QTest::newRow("paired")
+        << QByteArray("{}")
+        << pairRule("Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]\n")
+        << "Paired\nPaired with 192.168.1.50. Now enter the port shown under \u201cIP address & "
+           "port\u201d on the phone\u2019s Wireless debugging screen and press Connect."
+        << true;
+    QTest::newRow("paired, Chinese")
+        << QByteArray(R"({"language": "zh_CN"})")
+        << pairRule("Successfully paired to 192.168.1.50:37123 [guid=adb-R58M123ABC-Xyz12a]\n")
+        << QStringLiteral("已配对\n已与 192.168.1.50 配对。请在手机“无线调试”页面的“IP "
+                          "地址和端口”下找到端口，填入后点击“连接”。")
+        << true;
+    QTest::newRow("wrong code") << QByteArray("{}")
+                                << pairRule("Failed: Wrong password or connection was dropped.\n")
+                                << "Pairing failed\nWrong password or connection was dropped."
+                                << false;
+    QTest::newRow("adb 29")
+        << QByteArray(R"({"language": "zh_TW"})") << pairRule("", 1, "adb: unknown command pair\n")
+        << QStringLiteral("此 adb 無法配對\n此 adb 的版本低於 30，沒有 pair 指令。請安裝 Android "
+                          "SDK Platform-Tools 30 或更新版本（developer.android.com/tools/releases/"
+                          "platform-tools）並使用其中的 adb。")
+        << false;
+}
+
+void TestWifiConnect::pairWithCode()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QJsonObject, answer);
+    QFETCH(QString, notice);
+    QFETCH(bool, paired);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box, {}, QJsonArray{answer});
+    AppHarness app(box);
+    QVERIFY(startApp(app, store));
+    QVERIFY(openScreen(app, true));
+    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    type(app, "pairAddressField", QStringLiteral(" 192.168.1.50:37123 "));
+    type(app, "pairCodeField", QStringLiteral("482913"));
+    QCOMPARE(controller()->pairCode(), QStringLiteral("482913"));
+    press(app, "pairButton");
+    // The button waits for adb's answer.
+    QTRY_VERIFY(controller()->pairingBusy());
+    QVERIFY(!app.findByName("pairButton")->isEnabled());
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(notices.first().first().toString(), notice);
+    QTRY_VERIFY(!controller()->pairingBusy());
+    QCOMPARE(callsStartingWith(box, "pair"),
+             (QList<QStringList>{{"pair", "192.168.1.50:37123", "482913"}}));
+    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+    QQuickItem *ipField = app.findByName("ipField");
+    QQuickItem *portField = app.findByName("portField");
+    if (paired) {
+        // Ready for the connect port the phone shows: address kept, port empty and focused.
+        QCOMPARE(ipField->property("text").toString(), QStringLiteral("192.168.1.50"));
+        QCOMPARE(portField->property("text").toString(), QString());
+        QTRY_VERIFY(portField->hasActiveFocus());
+        QCOMPARE(controller()->pairCode(), QString());
+    } else {
+        QCOMPARE(ipField->property("text").toString(), QStringLiteral("192.168.1.20"));
+        QCOMPARE(portField->property("text").toString(), QStringLiteral("5555"));
+        QCOMPARE(controller()->pairCode(), QStringLiteral("482913"));
+    }
+    // The code never reaches the log in clear.
+    const QStringList log = app.logLines();
+    QVERIFY(hasLogLine(app, QStringLiteral("ADB [pair] start: pair 192.168.1.50:37123 ******")));
+    for (const QString &line : log)
+        QVERIFY2(!line.contains(QStringLiteral("482913")), qPrintable(line));
+    QVERIFY(connectionCalls(box).isEmpty());
+}
+
+void TestWifiConnect::pairingNeedsAddressAndCode_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no port") << "192.168.1.50"
+                             << "482913";
+    QTest::newRow("no code") << "192.168.1.50:37123" << QString();
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestWifiConnect::pairingNeedsAddressAndCode()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, code);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box, {}, QJsonArray{pairRule("Successfully paired to x\n")});
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    QVERIFY(openScreen(app, false));
+    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    type(app, "pairAddressField", address);
+    type(app, "pairCodeField", code);
+    press(app, "pairButton");
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(
+        notices.first().first().toString(),
+        QStringLiteral("Pairing failed\nEnter the IP address & port and the Wi\u2011Fi pairing "
+                       "code that your phone shows under \u201cPair device with pairing "
+                       "code\u201d."));
+    QVERIFY(callsStartingWith(box, "pair").isEmpty());
+}
+
+void TestWifiConnect::qrCodeIsShownAndDropped()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box, {},
+                 QJsonArray{DoubleSandbox::rule(
+                     {"mdns", "check"}, "mdns daemon version [Openscreen discovery 0.0.0]\n")});
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    QVERIFY(openScreen(app, false));
+    QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithCode));
+    QCOMPARE(controller()->qrText(), QString());
+    press(app, "pairQrTab");
+    QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithQr));
+    QQuickItem *code = app.findByName("pairingQr");
+    QVERIFY(code);
+    const QString text = code->property("text").toString();
+    QVERIFY2(QRegularExpression("^WIFI:T:ADB;S:pelmora-[a-z0-9]{10};P:[A-Za-z0-9]{12};;$")
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QVERIFY(code->property("modules").toInt() >= 21);
+    QCOMPARE(app.findByName("qrInstruction")->property("text").toString(),
+             QStringLiteral("On your phone: Developer options \u2192 Wireless debugging \u2192 "
+                            "Pair device with QR code"));
+    QTRY_COMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Waiting);
+    QTRY_COMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->qrLimits.pollMs);
+    // Each opening of the tab is a new code.
+    press(app, "pairCodeTab");
+    QCOMPARE(controller()->qrText(), QString());
+    QCOMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
+    QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
+    press(app, "pairQrTab");
+    QVERIFY(!controller()->qrText().isEmpty());
+    QVERIFY(controller()->qrText() != text);
+}
+
+void TestWifiConnect::qrPairingWithoutMdnsOffersTheCode()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(
+        box, {},
+        QJsonArray{
+            DoubleSandbox::rule({"mdns", "check"}, "", 1, "adb: unknown command mdns\n"),
+            DoubleSandbox::rule({"mdns", "services"}, "", 1, "adb: unknown command mdns\n")});
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    QVERIFY(openScreen(app, false));
+    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    press(app, "pairQrTab");
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(notices.first().first().toString(),
+             QStringLiteral("QR pairing unavailable\nThis adb cannot find phones on the network "
+                            "(mDNS). Pair with a code instead: on your phone choose \u201cPair "
+                            "device with pairing code\u201d."));
+    QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithCode));
+    QTRY_VERIFY(app.findByName("pairCodeField"));
+    QCOMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
+}
+
+void TestWifiConnect::networkPhonesAreOffered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("connects") << "connected to 192.168.1.64:40321\n" << true;
+    QTest::newRow("refused") << "failed to connect to '192.168.1.64:40321': Connection refused\n"
+                             << false;
+}
+
+void TestWifiConnect::networkPhonesAreOffered()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(
+        box, {},
+        QJsonArray{
+            DoubleSandbox::rule(
+                {"devices", "-l"},
+                "List of devices attached\n"
+                "R58M123ABC device usb:1-1 product:a52 model:SM_A525F device:a52q transport_id:1\n"
+                "192.168.1.9:38001 device product:panther model:Pixel_7 device:panther "
+                "transport_id:2\n\n"),
+            DoubleSandbox::rule(
+                {"mdns", "services"},
+                "List of discovered mdns services\n"
+                "adb-2B041JEGR07Q-vT3kQp\t_adb-tls-connect._tcp.\t192.168.1.64:40321\n"
+                "adb-28131FDH-AbCdEf\t_adb-tls-connect._tcp.\t192.168.1.9:38001\n"
+                "pelmora-other00000\t_adb-tls-pairing._tcp.\t192.168.1.70:37000\n"),
+            QJsonObject{{"args", QJsonArray{"connect", "192.168.1.64:40321"}},
+                        {"stdout", answer},
+                        {"delayMs", 200}}});
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    QVERIFY(openScreen(app, false));
+    // Only the phone adb does not list yet, and only connect services.
+    NetworkPhoneModel *phones = controller()->networkPhones();
+    QTRY_COMPARE(phones->rowCount(), 1);
+    QCOMPARE(phones->phones().first().address(), QStringLiteral("192.168.1.64:40321"));
+    QTRY_VERIFY(app.findByName("networkPhones"));
+    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    press(app, "networkConnect:192.168.1.64:40321");
+    QTRY_COMPARE(connectionCalls(box), (QList<QStringList>{{"connect", "192.168.1.64:40321"}}));
+    if (closes) {
+        QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+        QCOMPARE(notices.count(), 0);
+    } else {
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("Connection failed\nfailed to connect to '192.168.1.64:40321': "
+                                "Connection refused"));
+        QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+        QTRY_COMPARE(controller()->connectingAddress(), QString());
+    }
+    QVERIFY(hasLogLine(app, QStringLiteral("Connecting to 192.168.1.64:40321")));
+}
+
+void TestWifiConnect::closingStopsAskingTheNetwork()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box, {},
+                 QJsonArray{DoubleSandbox::rule(
+                     {"mdns", "check"}, "mdns daemon version [Openscreen discovery 0.0.0]\n")});
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    const auto asked = [&] {
+        int count = 0;
+        for (const QStringList &call : box.callsOf("adb"))
+            count += call == QStringList{"mdns", "services"} ? 1 : 0;
+        return count;
+    };
+    // Not asked before the screen opens.
+    QCOMPARE(asked(), 0);
+    QVERIFY(openScreen(app, false));
+    press(app, "pairQrTab");
+    QTRY_VERIFY(asked() >= 3); // about once a second while the code is shown
+    app.click(app.findByName("wifiBack"));
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QTRY_VERIFY(!controller());
+    const int atClose = asked();
+    QTest::qWait(2500); // two rounds' worth
+    QVERIFY(asked() <= atClose + 1);
 }
 
 QTEST_MAIN(TestWifiConnect)

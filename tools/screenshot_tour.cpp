@@ -145,6 +145,21 @@ int main(int argc, char *argv[])
             tour.waitRoute("/wifi_connect");
             QTest::qWait(800); // the video's first frames
             tour.shot(QStringLiteral("wifi_connect"));
+            // The pairing part, below the connect fields: with a code, then by QR code.
+            const auto scrollLeftPaneToEnd = [&] {
+                QQuickItem *pane = app.findByName(QStringLiteral("wifiLeftPane"));
+                QObject *flick = pane ? pane->property("contentItem").value<QObject *>() : nullptr;
+                if (flick)
+                    flick->setProperty("contentY",
+                                       std::max(0.0, flick->property("contentHeight").toReal() -
+                                                         flick->property("height").toReal()));
+            };
+            scrollLeftPaneToEnd();
+            tour.shot(QStringLiteral("wifi_connect_pairing"));
+            tour.press(QStringLiteral("pairQrTab"));
+            QTest::qWait(300);
+            scrollLeftPaneToEnd();
+            tour.shot(QStringLiteral("wifi_connect_qr"));
             tour.press(QStringLiteral("wifiBack"));
             tour.waitRoute("/index");
 

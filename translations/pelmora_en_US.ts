@@ -313,7 +313,7 @@
     </message>
     <message>
         <source>Method 1 description</source>
-        <translation>On your phone, open Settings → Developer options → Wireless debugging. Enable it, then enter the IP and port shown on your phone here.</translation>
+        <translation>On your phone, open Settings → Developer options → Wireless debugging. Enable it, then enter the IP and port shown on your phone here. The first time, pair this PC with the phone below: with a pairing code, or by QR code.</translation>
     </message>
     <message>
         <source>Method 2 description</source>
@@ -410,6 +410,110 @@
     <message>
         <source>Turn Off Screen in Dex Mode</source>
         <translation>Turn Off Screen in Dex Mode</translation>
+    </message>
+    <message>
+        <source>Pair a phone</source>
+        <translation>Pair a new phone (Android 11 or above)</translation>
+    </message>
+    <message>
+        <source>Pairing code</source>
+        <translation>Pairing code</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR code</translation>
+    </message>
+    <message>
+        <source>Pairing address</source>
+        <translation>IP address &amp; port</translation>
+    </message>
+    <message>
+        <source>Wi-Fi pairing code</source>
+        <translation>Wi‑Fi pairing code</translation>
+    </message>
+    <message>
+        <source>Pair</source>
+        <translation>Pair</translation>
+    </message>
+    <message>
+        <source>Paired</source>
+        <translation>Paired</translation>
+    </message>
+    <message>
+        <source>Paired notice</source>
+        <translation>Paired with %1. Now enter the port shown under “IP address &amp; port” on the phone’s Wireless debugging screen and press Connect.</translation>
+    </message>
+    <message>
+        <source>Paired with %1</source>
+        <translation>Paired with %1</translation>
+    </message>
+    <message>
+        <source>Pairing failed</source>
+        <translation>Pairing failed</translation>
+    </message>
+    <message>
+        <source>Pairing fields notice</source>
+        <translation>Enter the IP address &amp; port and the Wi‑Fi pairing code that your phone shows under “Pair device with pairing code”.</translation>
+    </message>
+    <message>
+        <source>This adb cannot pair</source>
+        <translation>This adb cannot pair</translation>
+    </message>
+    <message>
+        <source>Pairing unsupported notice</source>
+        <translation>This adb is older than version 30 and has no pair command. Install Android SDK Platform-Tools 30 or later (developer.android.com/tools/releases/platform-tools) and use its adb.</translation>
+    </message>
+    <message>
+        <source>QR pairing instruction</source>
+        <translation>On your phone: Developer options → Wireless debugging → Pair device with QR code</translation>
+    </message>
+    <message>
+        <source>Waiting for the phone to scan the code</source>
+        <translation>Waiting for the phone to scan the code…</translation>
+    </message>
+    <message>
+        <source>Pairing in progress</source>
+        <translation>Pairing…</translation>
+    </message>
+    <message>
+        <source>Connecting in progress</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>This code is no longer valid</source>
+        <translation>This code is no longer valid</translation>
+    </message>
+    <message>
+        <source>Show a new QR code</source>
+        <translation>Show a new QR code</translation>
+    </message>
+    <message>
+        <source>QR pairing timed out</source>
+        <translation>QR pairing timed out</translation>
+    </message>
+    <message>
+        <source>QR timeout notice</source>
+        <translation>No phone scanned the code within two minutes. Show a new QR code, or pair with a code instead.</translation>
+    </message>
+    <message>
+        <source>QR pairing unavailable</source>
+        <translation>QR pairing unavailable</translation>
+    </message>
+    <message>
+        <source>No mDNS notice</source>
+        <translation>This adb cannot find phones on the network (mDNS). Pair with a code instead: on your phone choose “Pair device with pairing code”.</translation>
+    </message>
+    <message>
+        <source>Pair with a code instead</source>
+        <translation>Try again, or pair with a code instead.</translation>
+    </message>
+    <message>
+        <source>Phones found on this network</source>
+        <translation>Phones found on this network</translation>
+    </message>
+    <message>
+        <source>Connection failed</source>
+        <translation>Connection failed</translation>
     </message>
 </context>
 </TS>

@@ -313,7 +313,7 @@
     </message>
     <message>
         <source>Method 1 description</source>
-        <translation>在手机上打开「设置 → 开发者选项 → 无线调试」并启用，然后在此处输入手机上显示的 IP 和端口。</translation>
+        <translation>在手机上打开「设置 → 开发者选项 → 无线调试」并启用，然后在此处输入手机上显示的 IP 和端口。首次连接前，请先在下方将此电脑与手机配对：使用配对码或二维码。</translation>
     </message>
     <message>
         <source>Method 2 description</source>
@@ -410,6 +410,110 @@
     <message>
         <source>Turn Off Screen in Dex Mode</source>
         <translation>桌面模式时熄灭手机屏幕</translation>
+    </message>
+    <message>
+        <source>Pair a phone</source>
+        <translation>配对新手机（Android 11 及以上）</translation>
+    </message>
+    <message>
+        <source>Pairing code</source>
+        <translation>配对码</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Pairing address</source>
+        <translation>IP 地址和端口</translation>
+    </message>
+    <message>
+        <source>Wi-Fi pairing code</source>
+        <translation>WLAN 配对码</translation>
+    </message>
+    <message>
+        <source>Pair</source>
+        <translation>配对</translation>
+    </message>
+    <message>
+        <source>Paired</source>
+        <translation>已配对</translation>
+    </message>
+    <message>
+        <source>Paired notice</source>
+        <translation>已与 %1 配对。请在手机“无线调试”页面的“IP 地址和端口”下找到端口，填入后点击“连接”。</translation>
+    </message>
+    <message>
+        <source>Paired with %1</source>
+        <translation>已与 %1 配对</translation>
+    </message>
+    <message>
+        <source>Pairing failed</source>
+        <translation>配对失败</translation>
+    </message>
+    <message>
+        <source>Pairing fields notice</source>
+        <translation>请输入手机在“使用配对码配对设备”中显示的 IP 地址和端口以及 WLAN 配对码。</translation>
+    </message>
+    <message>
+        <source>This adb cannot pair</source>
+        <translation>此 adb 无法配对</translation>
+    </message>
+    <message>
+        <source>Pairing unsupported notice</source>
+        <translation>此 adb 的版本低于 30，没有 pair 命令。请安装 Android SDK Platform-Tools 30 或更高版本（developer.android.com/tools/releases/platform-tools）并使用其中的 adb。</translation>
+    </message>
+    <message>
+        <source>QR pairing instruction</source>
+        <translation>在手机上：开发者选项 → 无线调试 → 使用二维码配对设备</translation>
+    </message>
+    <message>
+        <source>Waiting for the phone to scan the code</source>
+        <translation>正在等待手机扫描二维码…</translation>
+    </message>
+    <message>
+        <source>Pairing in progress</source>
+        <translation>正在配对…</translation>
+    </message>
+    <message>
+        <source>Connecting in progress</source>
+        <translation>正在连接…</translation>
+    </message>
+    <message>
+        <source>This code is no longer valid</source>
+        <translation>此二维码已失效</translation>
+    </message>
+    <message>
+        <source>Show a new QR code</source>
+        <translation>显示新的二维码</translation>
+    </message>
+    <message>
+        <source>QR pairing timed out</source>
+        <translation>二维码配对超时</translation>
+    </message>
+    <message>
+        <source>QR timeout notice</source>
+        <translation>两分钟内没有手机扫描二维码。请显示新的二维码，或改用配对码配对。</translation>
+    </message>
+    <message>
+        <source>QR pairing unavailable</source>
+        <translation>无法使用二维码配对</translation>
+    </message>
+    <message>
+        <source>No mDNS notice</source>
+        <translation>此 adb 无法在网络中发现手机 (mDNS)。请改用配对码：在手机上选择“使用配对码配对设备”。</translation>
+    </message>
+    <message>
+        <source>Pair with a code instead</source>
+        <translation>请重试，或改用配对码配对。</translation>
+    </message>
+    <message>
+        <source>Phones found on this network</source>
+        <translation>在此网络中发现的手机</translation>
+    </message>
+    <message>
+        <source>Connection failed</source>
+        <translation>连接失败</translation>
     </message>
 </context>
 </TS>

@@ -313,7 +313,7 @@
     </message>
     <message>
         <source>Method 1 description</source>
-        <translation>在手機上開啟「設定 → 開發人員選項 → 無線偵錯」並啟用，然後在此輸入手機上顯示的 IP 和連接埠。</translation>
+        <translation>在手機上開啟「設定 → 開發人員選項 → 無線偵錯」並啟用，然後在此輸入手機上顯示的 IP 和連接埠。首次連線前，請先在下方將此電腦與手機配對：使用配對碼或 QR 圖碼。</translation>
     </message>
     <message>
         <source>Method 2 description</source>
@@ -410,6 +410,110 @@
     <message>
         <source>Turn Off Screen in Dex Mode</source>
         <translation>Dex 模式時熄滅手機螢幕</translation>
+    </message>
+    <message>
+        <source>Pair a phone</source>
+        <translation>配對新手機（Android 11 以上）</translation>
+    </message>
+    <message>
+        <source>Pairing code</source>
+        <translation>配對碼</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR 圖碼</translation>
+    </message>
+    <message>
+        <source>Pairing address</source>
+        <translation>IP 位址和連接埠</translation>
+    </message>
+    <message>
+        <source>Wi-Fi pairing code</source>
+        <translation>Wi‑Fi 配對碼</translation>
+    </message>
+    <message>
+        <source>Pair</source>
+        <translation>配對</translation>
+    </message>
+    <message>
+        <source>Paired</source>
+        <translation>已配對</translation>
+    </message>
+    <message>
+        <source>Paired notice</source>
+        <translation>已與 %1 配對。請在手機「無線偵錯」頁面的「IP 位址和連接埠」下找到連接埠，填入後點選「連線」。</translation>
+    </message>
+    <message>
+        <source>Paired with %1</source>
+        <translation>已與 %1 配對</translation>
+    </message>
+    <message>
+        <source>Pairing failed</source>
+        <translation>配對失敗</translation>
+    </message>
+    <message>
+        <source>Pairing fields notice</source>
+        <translation>請輸入手機在「使用配對碼配對裝置」中顯示的 IP 位址和連接埠以及 Wi‑Fi 配對碼。</translation>
+    </message>
+    <message>
+        <source>This adb cannot pair</source>
+        <translation>此 adb 無法配對</translation>
+    </message>
+    <message>
+        <source>Pairing unsupported notice</source>
+        <translation>此 adb 的版本低於 30，沒有 pair 指令。請安裝 Android SDK Platform-Tools 30 或更新版本（developer.android.com/tools/releases/platform-tools）並使用其中的 adb。</translation>
+    </message>
+    <message>
+        <source>QR pairing instruction</source>
+        <translation>在手機上：開發人員選項 → 無線偵錯 → 使用 QR 圖碼配對裝置</translation>
+    </message>
+    <message>
+        <source>Waiting for the phone to scan the code</source>
+        <translation>正在等待手機掃描 QR 圖碼…</translation>
+    </message>
+    <message>
+        <source>Pairing in progress</source>
+        <translation>正在配對…</translation>
+    </message>
+    <message>
+        <source>Connecting in progress</source>
+        <translation>正在連線…</translation>
+    </message>
+    <message>
+        <source>This code is no longer valid</source>
+        <translation>此 QR 圖碼已失效</translation>
+    </message>
+    <message>
+        <source>Show a new QR code</source>
+        <translation>顯示新的 QR 圖碼</translation>
+    </message>
+    <message>
+        <source>QR pairing timed out</source>
+        <translation>QR 圖碼配對逾時</translation>
+    </message>
+    <message>
+        <source>QR timeout notice</source>
+        <translation>兩分鐘內沒有手機掃描 QR 圖碼。請顯示新的 QR 圖碼，或改用配對碼配對。</translation>
+    </message>
+    <message>
+        <source>QR pairing unavailable</source>
+        <translation>無法使用 QR 圖碼配對</translation>
+    </message>
+    <message>
+        <source>No mDNS notice</source>
+        <translation>此 adb 無法在網路中找到手機 (mDNS)。請改用配對碼：在手機上選擇「使用配對碼配對裝置」。</translation>
+    </message>
+    <message>
+        <source>Pair with a code instead</source>
+        <translation>請重試，或改用配對碼配對。</translation>
+    </message>
+    <message>
+        <source>Phones found on this network</source>
+        <translation>在此網路中找到的手機</translation>
+    </message>
+    <message>
+        <source>Connection failed</source>
+        <translation>連線失敗</translation>
     </message>
 </context>
 </TS>

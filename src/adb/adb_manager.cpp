@@ -417,3 +417,66 @@ QCoro::Task<QString> ADBManager::launchApp(QString serial)
         co_return QStringLiteral("Error: ") + run.error;
     co_return run.stdOut.trimmed();
 }
+
+// ---- Wireless debugging (Android 11+) ----
+
+QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList args,
+                                                     QStringList shownArgs)
+{
+    const QString prefix = QStringLiteral("ADB [") + label + u']';
+    Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(shownArgs));
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = args;
+    request.timeoutMs = timeoutMs;
+    const int limit = timeoutMs;
+    const ProcessResult run = co_await runProcess(request);
+    if (!run.started || run.timedOut || run.outputCapped) {
+        const QString error = run.timedOut
+                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
+                                  : run.errorString;
+        Logger::log(prefix + QStringLiteral(" failed: ") + error);
+        co_return _Run{false, error};
+    }
+    _Run result{true, {}, run.exitCode, local(run.standardOutput), local(run.standardError)};
+    Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
+                QStringLiteral(" stdout=\"") + _truncateForLog(result.stdOut) +
+                QStringLiteral("\" stderr=\"") + _truncateForLog(result.stdErr) + u'"');
+    co_return result;
+}
+
+QStringList ADBManager::_maskedPairArgs(const QStringList &args)
+{
+    QStringList shown = args;
+    // pair <address> <code>: the code is the third word.
+    if (shown.size() >= 3 && shown.at(0) == QStringLiteral("pair"))
+        shown[2] = QStringLiteral("******");
+    return shown;
+}
+
+QCoro::Task<AdbPairing> ADBManager::pairDevice(QString address, QString port, QString code)
+{
+    QStringList args{QStringLiteral("pair"), address + u':' + port, code};
+    const _Run run = co_await _runLogged(QStringLiteral("pair"), args, _maskedPairArgs(args));
+    if (!run.ok)
+        co_return AdbPairing{AdbPairing::Failed, run.error, {}};
+    co_return parsePairOutput(run.stdOut + u'\n' + run.stdErr, run.exitCode);
+}
+
+QCoro::Task<MdnsListing> ADBManager::checkMdns()
+{
+    QStringList args{QStringLiteral("mdns"), QStringLiteral("check")};
+    const _Run run = co_await _runLogged(QStringLiteral("mdns check"), args, args);
+    if (!run.ok)
+        co_return MdnsListing{MdnsListing::Failed, {}, run.error};
+    co_return parseMdnsCheck(run.stdOut + u'\n' + run.stdErr, run.exitCode);
+}
+
+QCoro::Task<MdnsListing> ADBManager::listMdnsServices()
+{
+    QStringList args{QStringLiteral("mdns"), QStringLiteral("services")};
+    const _Run run = co_await _runQuietly(args, QStringLiteral("Error listing mDNS services: "));
+    if (!run.ok)
+        co_return MdnsListing{MdnsListing::Failed, {}, run.error};
+    co_return parseMdnsServices(run.stdOut + u'\n' + run.stdErr, run.exitCode);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adb/adb_output.h"
+#include "adb/adb_pairing.h"
 #include "adb/connect_info.h"
 #include "utils/platform.h"
 
@@ -99,6 +100,18 @@ public:
     static QString _parseIpAddress(const QString &output) { return parseIpAddress(output); }
     static QString formatTimeout(int milliseconds);
 
+    // ---- Wireless debugging (Android 11+) ----
+    // Each under the runner's time-out; a run that failed or timed out is Failed with the reason.
+
+    // `adb pair <address>:<port> <code>`. Logged with the code masked.
+    QCoro::Task<AdbPairing> pairDevice(QString address, QString port, QString code);
+    // `adb mdns check`: Listed when adb can discover phones on the network.
+    QCoro::Task<MdnsListing> checkMdns();
+    // `adb mdns services`. Not logged when it works: it is polled every second or so.
+    QCoro::Task<MdnsListing> listMdnsServices();
+    // What the log shows of a pair command line: the code replaced by asterisks.
+    static QStringList _maskedPairArgs(const QStringList &args);
+
 private:
     struct _PackageCheck {
         QString label;
@@ -117,6 +130,9 @@ private:
     // One adb run under the time-out, without the runner's start and end lines: a failure (not
     // started, timed out) is reported through the debug print after `failurePrefix`.
     QCoro::Task<_Run> _runQuietly(QStringList args, QString failurePrefix);
+    // One adb run under the time-out with the runner's start and end lines, the command shown
+    // as `shownArgs` (so a secret can be left out of the log).
+    QCoro::Task<_Run> _runLogged(QString label, QStringList args, QStringList shownArgs);
 
     Platform _platform;
 };

@@ -51,6 +51,19 @@ RoutePage {
               && videoOutput.GraphicsInfo.api !== GraphicsInfo.Software
     }
 
+    // Paired: the keyboard goes to the emptied port field, for the phone's connect port.
+    Connections {
+        target: page.controller
+        function onConnectPortWanted() { portField.forceActiveFocus() }
+        // The QR code sits at the end of the left pane: bring it into view once it is laid out.
+        function onPairingMethodChanged() {
+            Qt.callLater(function() {
+                const flick = leftPane.contentItem
+                flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            })
+        }
+    }
+
     component MethodTab: AbstractButton {
         id: tab
         property string caption
@@ -105,6 +118,8 @@ RoutePage {
             width: page.sideBySide ? Math.round((body.width - 1) * 5 / 11) : body.width
             height: page.sideBySide ? body.height : leftColumn.implicitHeight + 48
             contentWidth: availableWidth
+            // The column sits 24 in from each edge; the end of the pane is its last control.
+            contentHeight: leftColumn.implicitHeight + 48
             clip: true
 
             ColumnLayout {
@@ -183,6 +198,190 @@ RoutePage {
                             if (page.controller)
                                 page.controller.connectTask()
                         }
+                    }
+                }
+
+                // Phones that advertise wireless debugging and are not listed yet.
+                ColumnLayout {
+                    objectName: "networkPhones"
+                    Layout.fillWidth: true
+                    spacing: 4
+                    visible: page.controller !== null && page.controller.networkPhones.count > 0
+                    Label {
+                        text: qsTranslate("Message", "Phones found on this network")
+                        font.bold: true
+                    }
+                    Repeater {
+                        model: page.controller ? page.controller.networkPhones : null
+                        delegate: RowLayout {
+                            id: phoneRow
+                            required property string name
+                            required property string address
+                            Layout.fillWidth: true
+                            spacing: 8
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: phoneRow.name
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    text: phoneRow.address
+                                    font.pointSize: 10
+                                    color: page.colors.outline
+                                }
+                            }
+                            Button {
+                                objectName: "networkConnect:" + phoneRow.address
+                                text: qsTranslate("Message", "Connect")
+                                flat: true
+                                enabled: page.controller.connectingAddress === ""
+                                Accessible.name: qsTranslate("Message", "Connect") + " " + phoneRow.address
+                                onClicked: page.controller.connectNetworkPhoneTask(phoneRow.address)
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: page.colors.outline
+                    opacity: 0.4
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTranslate("Message", "Pair a phone")
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    MethodTab {
+                        objectName: "pairCodeTab"
+                        caption: qsTranslate("Message", "Pairing code")
+                        selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                        onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithCode)
+                    }
+                    MethodTab {
+                        objectName: "pairQrTab"
+                        caption: qsTranslate("Message", "QR code")
+                        selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithQr
+                        onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithQr)
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "pairWithCode"
+                    Layout.fillWidth: true
+                    spacing: 16
+                    visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: qsTranslate("Message", "Pairing address")
+                            color: page.colors.onSurfaceVariant
+                        }
+                        TextField {
+                            id: pairAddressField
+                            objectName: "pairAddressField"
+                            Layout.fillWidth: true
+                            text: page.controller ? page.controller.pairAddress : ""
+                            placeholderText: "192.168.1.50:37123"
+                            Accessible.name: qsTranslate("Message", "Pairing address")
+                            onTextEdited: page.controller.pairAddress = text
+                            onAccepted: pairButton.clicked()
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: qsTranslate("Message", "Wi-Fi pairing code")
+                            color: page.colors.onSurfaceVariant
+                        }
+                        TextField {
+                            objectName: "pairCodeField"
+                            Layout.fillWidth: true
+                            text: page.controller ? page.controller.pairCode : ""
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            Accessible.name: qsTranslate("Message", "Wi-Fi pairing code")
+                            onTextEdited: page.controller.pairCode = text
+                            onAccepted: pairButton.clicked()
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Item { Layout.fillWidth: true }
+                        BusyIndicator {
+                            implicitWidth: 32
+                            implicitHeight: 32
+                            running: visible
+                            visible: page.controller !== null && page.controller.pairingBusy
+                        }
+                        Button {
+                            id: pairButton
+                            objectName: "pairButton"
+                            text: qsTranslate("Message", "Pair")
+                            enabled: page.controller !== null && !page.controller.pairingBusy
+                            onClicked: page.controller.pairWithCodeTask()
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "pairWithQr"
+                    Layout.fillWidth: true
+                    spacing: 12
+                    visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithQr
+                    readonly property int status: page.controller ? page.controller.qrStatus : WifiConnectController.Hidden
+
+                    Label {
+                        objectName: "qrInstruction"
+                        Layout.fillWidth: true
+                        text: qsTranslate("Message", "QR pairing instruction")
+                        wrapMode: Text.Wrap
+                    }
+                    // Black on white in either theme, quiet zone drawn in.
+                    QrCode {
+                        objectName: "pairingQr"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 232
+                        Layout.preferredHeight: 232
+                        text: page.controller ? page.controller.qrText : ""
+                        opacity: parent.status === WifiConnectController.Expired ? 0.15 : 1
+                    }
+                    Label {
+                        objectName: "qrStatus"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        color: page.colors.outline
+                        text: {
+                            switch (parent.status) {
+                            case WifiConnectController.Waiting:
+                                return qsTranslate("Message", "Waiting for the phone to scan the code")
+                            case WifiConnectController.Pairing:
+                                return qsTranslate("Message", "Pairing in progress")
+                            case WifiConnectController.Connecting:
+                                return qsTranslate("Message", "Connecting in progress")
+                            case WifiConnectController.Expired:
+                                return qsTranslate("Message", "This code is no longer valid")
+                            }
+                            return ""
+                        }
+                    }
+                    Button {
+                        objectName: "qrRenew"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: qsTranslate("Message", "Show a new QR code")
+                        visible: parent.status === WifiConnectController.Expired
+                        onClicked: page.controller.showQrCode()
                     }
                 }
             }

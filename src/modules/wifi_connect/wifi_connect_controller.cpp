@@ -1,8 +1,11 @@
 #include "wifi_connect_controller.h"
 
+#include "adb/adb_manager.h"
+#include "adb/mdns_watcher.h"
 #include "message/message.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
+#include "modules/wifi_connect/network_phone_model.h"
 #include "router/router.h"
 #include "utils/app_messenger.h"
 #include "utils/display_wake_lock.h"
@@ -14,12 +17,18 @@
 
 WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObject *parent)
     : Controller(parent), _arguments(arguments), _player(new QMediaPlayer(this)),
-      _audioOutput(new QAudioOutput(this)), _wakeLock(new DisplayWakeLock(this))
+      _audioOutput(new QAudioOutput(this)), _wakeLock(new DisplayWakeLock(this)),
+      _networkPhones(new NetworkPhoneModel(this))
 {
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _indexController = registry->find<IndexController>();
         _settingsController = registry->find<SettingsController>();
+        _adbManager = registry->find<ADBManager>();
     }
+    // A child: the network is asked only while the screen exists.
+    _mdnsWatcher = new MdnsWatcher(_adbManager, this);
+    QObject::connect(_mdnsWatcher, &MdnsWatcher::polled, this,
+                     &WifiConnectController::_refreshNetworkPhones);
     _player->setAudioOutput(_audioOutput);
     QObject::connect(_player, &QMediaPlayer::playbackStateChanged, this,
                      [this](QMediaPlayer::PlaybackState state) {
@@ -48,12 +57,16 @@ void WifiConnectController::onInit()
             setIpAddress(address);
     }
     _loadVideo(_selectedMethod);
+    _mdnsWatcher->setIntervalMs(idlePollMs);
+    _mdnsWatcher->start();
 }
 
 void WifiConnectController::onClose()
 {
     _player->stop();
     _wakeLock->setHeld(false);
+    _dropQrPairing();
+    _mdnsWatcher->stop();
 }
 
 void WifiConnectController::setIpAddress(const QString &text)
@@ -134,4 +147,254 @@ void WifiConnectController::_loadVideo(int method)
     _player->setSource(videoUrl(method, language));
     _player->setLoops(QMediaPlayer::Infinite);
     _player->play();
+}
+
+// ---- Pairing ----
+
+void WifiConnectController::selectPairingMethod(int method)
+{
+    if (method == _pairingMethod || (method != PairWithCode && method != PairWithQr))
+        return;
+    _pairingMethod = method;
+    Q_EMIT pairingMethodChanged();
+    if (method == PairWithQr)
+        showQrCode();
+    else
+        _dropQrPairing();
+}
+
+void WifiConnectController::setPairAddress(const QString &text)
+{
+    if (_pairAddress == text)
+        return;
+    _pairAddress = text;
+    Q_EMIT pairAddressChanged();
+}
+
+void WifiConnectController::setPairCode(const QString &text)
+{
+    if (_pairCode == text)
+        return;
+    _pairCode = text;
+    Q_EMIT pairCodeChanged();
+}
+
+void WifiConnectController::_setPairingBusy(bool busy)
+{
+    if (_pairingBusy == busy)
+        return;
+    _pairingBusy = busy;
+    Q_EMIT pairingBusyChanged();
+}
+
+void WifiConnectController::_readyForConnectPort(const QString &host)
+{
+    setIpAddress(host);
+    // The connect port differs from the pairing port and from 5555: the phone shows it under
+    // "IP address & port" on the Wireless debugging screen.
+    setPort(QString());
+    Q_EMIT connectPortWanted();
+}
+
+QCoro::Task<> WifiConnectController::pairWithCode()
+{
+    QString host;
+    QString port;
+    const QString code = _pairCode.trimmed();
+    if (!splitHostPort(_pairAddress, &host, &port) || code.isEmpty()) {
+        showAppSnackBar(trKey("Pairing failed"), trKey("Pairing fields notice"));
+        co_return;
+    }
+    QPointer<ADBManager> adb = _adbManager;
+    if (!adb || _pairingBusy)
+        co_return;
+    _setPairingBusy(true);
+    QPointer<WifiConnectController> self(this);
+    const QString target = host.contains(u':') ? u'[' + host + u']' : host;
+    const AdbPairing result = co_await adb->pairDevice(target, port, code);
+    switch (result.status) {
+    case AdbPairing::Paired:
+        showAppSnackBar(trKey("Paired"), trKey("Paired notice").arg(host));
+        break;
+    case AdbPairing::Unsupported:
+        showAppSnackBar(trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
+        break;
+    case AdbPairing::Failed:
+        showAppSnackBar(trKey("Pairing failed"), result.message);
+        break;
+    }
+    if (!self)
+        co_return;
+    _setPairingBusy(false);
+    if (result.paired()) {
+        setPairCode(QString());
+        _readyForConnectPort(host);
+    }
+}
+
+QCoro::QmlTask WifiConnectController::pairWithCodeTask()
+{
+    return pairWithCode();
+}
+
+QString WifiConnectController::qrText() const
+{
+    return _qrPairing ? _qrPairing->qrText() : QString();
+}
+
+WifiConnectController::QrStatus WifiConnectController::qrStatus() const
+{
+    if (!_qrPairing)
+        return QrStatus::Hidden;
+    switch (_qrPairing->state()) {
+    case QrPairing::State::Idle:
+    case QrPairing::State::Checking:
+    case QrPairing::State::WaitingForPhone:
+        return QrStatus::Waiting;
+    case QrPairing::State::Pairing:
+        return QrStatus::Pairing;
+    case QrPairing::State::WaitingForConnect:
+    case QrPairing::State::Connecting:
+        return QrStatus::Connecting;
+    case QrPairing::State::Done:
+        break;
+    }
+    return QrStatus::Expired;
+}
+
+void WifiConnectController::showQrCode()
+{
+    showQrCode(randomPairingServiceName(), randomPairingPassword());
+}
+
+void WifiConnectController::showQrCode(const QString &serviceName, const QString &password)
+{
+    _dropQrPairing();
+    auto *session = new QrPairing(_adbManager, _mdnsWatcher, serviceName, password, qrLimits, this);
+    session->isListed = [this](const QString &guid, const QString &address) {
+        return _isListed(guid, address);
+    };
+    _qrPairing = session;
+    QObject::connect(session, &QrPairing::stateChanged, this, &WifiConnectController::qrChanged);
+    QObject::connect(session, &QrPairing::paired, this, [](const QString &host) {
+        showAppSnackBar(trKey("Paired"), trKey("Paired with %1").arg(host));
+    });
+    QObject::connect(session, &QrPairing::finished, this, &WifiConnectController::_onQrFinished);
+    Logger::log(QStringLiteral("QR pairing: waiting for ") + serviceName);
+    Q_EMIT qrChanged();
+    session->start();
+}
+
+void WifiConnectController::_dropQrPairing()
+{
+    if (!_qrPairing)
+        return;
+    QrPairing *session = _qrPairing;
+    _qrPairing = nullptr;
+    session->disconnect(this);
+    session->cancel();
+    session->deleteLater();
+    Q_EMIT qrChanged();
+}
+
+void WifiConnectController::_onQrFinished()
+{
+    QrPairing *session = _qrPairing;
+    if (!session)
+        return;
+    Logger::log(QStringLiteral("QR pairing ended: ") +
+                QString::fromLatin1(
+                    QMetaEnum::fromType<QrPairing::Outcome>().valueToKey(int(session->outcome()))) +
+                (session->message().isEmpty() ? QString() : u' ' + session->message()));
+    switch (session->outcome()) {
+    case QrPairing::Outcome::None:
+        break;
+    case QrPairing::Outcome::Connected:
+        // Like a connect from the fields: the home page shows the phone at its next poll.
+        if (Router *router = Router::instance())
+            router->back();
+        return;
+    case QrPairing::Outcome::PairedOnly:
+        _readyForConnectPort(session->pairedHost());
+        showAppSnackBar(trKey("Paired"), trKey("Paired notice").arg(session->pairedHost()));
+        break;
+    case QrPairing::Outcome::ConnectFailed:
+        setIpAddress(session->connectService().host);
+        setPort(session->connectService().port);
+        showAppSnackBar(trKey("Connection failed"), session->message());
+        break;
+    case QrPairing::Outcome::PairingFailed:
+        showAppSnackBar(trKey("Pairing failed"),
+                        session->message() + u'\n' + trKey("Pair with a code instead"));
+        break;
+    case QrPairing::Outcome::PairingUnsupported:
+        showAppSnackBar(trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
+        break;
+    case QrPairing::Outcome::NoMdns:
+        // QR pairing cannot work with this adb: the code form is what is left.
+        showAppSnackBar(trKey("QR pairing unavailable"), trKey("No mDNS notice"));
+        _pairingMethod = PairWithCode;
+        Q_EMIT pairingMethodChanged();
+        _dropQrPairing();
+        return;
+    case QrPairing::Outcome::TimedOut:
+        showAppSnackBar(trKey("QR pairing timed out"), trKey("QR timeout notice"));
+        break;
+    }
+    Q_EMIT qrChanged();
+}
+
+bool WifiConnectController::_isListed(const QString &guid, const QString &address) const
+{
+    if (!_indexController)
+        return false;
+    for (const ConnectInfo &device : _indexController->devices()) {
+        if (!address.isEmpty() && device.serial == address)
+            return true;
+        // adb's own mDNS connection: "adb-<guid>._adb-tls-connect._tcp".
+        if (!guid.isEmpty() && device.serial.startsWith(guid))
+            return true;
+    }
+    return false;
+}
+
+void WifiConnectController::_refreshNetworkPhones()
+{
+    QList<MdnsService> phones;
+    for (const MdnsService &service :
+         servicesOfType(_mdnsWatcher->services(), QString::fromLatin1(mdnsConnectType))) {
+        if (!_isListed(service.instance, service.address()))
+            phones << service;
+    }
+    _networkPhones->setPhones(phones);
+}
+
+QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
+{
+    QString host;
+    QString port;
+    QPointer<IndexController> index = _indexController;
+    if (!splitHostPort(address, &host, &port) || !index || !_connectingAddress.isEmpty())
+        co_return;
+    _connectingAddress = address;
+    Q_EMIT connectingAddressChanged();
+    Logger::log(trKey("Connecting to ") + address);
+    QPointer<WifiConnectController> self(this);
+    const QString target = host.contains(u':') ? u'[' + host + u']' : host;
+    const AdbConnection result = co_await index->connectWifi(target, port, std::nullopt);
+    if (!result.succeeded())
+        showAppSnackBar(trKey("Connection failed"), result.message);
+    if (!self)
+        co_return;
+    _connectingAddress.clear();
+    Q_EMIT connectingAddressChanged();
+    if (result.succeeded()) {
+        if (Router *router = Router::instance())
+            router->back();
+    }
+}
+
+QCoro::QmlTask WifiConnectController::connectNetworkPhoneTask(const QString &address)
+{
+    return connectNetworkPhone(address);
 }

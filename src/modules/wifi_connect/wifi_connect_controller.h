@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adb/connect_info.h"
+#include "adb/qr_pairing.h"
 #include "utils/service_registry.h"
 
 #include <QMediaPlayer>
@@ -14,8 +15,11 @@
 
 #include <optional>
 
+class ADBManager;
 class DisplayWakeLock;
 class IndexController;
+class MdnsWatcher;
+class NetworkPhoneModel;
 class QAudioOutput;
 
 class SettingsController;
@@ -30,7 +34,24 @@ class WifiConnectController : public Controller {
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY portChanged)
     Q_PROPERTY(int selectedMethod READ selectedMethod NOTIFY selectedMethodChanged)
     Q_PROPERTY(QMediaPlayer *player READ player CONSTANT)
+    // Pairing (Android 11+ wireless debugging), with a code or by QR code.
+    Q_PROPERTY(int pairingMethod READ pairingMethod NOTIFY pairingMethodChanged)
+    Q_PROPERTY(QString pairAddress READ pairAddress WRITE setPairAddress NOTIFY pairAddressChanged)
+    Q_PROPERTY(QString pairCode READ pairCode WRITE setPairCode NOTIFY pairCodeChanged)
+    Q_PROPERTY(bool pairingBusy READ pairingBusy NOTIFY pairingBusyChanged)
+    Q_PROPERTY(QString qrText READ qrText NOTIFY qrChanged)
+    Q_PROPERTY(QrStatus qrStatus READ qrStatus NOTIFY qrChanged)
+    // Phones that advertise wireless debugging and are not in the device list yet.
+    Q_PROPERTY(NetworkPhoneModel *networkPhones READ networkPhones CONSTANT)
+    Q_PROPERTY(QString connectingAddress READ connectingAddress NOTIFY connectingAddressChanged)
 public:
+    enum PairingMethod { PairWithCode = 1, PairWithQr = 2 };
+    Q_ENUM(PairingMethod)
+    // What the QR pane shows: nothing yet, the code while waiting for a scan, progress, or
+    // that the code is no longer valid (time-out or a failure).
+    enum class QrStatus { Hidden, Waiting, Pairing, Connecting, Expired };
+    Q_ENUM(QrStatus)
+
     // arguments: the route's; a ConnectInfo under "device" is the USB device to switch over.
     explicit WifiConnectController(const QVariantMap &arguments, QObject *parent = nullptr);
     ~WifiConnectController() override;
@@ -53,6 +74,40 @@ public:
     Q_INVOKABLE QCoro::QmlTask connectTask();
     Q_INVOKABLE void selectMethod(int method);
 
+    int pairingMethod() const { return _pairingMethod; }
+    // Switching to the QR code shows a new code at once; switching away drops it.
+    Q_INVOKABLE void selectPairingMethod(int method);
+    QString pairAddress() const { return _pairAddress; }
+    void setPairAddress(const QString &text);
+    QString pairCode() const { return _pairCode; }
+    void setPairCode(const QString &text);
+    bool pairingBusy() const { return _pairingBusy; }
+
+    // `adb pair` with the address, port and code the phone shows under "Pair device with
+    // pairing code". Paired: the address goes to the connect field and the port is emptied
+    // for the connect port; otherwise a notice says why.
+    QCoro::Task<> pairWithCode();
+    Q_INVOKABLE QCoro::QmlTask pairWithCodeTask();
+
+    QString qrText() const;
+    QrStatus qrStatus() const;
+    // A new service name and password, and the wait for the phone that scans them.
+    Q_INVOKABLE void showQrCode();
+    // The same with a given name and password (tests).
+    void showQrCode(const QString &serviceName, const QString &password);
+    QrPairing *qrPairing() const { return _qrPairing; }
+    QrPairingLimits qrLimits;
+
+    NetworkPhoneModel *networkPhones() const { return _networkPhones; }
+    MdnsWatcher *mdnsWatcher() const { return _mdnsWatcher; }
+    // Waits between two questions about the network while no QR code is shown.
+    int idlePollMs = 3000;
+    QString connectingAddress() const { return _connectingAddress; }
+    // Connects to a phone of networkPhones ("192.168.1.5:37123"); closes the screen when adb
+    // connects, else a notice gives adb's reason.
+    QCoro::Task<> connectNetworkPhone(QString address);
+    Q_INVOKABLE QCoro::QmlTask connectNetworkPhoneTask(const QString &address);
+
     // The packaged tutorial video of a method, in Chinese for either Chinese script, else English.
     static QUrl videoUrl(int method, const QString &languageCode);
 
@@ -60,13 +115,29 @@ Q_SIGNALS:
     void ipAddressChanged();
     void portChanged();
     void selectedMethodChanged();
+    void pairingMethodChanged();
+    void pairAddressChanged();
+    void pairCodeChanged();
+    void pairingBusyChanged();
+    void qrChanged();
+    void connectingAddressChanged();
+    // Paired: the page moves the keyboard to the emptied port field.
+    void connectPortWanted();
 
 private:
     void _loadVideo(int method);
+    void _setPairingBusy(bool busy);
+    void _dropQrPairing();
+    void _onQrFinished();
+    void _refreshNetworkPhones();
+    // Paired at `host`: the connect fields wait for the phone's connect port.
+    void _readyForConnectPort(const QString &host);
+    bool _isListed(const QString &guid, const QString &address) const;
 
     QVariantMap _arguments;
     QPointer<IndexController> _indexController;
     QPointer<SettingsController> _settingsController;
+    QPointer<ADBManager> _adbManager;
     QString _ipAddress;
     QString _port = QStringLiteral("5555");
     std::optional<ConnectInfo> _device;
@@ -74,4 +145,12 @@ private:
     QMediaPlayer *_player;
     QAudioOutput *_audioOutput;
     DisplayWakeLock *_wakeLock;
+    int _pairingMethod = PairWithCode;
+    QString _pairAddress;
+    QString _pairCode;
+    bool _pairingBusy = false;
+    MdnsWatcher *_mdnsWatcher;
+    NetworkPhoneModel *_networkPhones;
+    QPointer<QrPairing> _qrPairing;
+    QString _connectingAddress;
 };
