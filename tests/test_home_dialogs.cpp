@@ -92,8 +92,8 @@ bool TestHomeDialogs::startApp(AppHarness &app, const QByteArray &store)
     if (!app.start() || !app.waitForRoute(QStringLiteral("/index")))
         return false;
     // Let the splash's hand-over transition end.
-    QTest::qWait(300);
-    return true;
+    QQuickItem *stack = app.findByName(QStringLiteral("pageStack"));
+    return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 3000);
 }
 
 QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const ConnectInfo &info)

@@ -22,10 +22,6 @@ void noPhones(DoubleSandbox &box)
     box.applyToCurrentProcess();
 }
 
-QString screenshotDir()
-{
-    return qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-}
 } // namespace
 
 // The two-page tutorial: its step rules, its pages, its links and how it ends.
@@ -171,32 +167,20 @@ void TestTutorial::looksInEachLanguage_data()
 {
     QTest::addColumn<QByteArray>("store");
     QTest::addColumn<QString>("next");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("English") << QByteArray("{}") << "Next"
-                             << "en";
-    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})") << QStringLiteral("下一步")
-                             << "zh";
+    QTest::newRow("English") << QByteArray("{}") << "Next";
+    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})") << QStringLiteral("下一步");
 }
 
 void TestTutorial::looksInEachLanguage()
 {
     QFETCH(QByteArray, store);
     QFETCH(QString, next);
-    QFETCH(QString, name);
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     noPhones(box);
     AppHarness app(box);
     QVERIFY(startApp(app, store));
     QVERIFY(openTutorial(app));
     QCOMPARE(app.findByName("tutorialNext")->property("text").toString(), next);
-    if (screenshotDir().isEmpty())
-        return;
-    QTest::qWait(300);
-    QVERIFY(app.screenshot(screenshotDir() + QStringLiteral("/tutorial_1_") + name + ".png"));
-    app.click(app.findByName("tutorialNext"));
-    QTRY_VERIFY(app.findByName("tutorialStep2"));
-    QTest::qWait(300);
-    QVERIFY(app.screenshot(screenshotDir() + QStringLiteral("/tutorial_2_") + name + ".png"));
 }
 
 QTEST_MAIN(TestTutorial)

@@ -50,11 +50,6 @@ void phoneByCable(DoubleSandbox &box, const QJsonArray &connectAnswers = {},
     box.applyToCurrentProcess();
 }
 
-QString screenshotDir()
-{
-    return qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-}
-
 bool hasLogLine(const AppHarness &app, const QString &text)
 {
     const QStringList lines = app.logLines();
@@ -424,35 +419,20 @@ void TestWifiConnect::looksInEachLanguage_data()
 {
     QTest::addColumn<QByteArray>("store");
     QTest::addColumn<QString>("connectText");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("English") << QByteArray("{}") << "Connect"
-                             << "en";
-    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})") << QStringLiteral("连接")
-                             << "zh";
+    QTest::newRow("English") << QByteArray("{}") << "Connect";
+    QTest::newRow("Chinese") << QByteArray(R"({"language": "zh_CN"})") << QStringLiteral("连接");
 }
 
 void TestWifiConnect::looksInEachLanguage()
 {
     QFETCH(QByteArray, store);
     QFETCH(QString, connectText);
-    QFETCH(QString, name);
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     phoneByCable(box);
     AppHarness app(box);
     QVERIFY(startApp(app, store));
     QVERIFY(openScreen(app, true));
     QCOMPARE(app.findByName("wifiConnect")->property("text").toString(), connectText);
-    if (screenshotDir().isEmpty())
-        return;
-    QTest::qWait(1500); // the slide-up transition, and a frame of the video
-    QVERIFY(
-        app.screenshot(screenshotDir() + QStringLiteral("/wifi_connect_wide_") + name + ".png"));
-    app.window()->setMinimumSize(QSize(600, 400));
-    app.window()->resize(700, 900);
-    QTRY_COMPARE(app.findByName("WifiConnectPage")->width(), 700.0);
-    QTest::qWait(300);
-    QVERIFY(
-        app.screenshot(screenshotDir() + QStringLiteral("/wifi_connect_stacked_") + name + ".png"));
 }
 
 void TestWifiConnect::failedConnectKeepsTheScreen_data()
