@@ -1,11 +1,13 @@
 #include "themes/desktop_appearance.h"
 
+#include "private_session_bus.h"
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QProcess>
+
 #include <QtTest>
 
 namespace {
@@ -63,23 +65,16 @@ private:
     void announce(const QString &nameSpace, const QString &key, uint value);
     void roundTrip();
 
-    QProcess _bus;
+    PrivateSessionBus _bus;
     FakePortalSettings _portal;
 };
 
 void TestDesktopAppearance::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    if (!PrivateSessionBus::available())
         QSKIP("dbus-daemon is not installed");
-    _bus.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1")});
-    QVERIFY(_bus.waitForStarted());
-    QTRY_VERIFY(_bus.canReadLine());
-    const QString address = QString::fromUtf8(_bus.readLine()).trimmed();
-    QVERIFY(address.startsWith(QStringLiteral("unix:")));
-    // Before anything asks for the session bus, which Qt connects to once.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    const QString address = _bus.start();
+    QVERIFY(!address.isEmpty());
 
     QDBusConnection portal = QDBusConnection::connectToBus(address, QStringLiteral("fake-portal"));
     QVERIFY(portal.isConnected());
@@ -90,10 +85,6 @@ void TestDesktopAppearance::initTestCase()
 void TestDesktopAppearance::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-    if (_bus.state() != QProcess::NotRunning) {
-        _bus.kill();
-        _bus.waitForFinished();
-    }
 }
 
 void TestDesktopAppearance::init()

@@ -1,7 +1,9 @@
 #include "utils/display_wake_lock.h"
 
+#include "private_session_bus.h"
 #include <QDBusConnection>
 #include <QProcess>
+
 #include <QtTest>
 
 // Stands in for the desktop's screen saver service and records what it was asked.
@@ -33,23 +35,16 @@ private Q_SLOTS:
     void destroyedWhileHeldReleases();
 
 private:
-    QProcess _bus;
+    PrivateSessionBus _bus;
     FakeScreenSaver _saver;
 };
 
 void TestDisplayWakeLock::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    if (!PrivateSessionBus::available())
         QSKIP("dbus-daemon is not installed");
-    _bus.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1")});
-    QVERIFY(_bus.waitForStarted());
-    QTRY_VERIFY(_bus.canReadLine());
-    const QString address = QString::fromUtf8(_bus.readLine()).trimmed();
-    QVERIFY(address.startsWith(QStringLiteral("unix:")));
-    // Before anything asks for the session bus, which Qt connects to once.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    const QString address = _bus.start();
+    QVERIFY(!address.isEmpty());
 
     QDBusConnection service =
         QDBusConnection::connectToBus(address, QStringLiteral("fake-screensaver"));
@@ -63,10 +58,6 @@ void TestDisplayWakeLock::initTestCase()
 void TestDisplayWakeLock::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-screensaver"));
-    if (_bus.state() != QProcess::NotRunning) {
-        _bus.kill();
-        _bus.waitForFinished();
-    }
 }
 
 void TestDisplayWakeLock::holdsAndReleases()
