@@ -48,13 +48,13 @@ int emitListing(qint64 bytes)
 
 void measure(const char *label, qint64 cap)
 {
-    ProcessSpec spec;
-    spec.program = QCoreApplication::applicationFilePath();
-    spec.arguments = {QStringLiteral("--emit"), QString::number(floodBytes)};
-    spec.maxOutputBytes = cap;
+    ProcessSpec request;
+    request.program = QCoreApplication::applicationFilePath();
+    request.arguments = {QStringLiteral("--emit"), QString::number(floodBytes)};
+    request.maxOutputBytes = cap;
     QElapsedTimer timer;
     timer.start();
-    const ProcessResult result = QCoro::waitFor(runProcess(spec));
+    const ProcessResult result = QCoro::waitFor(runProcess(request));
     const qint64 readMs = timer.elapsed();
     // What the device poll does with the output next.
     const qsizetype devices =

@@ -33,14 +33,14 @@ ProcessResult TestProcessRunner::run(const QJsonObject &response, qint64 maxOutp
     QJsonObject rule = response;
     rule.insert("args", QJsonArray{"devices", "-l"});
     _box->setScenario(QJsonObject{{"adb", QJsonArray{rule}}});
-    ProcessSpec spec;
-    spec.program = _adb;
-    spec.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
-    spec.environment = _box->environment();
+    ProcessSpec request;
+    request.program = _adb;
+    request.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
+    request.environment = _box->environment();
     // Only a safety net: a run the cap should end but does not would otherwise hang the test.
-    spec.timeoutMs = 60000;
-    spec.maxOutputBytes = maxOutputBytes;
-    return QCoro::waitFor(runProcess(spec));
+    request.timeoutMs = 60000;
+    request.maxOutputBytes = maxOutputBytes;
+    return QCoro::waitFor(runProcess(request));
 }
 
 namespace {
