@@ -193,7 +193,7 @@ void TestQrPairing::pairIsBoundedByTheTimeout()
     QVERIFY2(result.message.startsWith(QStringLiteral("timed out after")),
              qPrintable(result.message));
     QVERIFY(_bridge->logLines().contains(
-        QStringLiteral("ADB [pair] failed: timed out after 0:00:00.300000")));
+        QStringLiteral("ADB [pair] failed: ADB [pair] timed out after 0:00:00.300000")));
 }
 
 void TestQrPairing::watcherKeepsTheLastListingThroughAFailure()

@@ -75,8 +75,17 @@ QString ADBManager::_truncateForLog(const QString &text)
 QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString label,
                                                                         QStringList args)
 {
+    const _Run run = co_await _runLogged(label, args, args);
+    if (!run.ok)
+        co_return std::nullopt;
+    co_return AdbCommandResult{run.exitCode, run.stdOut};
+}
+
+QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList args,
+                                                     QStringList shownArgs)
+{
     const QString prefix = QStringLiteral("ADB [") + label + u']';
-    Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(args));
+    Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(shownArgs));
 
     ProcessSpec request;
     request.program = adbPath;
@@ -86,24 +95,24 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
     const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(request);
 
-    QString failure;
-    if (!run.started)
-        failure = run.errorString;
-    else if (run.timedOut)
-        failure = prefix + QStringLiteral(" timed out after ") + formatTimeout(limit);
-    else if (run.outputCapped)
-        failure = run.errorString;
     // A child ended by a signal still ends the run: its exit code is reported like any other.
-    if (!failure.isNull()) {
-        Logger::log(prefix + QStringLiteral(" failed: ") + failure);
-        co_return std::nullopt;
+    if (!run.started || run.timedOut || run.outputCapped) {
+        const QString error = run.timedOut
+                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
+                                  : run.errorString;
+        Logger::log(prefix + QStringLiteral(" failed: ") +
+                    (run.timedOut ? prefix + u' ' + error : error));
+        co_return _Run{false, error};
     }
 
-    AdbCommandResult result{run.exitCode, QString::fromUtf8(run.standardOutput)};
+    _Run result{true,
+                {},
+                run.exitCode,
+                QString::fromUtf8(run.standardOutput),
+                QString::fromUtf8(run.standardError)};
     Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
                 QStringLiteral(" stdout=\"") + _truncateForLog(result.stdOut) +
-                QStringLiteral("\" stderr=\"") +
-                _truncateForLog(QString::fromUtf8(run.standardError)) + u'"');
+                QStringLiteral("\" stderr=\"") + _truncateForLog(result.stdErr) + u'"');
     co_return result;
 }
 
@@ -419,31 +428,6 @@ QCoro::Task<QString> ADBManager::launchApp(QString serial)
 }
 
 // ---- Wireless debugging (Android 11+) ----
-
-QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList args,
-                                                     QStringList shownArgs)
-{
-    const QString prefix = QStringLiteral("ADB [") + label + u']';
-    Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(shownArgs));
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = args;
-    request.timeoutMs = timeoutMs;
-    const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(request);
-    if (!run.started || run.timedOut || run.outputCapped) {
-        const QString error = run.timedOut
-                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
-                                  : run.errorString;
-        Logger::log(prefix + QStringLiteral(" failed: ") + error);
-        co_return _Run{false, error};
-    }
-    _Run result{true, {}, run.exitCode, local(run.standardOutput), local(run.standardError)};
-    Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
-                QStringLiteral(" stdout=\"") + _truncateForLog(result.stdOut) +
-                QStringLiteral("\" stderr=\"") + _truncateForLog(result.stdErr) + u'"');
-    co_return result;
-}
 
 QStringList ADBManager::_maskedPairArgs(const QStringList &args)
 {
