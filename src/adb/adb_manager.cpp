@@ -81,25 +81,34 @@ QCoro::Task<std::optional<AdbCommandResult>> ADBManager::_runAdbCommand(QString 
     co_return AdbCommandResult{run.exitCode, run.stdOut};
 }
 
+ProcessSpec ADBManager::_request(const QStringList &args) const
+{
+    ProcessSpec request;
+    request.program = adbPath;
+    request.arguments = args;
+    request.timeoutMs = timeoutMs;
+    return request;
+}
+
+QString ADBManager::_failureOf(const ProcessResult &run, int limitMs)
+{
+    // A child ended by a signal still ends the run: its exit code is reported like any other.
+    if (run.timedOut)
+        return QStringLiteral("timed out after ") + formatTimeout(limitMs);
+    if (!run.started || run.outputCapped)
+        return run.errorString;
+    return QString();
+}
+
 QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList args,
                                                      QStringList shownArgs)
 {
     const QString prefix = QStringLiteral("ADB [") + label + u']';
     Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(shownArgs));
-
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = args;
-    request.timeoutMs = timeoutMs;
     // Nothing of this object is touched once the wait has begun.
     const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(request);
-
-    // A child ended by a signal still ends the run: its exit code is reported like any other.
-    if (!run.started || run.timedOut || run.outputCapped) {
-        const QString error = run.timedOut
-                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
-                                  : run.errorString;
+    const ProcessResult run = co_await runProcess(_request(args));
+    if (const QString error = _failureOf(run, limit); !error.isNull()) {
         Logger::log(prefix + QStringLiteral(" failed: ") +
                     (run.timedOut ? prefix + u' ' + error : error));
         co_return _Run{false, error};
@@ -118,16 +127,9 @@ QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList 
 
 QCoro::Task<ADBManager::_Run> ADBManager::_runQuietly(QStringList args, QString failurePrefix)
 {
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = args;
-    request.timeoutMs = timeoutMs;
     const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(request);
-    if (!run.started || run.timedOut || run.outputCapped) {
-        const QString error = run.timedOut
-                                  ? QStringLiteral("timed out after ") + formatTimeout(limit)
-                                  : run.errorString;
+    const ProcessResult run = co_await runProcess(_request(args));
+    if (const QString error = _failureOf(run, limit); !error.isNull()) {
         debugPrint(failurePrefix + error);
         co_return _Run{false, error};
     }
@@ -146,12 +148,9 @@ QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command
 
 QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInfo()
 {
-    ProcessSpec request;
-    request.program = adbPath;
-    request.arguments = {QStringLiteral("devices"), QStringLiteral("-l")};
-    request.timeoutMs = timeoutMs;
     const int limit = timeoutMs;
-    const ProcessResult run = co_await runProcess(request);
+    const QStringList args{QStringLiteral("devices"), QStringLiteral("-l")};
+    const ProcessResult run = co_await runProcess(_request(args));
     if (!run.started) {
         debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
         co_return QList<ConnectInfo>();
@@ -178,23 +177,14 @@ QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
         {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ifconfig"),
          QStringLiteral("wlan0")},
     };
-    const QString program = adbPath;
-    const int limit = timeoutMs;
+    const QString failurePrefix =
+        QStringLiteral("Error getting IP address for serial [") + serial + QStringLiteral("]: ");
     QString address;
     for (const QStringList &args : attempts) {
-        ProcessSpec request;
-        request.program = program;
-        request.arguments = args;
-        request.timeoutMs = limit;
-        const ProcessResult run = co_await runProcess(request);
-        if (!run.started || run.timedOut) {
-            debugPrint(QStringLiteral("Error getting IP address for serial [") + serial +
-                       QStringLiteral("]: ") +
-                       (run.timedOut ? QStringLiteral("timed out after ") + formatTimeout(limit)
-                                     : run.errorString));
+        const _Run run = co_await _runQuietly(args, failurePrefix);
+        if (!run.ok)
             co_return QString();
-        }
-        address = parseIpAddress(local(run.standardOutput));
+        address = parseIpAddress(run.stdOut);
         if (!address.isEmpty())
             break;
     }

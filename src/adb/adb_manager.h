@@ -4,6 +4,7 @@
 #include "adb/adb_pairing.h"
 #include "adb/connect_info.h"
 #include "utils/platform.h"
+#include "utils/process_runner.h"
 
 #include <QList>
 #include <QMap>
@@ -133,6 +134,9 @@ private:
     // One adb run under the time-out with the runner's start and end lines, the command shown
     // as `shownArgs` (so a secret can be left out of the log).
     QCoro::Task<_Run> _runLogged(QString label, QStringList args, QStringList shownArgs);
+    ProcessSpec _request(const QStringList &args) const;
+    // Why a run gave no answer: not started, timed out or past the output cap; null when it did.
+    static QString _failureOf(const ProcessResult &run, int limitMs);
 
     Platform _platform;
 };

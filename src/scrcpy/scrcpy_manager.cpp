@@ -107,12 +107,11 @@ OutputSink loggingSink(std::shared_ptr<QByteArray> tail)
 }
 } // namespace
 
-ExitSink ScrcpyManager::_exitWatcher(const QString &serial,
-                                     std::shared_ptr<QByteArray> output) const
+ExitSink ScrcpyManager::_exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output)
 {
     QElapsedTimer clock;
     clock.start();
-    QPointer<const ScrcpyManager> self(this);
+    QPointer<ScrcpyManager> self(this);
     const int window = earlyExitMs;
     return [self, serial, output, clock, window](int exitCode) {
         // A cast that ran for a while ended by the user's choice or the phone's: not followed.
@@ -120,7 +119,7 @@ ExitSink ScrcpyManager::_exitWatcher(const QString &serial,
             return;
         const QString reason = castFailureReason(QString::fromUtf8(*output));
         Logger::log(QStringLiteral("scrcpy stopped with code %1: %2").arg(exitCode).arg(reason));
-        Q_EMIT const_cast<ScrcpyManager *>(self.data())->castFailed(serial, reason);
+        Q_EMIT self->castFailed(serial, reason);
     };
 }
 

@@ -72,7 +72,7 @@ public:
     static EncoderList _parseEncoderList(const QString &text) { return parseEncoderList(text); }
 
 private:
-    ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output) const;
+    ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output);
 
     Platform _platform;
     std::optional<ScrcpyReadiness> _readiness;

@@ -24,3 +24,9 @@ QCoro::Task<> thenOn(Receiver *receiver, QCoro::Task<T> task, Then then)
             std::invoke(then, guard.data(), std::move(result));
     }
 }
+
+// A task that is already done, for an action that has nothing to wait for.
+inline QCoro::Task<> doneTask()
+{
+    co_return;
+}

@@ -290,7 +290,7 @@ QCoro::Task<> IndexController::fetchEncoders(QString serial)
     setVideoEncoder(_storage ? _storage->readText(videoEncoderKey(serial)) : std::nullopt);
     setAudioEncoder(_storage ? _storage->readText(audioEncoderKey(serial)) : std::nullopt);
     if (!_scrcpyManager)
-        return []() -> QCoro::Task<> { co_return; }();
+        return doneTask();
     return thenOn(this, _scrcpyManager->listEncoders(serial),
                   [serial](IndexController *self, const EncoderList &list) {
                       Logger::log(list.toString());
@@ -437,21 +437,21 @@ QCoro::Task<> IndexController::screenCastPressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction())
         return trackBusy(&_screenCastsRunning, cast(*device, CastMode::ScreenCast));
-    return []() -> QCoro::Task<> { co_return; }();
+    return doneTask();
 }
 
 QCoro::Task<> IndexController::controlOnlyPressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction())
         return trackBusy(&_controlOnlyCastsRunning, cast(*device, CastMode::ControlOnly));
-    return []() -> QCoro::Task<> { co_return; }();
+    return doneTask();
 }
 
 QCoro::Task<> IndexController::dexPressed()
 {
     const std::optional<ConnectInfo> device = deviceForAction();
     if (!device)
-        return []() -> QCoro::Task<> { co_return; }();
+        return doneTask();
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
         const bool dexable = co_await self->isDexable(device);
