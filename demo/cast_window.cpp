@@ -2,6 +2,7 @@
 // was asked to do, and scrcpy-like lines on its output (they reach the program's log).
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QTime>
 #include <QTimer>
@@ -26,8 +27,38 @@ public:
         setTitle(QStringLiteral("%1 (demo cast)").arg(_serial));
         resize(300, 560);
         auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] { update(); });
+        connect(timer, &QTimer::timeout, this, [this] {
+            update();
+            checkPhone();
+        });
         timer->start(1000);
+    }
+
+    // Like scrcpy, the cast ends with code 2 when its phone goes away (the demo's Wi-Fi phone
+    // drops now and then).
+    void checkPhone()
+    {
+        const QString adb = qEnvironmentVariable("ADB");
+        if (adb.isEmpty() || _asking)
+            return;
+        _asking = true;
+        auto *ask = new QProcess(this);
+        connect(ask, &QProcess::finished, this, [this, ask](int code) {
+            _asking = false;
+            ask->deleteLater();
+            if (code == 0)
+                return;
+            std::printf("ERROR: Device disconnected\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(2);
+        });
+        connect(ask, &QProcess::errorOccurred, this, [this, ask](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                _asking = false;
+                ask->deleteLater();
+            }
+        });
+        ask->start(adb, {QStringLiteral("-s"), _serial, QStringLiteral("get-state")});
     }
 
 protected:
@@ -59,6 +90,7 @@ private:
     QStringList _args;
     QString _serial;
     QString _mode;
+    bool _asking = false;
 };
 } // namespace
 
@@ -71,6 +103,7 @@ int main(int argc, char *argv[])
     CastWindow window(args);
     window.show();
     const int code = app.exec();
-    std::printf("INFO: Demo cast window closed\n");
+    if (code == 0)
+        std::printf("INFO: Demo cast window closed\n");
     return code;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts Pelmora Desktop among simulated phones: no device, adb or scrcpy needed.
 # Four phones: a Galaxy S24 Ultra (Android 15, companion app running), a Pixel 7 (Android 14,
-# app installed but not running, goes unauthorized after 45 s), a OnePlus 12 over Wi-Fi, and a
+# app installed but not running, goes unauthorized after 45 s), a OnePlus 12 over Wi-Fi (drops for 10 s
+# once a minute from 50 s on, and comes back), and a
 # Xiaomi 14 without the app that appears after 8 s. Settings and the log stay in the sandbox.
 # Wi-Fi connect screen: a Pixel 8 advertises wireless debugging at 192.168.1.64:40321, and
 # pairing with a code works for 192.168.1.64:37123 with the code 482913 (any other is refused).

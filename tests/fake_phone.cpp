@@ -210,16 +210,26 @@ void FakePhone::send(Connection &connection, quint32 command, quint32 arg0, quin
     connection.socket->write(header + payload);
 }
 
-void FakePhone::restart(quint16 extraPort)
+void FakePhone::goAway()
 {
-    // Like adbd after "tcpip": every link drops (after what was written reaches adb), the
-    // ports refuse connections for a while, then the daemon is back, also on the new port.
     QList<QTcpSocket *> sockets;
     for (const auto &connection : _connections)
         sockets << connection->socket;
     for (QTcpSocket *socket : sockets)
         socket->disconnectFromHost();
     _servers.clear();
+}
+
+bool FakePhone::comeBack()
+{
+    return listenAll();
+}
+
+void FakePhone::restart(quint16 extraPort)
+{
+    // Like adbd after "tcpip": every link drops (after what was written reaches adb), the
+    // ports refuse connections for a while, then the daemon is back, also on the new port.
+    goAway();
     if (extraPort != 0 && !_ports.contains(extraPort))
         _ports << extraPort;
     QTimer::singleShot(restartDelayMs, this, [this] {

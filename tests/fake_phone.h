@@ -40,6 +40,10 @@ public:
     quint16 listen(quint16 port = 0);
     QList<quint16> ports() const { return _ports; }
     bool isListening() const;
+    // The phone leaves the network: every link drops and its ports refuse connections until
+    // comeBack() listens on them again.
+    void goAway();
+    bool comeBack();
     // Services adb opened, in order ("shell:getprop ro.product.model", "tcpip:40123").
     QStringList services() const { return _services; }
 

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void displayMetrics_data();
     void displayMetrics();
     void packageListings();
+    void deviceStates_data();
+    void deviceStates();
 };
 
 void TestAdbOutput::connect_data()
@@ -129,6 +131,32 @@ void TestAdbOutput::packageListings()
     QVERIFY(!dumpsysHasPackage("  Package [com.tessvane.masterX] (3f2a):\n", id));
     QVERIFY(processListContains("u0_a1 101 com.tessvane.core:i\n", "com.tessvane.core:i"));
     QVERIFY(!processListContains("u0_a1 100 com.tessvane.master\n", "com.tessvane.core:i"));
+}
+
+using StateMap = QMap<QString, QString>;
+
+void TestAdbOutput::deviceStates_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<StateMap>("states");
+    QTest::newRow("header only") << "List of devices attached\n\n" << StateMap{};
+    QTest::newRow("offline Wi-Fi row kept")
+        << "List of devices attached\n192.168.1.57:5555      offline transport_id:3\n"
+           "R58M123ABC             device usb:1-4 model:SM_A525F transport_id:1\n\n"
+        << StateMap{{"192.168.1.57:5555", "offline"}, {"R58M123ABC", "device"}};
+    QTest::newRow("daemon notices and CR LF")
+        << "* daemon not running; starting now at tcp:5037\r\n* daemon started successfully\r\n"
+           "List of devices attached\r\nemulator-5554\tunauthorized\r\n\r\n"
+        << StateMap{{"emulator-5554", "unauthorized"}};
+    QTest::newRow("two tokens are a row here") << "R58M123ABC recovery\n"
+                                               << StateMap{{"R58M123ABC", "recovery"}};
+}
+
+void TestAdbOutput::deviceStates()
+{
+    QFETCH(QString, output);
+    QFETCH(StateMap, states);
+    QCOMPARE(parseDeviceStates(output), states);
 }
 
 QTEST_GUILESS_MAIN(TestAdbOutput)

@@ -2,7 +2,9 @@
 #include "log_capture.h"
 
 #include "adb/adb_manager.h"
+#include "adb/remembered_phones.h"
 #include "adb/wifi_connection.h"
+#include "adb/wifi_reconnector.h"
 #include "utils/process_runner.h"
 
 #include <QCoroTask>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void tcpipRestartsThePhone();
     void wifiConnectWaitsForTheRestart_data();
     void wifiConnectWaitsForTheRestart();
+    void droppedWifiPhoneComesBack_data();
+    void droppedWifiPhoneComesBack();
 
 private:
     // The rows of the listing that belong to this test's phones (another program may have put
@@ -284,6 +288,75 @@ void TestRealAdb::wifiConnectWaitsForTheRestart()
              qPrintable(attempts.first()));
     if (result.succeeded())
         QCOMPARE(result.message, QStringLiteral("connected to 127.0.0.1:%1").arg(wifiPort));
+}
+
+void TestRealAdb::droppedWifiPhoneComesBack_data()
+{
+    QTest::addColumn<int>("awayMs");
+    QTest::addColumn<bool>("throughOurConnect");
+    // adb keeps a dropped network phone listed offline for about a minute and retries by
+    // itself; after that the row is gone and only a connect brings the phone back.
+    QTest::newRow("away 5 s: adb's own retry") << 5000 << false;
+    QTest::newRow("away 70 s: our connect") << 70000 << true;
+}
+
+void TestRealAdb::droppedWifiPhoneComesBack()
+{
+    QFETCH(int, awayMs);
+    QFETCH(bool, throughOurConnect);
+    FakePhone phone;
+    phone.model = "CPH2581";
+    const QString serial = connectedPhone(phone);
+    QVERIFY(!serial.isEmpty());
+    QTemporaryDir folder;
+    RememberedPhones phones(folder.filePath(QStringLiteral("devices.json")));
+    WifiReconnector reconnector(_adb.get(), &phones);
+    reconnector.schedule.pausesMs = {500, 1000, 2000};
+    QSignalSpy back(&reconnector, &WifiReconnector::phoneBack);
+    // As the home screen's poll does, once a second.
+    const auto poll = [&]() -> QString {
+        const std::optional<DeviceListing> listing = QCoro::waitFor(_adb->listDevices());
+        if (!listing)
+            return QStringLiteral("(no answer)");
+        reconnector.onListing(listing->devices, listing->states);
+        return listing->states.value(serial);
+    };
+    QCOMPARE(poll(), QStringLiteral("device"));
+    QVERIFY(phones.find(serial).has_value());
+    const qsizetype logged = logMessages(_home.path()).size();
+
+    phone.goAway();
+    QElapsedTimer away;
+    away.start();
+    QStringList states;
+    while (away.elapsed() < awayMs) {
+        const QString state = poll();
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+        QTest::qWait(1000);
+    }
+    QVERIFY2(states.contains(QStringLiteral("offline")), qPrintable(states.join(u',')));
+    QVERIFY(reconnector.isReconnecting(serial));
+    QVERIFY(phone.comeBack());
+    QElapsedTimer returned;
+    returned.start();
+    while (back.isEmpty() && returned.elapsed() < 60000) {
+        poll();
+        QTest::qWait(250);
+    }
+    QCOMPARE(back.size(), 1);
+    qInfo("%s: usable again %.1f s after the phone returned", QTest::currentDataTag(),
+          returned.elapsed() / 1000.0);
+    const QStringList attempts = logMessages(_home.path())
+                                     .mid(logged)
+                                     .filter(QStringLiteral("Wi-Fi reconnect ") + serial);
+    if (throughOurConnect) {
+        QVERIFY2(states.contains(QString()), qPrintable(states.join(u',')));
+        QVERIFY(!attempts.isEmpty());
+    } else {
+        QVERIFY2(attempts.isEmpty(), qPrintable(attempts.join(u'\n')));
+    }
+    QVERIFY(QCoro::waitFor(_adb->disconnectToDevice(serial)).succeeded());
 }
 
 QTEST_GUILESS_MAIN(TestRealAdb)

@@ -515,5 +515,65 @@
         <source>Connection failed</source>
         <translation>Connection failed</translation>
     </message>
+    <message>
+        <source>Reconnected</source>
+        <translation>Reconnected</translation>
+    </message>
+    <message>
+        <source>%1 is back on Wi-Fi</source>
+        <translation>%1 is back on Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Not reconnected</source>
+        <translation>Not reconnected</translation>
+    </message>
+    <message>
+        <source>%1 did not come back on Wi-Fi within 10 minutes</source>
+        <translation>%1 did not come back on Wi-Fi within 10 minutes</translation>
+    </message>
+    <message>
+        <source>Cast resumed</source>
+        <translation>Cast resumed</translation>
+    </message>
+    <message>
+        <source>%1 is casting again</source>
+        <translation>%1 is casting again</translation>
+    </message>
+    <message>
+        <source>Already casting</source>
+        <translation>Already casting</translation>
+    </message>
+    <message>
+        <source>%1 is already casting in this mode</source>
+        <translation>%1 is already casting in this mode</translation>
+    </message>
+    <message>
+        <source>Casting</source>
+        <translation>Casting</translation>
+    </message>
+    <message>
+        <source>Stop casting</source>
+        <translation>Stop casting</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Reconnecting…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Forget</translation>
+    </message>
+    <message>
+        <source>Reconnect Wi-Fi phones automatically</source>
+        <translation>Reconnect Wi-Fi phones automatically</translation>
+    </message>
+    <message>
+        <source>Resume casts after a reconnect</source>
+        <translation>Resume casts after a reconnect</translation>
+    </message>
 </context>
 </TS>

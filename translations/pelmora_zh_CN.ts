@@ -515,5 +515,65 @@
         <source>Connection failed</source>
         <translation>连接失败</translation>
     </message>
+    <message>
+        <source>Reconnected</source>
+        <translation>已重新连接</translation>
+    </message>
+    <message>
+        <source>%1 is back on Wi-Fi</source>
+        <translation>%1 已通过 Wi-Fi 重新连接</translation>
+    </message>
+    <message>
+        <source>Not reconnected</source>
+        <translation>未能重新连接</translation>
+    </message>
+    <message>
+        <source>%1 did not come back on Wi-Fi within 10 minutes</source>
+        <translation>%1 在 10 分钟内未能通过 Wi-Fi 重新连接</translation>
+    </message>
+    <message>
+        <source>Cast resumed</source>
+        <translation>投屏已恢复</translation>
+    </message>
+    <message>
+        <source>%1 is casting again</source>
+        <translation>%1 已恢复投屏</translation>
+    </message>
+    <message>
+        <source>Already casting</source>
+        <translation>正在投屏</translation>
+    </message>
+    <message>
+        <source>%1 is already casting in this mode</source>
+        <translation>%1 已在以此模式投屏</translation>
+    </message>
+    <message>
+        <source>Casting</source>
+        <translation>投屏中</translation>
+    </message>
+    <message>
+        <source>Stop casting</source>
+        <translation>停止投屏</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>正在重新连接…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>忘记</translation>
+    </message>
+    <message>
+        <source>Reconnect Wi-Fi phones automatically</source>
+        <translation>自动重新连接 Wi-Fi 手机</translation>
+    </message>
+    <message>
+        <source>Resume casts after a reconnect</source>
+        <translation>重新连接后恢复投屏</translation>
+    </message>
 </context>
 </TS>

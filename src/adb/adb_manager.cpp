@@ -148,12 +148,20 @@ QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command
 
 QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInfo()
 {
+    const std::optional<DeviceListing> listing = co_await listDevices();
+    if (!listing)
+        co_return std::nullopt;
+    co_return listing->devices;
+}
+
+QCoro::Task<std::optional<DeviceListing>> ADBManager::listDevices()
+{
     const int limit = timeoutMs;
     const QStringList args{QStringLiteral("devices"), QStringLiteral("-l")};
     const ProcessResult run = co_await runProcess(_request(args));
     if (!run.started) {
         debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
-        co_return QList<ConnectInfo>();
+        co_return DeviceListing();
     }
     if (run.timedOut) {
         debugPrint(
@@ -166,7 +174,8 @@ QCoro::Task<std::optional<QList<ConnectInfo>>> ADBManager::getDetailedDevicesInf
         debugPrint(QStringLiteral("Error fetching detailed devices info: ") + run.errorString);
         co_return std::nullopt;
     }
-    co_return parseDevicesOutput(local(run.standardOutput));
+    const QString output = local(run.standardOutput);
+    co_return DeviceListing{parseDevicesOutput(output), parseDeviceStates(output)};
 }
 
 QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)

@@ -23,6 +23,12 @@ struct AdbCommandResult {
     QString stdOut; // whole standard output, UTF-8 with malformed bytes replaced
 };
 
+// One `adb devices -l`: the rows that can be used or authorised, and every row's state.
+struct DeviceListing {
+    QList<ConnectInfo> devices;
+    QMap<QString, QString> states;
+};
+
 // The one wrapper around adb. Every operation absorbs its failures and answers with a neutral
 // value; the reason goes to the debug print or the log.
 class ADBManager : public QObject {
@@ -42,6 +48,8 @@ public:
     // Device discovery. nullopt only when adb did not answer in time (the caller keeps what it
     // had); a missing adb gives an empty list.
     QCoro::Task<std::optional<QList<ConnectInfo>>> getDetailedDevicesInfo();
+    // The same listing with every row's state, offline ones included.
+    QCoro::Task<std::optional<DeviceListing>> listDevices();
     QCoro::Task<QString> getDeviceIpAddress(QString serial);
 
     // One shell command line on the device; its trimmed output or an error text.

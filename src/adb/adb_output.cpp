@@ -66,6 +66,25 @@ QList<ConnectInfo> parseDevicesOutput(const QString &output)
     return devices;
 }
 
+QMap<QString, QString> parseDeviceStates(const QString &output)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    QMap<QString, QString> states;
+    for (const QString &line : output.split(lineBreak())) {
+        const QStringList tokens = line.trimmed().split(whitespace, Qt::SkipEmptyParts);
+        // The header and the daemon's notices ("* daemon started successfully") are not rows.
+        if (tokens.size() < 2 || tokens.at(0) == u"List" || tokens.at(0).startsWith(u'*'))
+            continue;
+        states.insert(tokens.at(0), tokens.at(1));
+    }
+    return states;
+}
+
+bool isAddressSerial(const QString &serial)
+{
+    return addressSerial().match(serial).hasMatch();
+}
+
 QString extractModel(const QStringList &tokens)
 {
     for (const QString &token : tokens) {

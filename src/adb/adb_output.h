@@ -11,6 +11,11 @@
 
 // `adb devices -l`: the devices that can be used or authorised, in adb's order.
 QList<ConnectInfo> parseDevicesOutput(const QString &output);
+// Every row's serial and state as adb printed them ("device", "offline", "unauthorized"…),
+// offline rows included: a Wi-Fi phone that dropped stays listed as offline while adb retries.
+QMap<QString, QString> parseDeviceStates(const QString &output);
+// "192.168.1.23:5555": a phone connected over the network by address and port.
+bool isAddressSerial(const QString &serial);
 // The value of the "model:" token, or "unknown".
 QString extractModel(const QStringList &tokens);
 // The first IPv4 address after "inet " (`ip addr show` or `ifconfig`), or the empty text.

@@ -44,13 +44,14 @@ QCoro::Task<> DeviceMonitor::poll()
         co_return;
     QPointer<DeviceMonitor> self(this);
     const quint64 poll = ++_pollsStarted;
-    const std::optional<QList<ConnectInfo>> listed = co_await _adb->getDetailedDevicesInfo();
+    const std::optional<DeviceListing> listed = co_await _adb->listDevices();
     // A listing that timed out keeps what we had; one that started before the listing applied
     // last is older news and is dropped.
     if (!self || !listed || poll < _pollApplied)
         co_return;
     _pollApplied = poll;
-    _devices.setDevices(*listed);
+    _devices.setDevices(listed->devices);
+    _states = listed->states;
     Q_EMIT listApplied();
     if (devices().isEmpty()) {
         Q_EMIT pollFinished();

@@ -4,6 +4,7 @@
 #include "adb/device_list_model.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -24,6 +25,8 @@ public:
 
     DeviceListModel *model() { return &_devices; }
     const QList<ConnectInfo> &devices() const { return _devices.devices(); }
+    // Every row of the latest listing and its state, offline rows included.
+    const QMap<QString, QString> &states() const { return _states; }
     // The first address found for a device stays for the rest of the run.
     QString deviceIp(const QString &serial) const { return _deviceIps.value(serial); }
     QVariantMap deviceIpsMap() const;
@@ -48,6 +51,7 @@ private:
 
     QPointer<ADBManager> _adb;
     DeviceListModel _devices;
+    QMap<QString, QString> _states;
     QHash<QString, QString> _deviceIps;
     QStringList _ipOrder; // insertion order, for the log line
     QSet<QString> _lookupsRunning;

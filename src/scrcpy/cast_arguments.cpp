@@ -107,3 +107,14 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
     args << QStringLiteral("--disable-screensaver") << QStringLiteral("--shortcut-mod=ralt");
     return args;
 }
+
+CastMode castModeOf(const QStringList &arguments)
+{
+    if (arguments.contains(QStringLiteral("--no-video")))
+        return CastMode::ControlOnly;
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--new-display")))
+            return CastMode::Dex;
+    }
+    return CastMode::ScreenCast;
+}

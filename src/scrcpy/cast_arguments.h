@@ -30,3 +30,6 @@ int castNumber(double stored);
 QStringList castArguments(const CastSettings &settings, CastMode mode,
                           const std::optional<QString> &videoEncoder,
                           const std::optional<QString> &audioEncoder, const DexDisplay &dex = {});
+
+// The mode a composed argument list casts in: no video is control only, a new display is Dex.
+CastMode castModeOf(const QStringList &arguments);

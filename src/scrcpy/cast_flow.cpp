@@ -66,14 +66,16 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
         adb->runCompanionScript(device, ADBManager::CompanionScript::Activate);
 
     DexDisplay dex;
-    if (request.mode == CastMode::Dex) {
+    if (request.mode == CastMode::Dex && !request.arguments) {
         dex.width = co_await dexWidth(adb, serial, castNumber(request.settings.resolution));
         dex.height =
             dexDisplayHeight(dex.width, request.windowSize ? request.windowSize() : QSize());
         dex.dpi = dexDisplayDensity(dex.width, dex.height);
     }
-    const QStringList args = castArguments(request.settings, request.mode, request.videoEncoder,
-                                           request.audioEncoder, dex);
+    const QStringList args =
+        request.arguments ? *request.arguments
+                          : castArguments(request.settings, request.mode, request.videoEncoder,
+                                          request.audioEncoder, dex);
     if (scrcpy)
         co_await scrcpy->startScrcpy(serial, args);
     co_return CastOutcome::Started;

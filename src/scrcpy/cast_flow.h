@@ -23,6 +23,8 @@ struct CastRequest {
     std::optional<QString> audioEncoder;
     // The window's size in physical pixels, asked when a Dex display is sized.
     std::function<QSize()> windowSize;
+    // A cast started again after its phone came back keeps the arguments it had.
+    std::optional<QStringList> arguments;
 };
 
 enum class CastOutcome {

@@ -123,6 +123,54 @@ ExitSink ScrcpyManager::_exitWatcher(const QString &serial, std::shared_ptr<QByt
     };
 }
 
+ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit)
+{
+    QPointer<ScrcpyManager> self(this);
+    return [self, cast, earlyExit](int exitCode) {
+        earlyExit(exitCode);
+        if (!self)
+            return;
+        for (qsizetype i = 0; i < self->_running.size(); ++i) {
+            if (self->_running.at(i).cast.id == cast.id) {
+                self->_running.removeAt(i);
+                break;
+            }
+        }
+        Logger::log(QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.serial).arg(exitCode));
+        Q_EMIT self->castEnded(cast, exitCode);
+    };
+}
+
+void ScrcpyManager::_track(const RunningCast &cast, QPointer<QProcess> child)
+{
+    // A child that ended before this turn of the event loop has already been reported.
+    if (!child || child->state() == QProcess::NotRunning)
+        return;
+    _running.append({cast, child});
+    Q_EMIT castStarted(cast);
+}
+
+QList<RunningCast> ScrcpyManager::runningCasts() const
+{
+    QList<RunningCast> casts;
+    for (const _Tracked &tracked : _running)
+        casts << tracked.cast;
+    return casts;
+}
+
+bool ScrcpyManager::stopCast(quint64 id)
+{
+    for (const _Tracked &tracked : std::as_const(_running)) {
+        if (tracked.cast.id != id || !tracked.child)
+            continue;
+        Logger::log(QStringLiteral("Stopping the cast of ") + tracked.cast.serial);
+        // The child's end is reported by its watcher, like any other end.
+        tracked.child->kill();
+        return true;
+    }
+    return false;
+}
+
 QCoro::Task<ScrcpyReadiness> ScrcpyManager::ensureReady()
 {
     // A copy: QCoro's co_return moves from what it is given, and the member must stay whole.
@@ -167,7 +215,16 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     direct.environment = environment;
     QString error;
     auto tail = std::make_shared<QByteArray>();
-    if (co_await startProcess(direct, loggingSink(tail), &error, _exitWatcher(serial, tail)))
+    const RunningCast cast{++_lastCastId, serial, arguments};
+    QPointer<ScrcpyManager> self(this);
+    QPointer<QProcess> child;
+    if (co_await startProcess(direct, loggingSink(tail), &error,
+                              _castWatcher(cast, _exitWatcher(serial, tail)), &child)) {
+        if (self)
+            self->_track(cast, child);
+        co_return;
+    }
+    if (!self)
         co_return;
     debugPrint(QStringLiteral("Error starting scrcpy: ") + error);
 
@@ -188,7 +245,10 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     viaInterpreter.environment = environment;
     error.clear();
     // The interpreter's own complaint (scrcpy not found) arrives as output and is logged.
+    // Stopping such a cast ends the interpreter; scrcpy itself may outlive it.
     if (!co_await startProcess(viaInterpreter, loggingSink(tail), &error,
-                               _exitWatcher(serial, tail)))
+                               _castWatcher(cast, _exitWatcher(serial, tail)), &child))
         Logger::log(failurePrefix + error);
+    else if (self)
+        self->_track(cast, child);
 }

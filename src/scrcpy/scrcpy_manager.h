@@ -6,7 +6,9 @@
 #include "utils/process_runner.h"
 
 #include <QMap>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,15 @@
 #include <memory>
 #include <optional>
 
-// The one place that starts scrcpy. It keeps no handle of what it starts.
+// A cast that scrcpy is running.
+struct RunningCast {
+    quint64 id = 0;
+    QString serial;
+    QStringList arguments; // as composed, without "-s" and the serial
+};
+
+// The one place that starts scrcpy. It knows which casts run, so that one can be stopped or
+// started again with the same arguments; it never stops one by itself.
 class ScrcpyManager : public QObject {
     Q_OBJECT
 public:
@@ -60,9 +70,17 @@ public:
     // A cast that ends with a non-zero code this soon after its start is reported.
     int earlyExitMs = 10000;
 
+    // The casts running now, oldest first.
+    QList<RunningCast> runningCasts() const;
+    // Ends that cast's scrcpy child only. False when it is no longer running.
+    bool stopCast(quint64 id);
+
 Q_SIGNALS:
     // scrcpy stopped soon after it started; `reason` is its own last error line.
     void castFailed(const QString &serial, const QString &reason);
+    void castStarted(const RunningCast &cast);
+    // exitCode is scrcpy's: 0 closed by the person, 1 could not start, 2 the device went away.
+    void castEnded(const RunningCast &cast, int exitCode);
 
 public:
     // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
@@ -73,6 +91,16 @@ public:
 
 private:
     ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output);
+    // Follows one started cast until its child ends.
+    ExitSink _castWatcher(const RunningCast &cast, ExitSink earlyExit);
+    void _track(const RunningCast &cast, QPointer<QProcess> child);
+
+    struct _Tracked {
+        RunningCast cast;
+        QPointer<QProcess> child;
+    };
+    QList<_Tracked> _running;
+    quint64 _lastCastId = 0;
 
     Platform _platform;
     std::optional<ScrcpyReadiness> _readiness;

@@ -16,8 +16,8 @@ namespace {
 KeyValueStore *currentStore = nullptr;
 }
 
-KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
-    : QObject(parent), _filePath(filePath), _writer(new QThreadPool(this))
+KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent, const QString &name)
+    : QObject(parent), _filePath(filePath), _name(name), _writer(new QThreadPool(this))
 {
     _writer->setMaxThreadCount(1);
     load();
@@ -83,15 +83,15 @@ void KeyValueStore::keepAside(const QString &reason)
         aside = stem + u'-' + QString::number(n);
     QFile file(_filePath);
     if (file.rename(aside)) {
-        debugPrint(QStringLiteral("Settings file is unusable, starting empty: %1; kept as %2")
-                       .arg(reason, aside));
+        debugPrint(QStringLiteral("%1 is unusable, starting empty: %2; kept as %3")
+                       .arg(_name, reason, aside));
         return;
     }
     _memoryOnly = true;
-    debugPrint(QStringLiteral("Settings file is unusable (%1) and could not be moved aside (%2); "
-                              "settings are kept in memory only for this run so that %3 is not "
+    debugPrint(QStringLiteral("%1 is unusable (%2) and could not be moved aside (%3); "
+                              "changes are kept in memory only for this run so that %4 is not "
                               "overwritten")
-                   .arg(reason, file.errorString(), _filePath));
+                   .arg(_name, reason, file.errorString(), _filePath));
 }
 
 QJsonValue KeyValueStore::read(const QString &key) const
@@ -153,15 +153,15 @@ void KeyValueStore::flushNow()
     _flushScheduled = false;
     const QByteArray bytes = QJsonDocument(_data).toJson(QJsonDocument::Indented);
     const QString path = _filePath;
-    _writer->start([path, bytes] {
+    const QString name = _name;
+    _writer->start([path, bytes, name] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         // Written beside the file and renamed over it: a crash mid-write leaves the old file
         // whole.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
             !file.commit()) {
-            Logger::log(QStringLiteral("Settings file could not be written: ") +
-                        file.errorString());
+            Logger::log(name + QStringLiteral(" could not be written: ") + file.errorString());
         }
     });
 }

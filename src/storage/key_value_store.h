@@ -15,7 +15,9 @@ class QThreadPool;
 class KeyValueStore : public QObject {
     Q_OBJECT
 public:
-    explicit KeyValueStore(const QString &filePath, QObject *parent = nullptr);
+    // `name` is how messages about the file call it ("Settings file").
+    explicit KeyValueStore(const QString &filePath, QObject *parent = nullptr,
+                           const QString &name = QStringLiteral("Settings file"));
     ~KeyValueStore() override;
 
     // The store every part of the application uses; set by start-up (or a test).
@@ -54,6 +56,7 @@ private:
     void flushNow();
 
     QString _filePath;
+    QString _name;
     QJsonObject _data;
     QThreadPool *_writer;
     bool _flushScheduled = false;

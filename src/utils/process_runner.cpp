@@ -208,7 +208,7 @@ void stopRunningProcesses()
 }
 
 QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error,
-                               ExitSink onExit)
+                               ExitSink onExit, QPointer<QProcess> *child)
 {
     // The child is deliberately not owned by anything that dies with the caller: a cast runs
     // until its window is closed, and its output keeps reaching the log meanwhile.
@@ -238,6 +238,8 @@ QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString
         process->deleteLater();
         co_return false;
     }
+    if (child)
+        *child = process;
     co_return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,9 @@ void stopRunningProcesses();
 // long as it lives. Completes once the child has started (true) or failed to start (false, with
 // the reason in *error).
 // onExit, when given, hears the child's exit code once it has ended (a crash counts as its code).
+// child, when given, is set to the started child, so that its owner can end it later; it turns
+// null once the child has ended.
 using OutputSink = std::function<void(const QByteArray &chunk)>;
 using ExitSink = std::function<void(int exitCode)>;
 QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString *error,
-                               ExitSink onExit = {});
+                               ExitSink onExit = {}, QPointer<QProcess> *child = nullptr);

@@ -135,7 +135,15 @@ QStringList toStringList(const QJsonValue &value)
     return list;
 }
 
-bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT0)
+// A flag is a file "<name>.flag" beside the scenario: calls can set it and later rules can
+// depend on it, so a phone can come back because a connect was sent, not at a fixed time.
+QString flagPath(const QDir &scenarioDir, const QJsonValue &name)
+{
+    return scenarioDir.absoluteFilePath(name.toString() + QStringLiteral(".flag"));
+}
+
+bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT0,
+                 const QDir &scenarioDir)
 {
     if (rule.contains(QLatin1String("args")) &&
         toStringList(rule.value(QLatin1String("args"))) != args)
@@ -155,6 +163,17 @@ bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT
         }
     }
 
+    if (rule.contains(QLatin1String("ifFlag")) &&
+        !QFileInfo::exists(flagPath(scenarioDir, rule.value(QLatin1String("ifFlag")))))
+        return false;
+    if (rule.contains(QLatin1String("unlessFlag")) &&
+        QFileInfo::exists(flagPath(scenarioDir, rule.value(QLatin1String("unlessFlag")))))
+        return false;
+
+    // A repeating clock: the windows below then recur every period.
+    const qint64 period = qint64(rule.value(QLatin1String("periodMs")).toDouble());
+    if (period > 0)
+        sinceT0 %= period;
     if (rule.contains(QLatin1String("activeFromMs")) &&
         sinceT0 < qint64(rule.value(QLatin1String("activeFromMs")).toDouble()))
         return false;
@@ -246,7 +265,8 @@ int main(int argc, char **argv)
     for (const QString &listName : {tool, QStringLiteral("*")}) {
         const QJsonArray rules = tools.value(listName).toArray();
         for (int i = 0; i < rules.size(); ++i) {
-            if (ruleMatches(rules.at(i).toObject(), args, now - t0)) {
+            if (ruleMatches(rules.at(i).toObject(), args, now - t0,
+                            QDir(scenarioInfo.absolutePath()))) {
                 matchedList = listName;
                 matchedIndex = i;
                 rule = rules.at(i).toObject();
@@ -307,6 +327,13 @@ int main(int argc, char **argv)
     const QJsonArray responses = rule.value(QLatin1String("responses")).toArray();
     if (!responses.isEmpty())
         response = responses.at(qMin(earlierCalls, int(responses.size()) - 1)).toObject();
+
+    const QDir scenarioDir(scenarioInfo.absolutePath());
+    if (response.contains(QLatin1String("setFlag")))
+        QFile(flagPath(scenarioDir, response.value(QLatin1String("setFlag"))))
+            .open(QIODevice::WriteOnly);
+    if (response.contains(QLatin1String("clearFlag")))
+        QFile::remove(flagPath(scenarioDir, response.value(QLatin1String("clearFlag"))));
 
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
     writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());

@@ -18,7 +18,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: buttonRow.top
+        anchors.bottom: reconnecting.top
         anchors.bottomMargin: 8
         color: pane.colors.primaryContainer
         radius: 12
@@ -85,6 +85,64 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                 }
                 onClicked: pane.controller.openTroubleShooting()
+            }
+        }
+    }
+
+    // Wi-Fi phones being brought back: beside the list, which shows only what adb reports.
+    Column {
+        id: reconnecting
+        objectName: "reconnectingPhones"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttonRow.top
+        anchors.bottomMargin: count > 0 ? 8 : 0
+        spacing: 4
+
+        readonly property var phones: pane.controller ? pane.controller.reconnectingPhones : []
+        readonly property int count: phones.length
+
+        Repeater {
+            model: reconnecting.phones
+            delegate: Rectangle {
+                id: phoneRow
+                required property var modelData
+                objectName: "reconnecting_" + modelData.address
+                width: reconnecting.width
+                height: 40
+                radius: 8
+                color: pane.colors.secondaryContainer
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 4
+                    spacing: 8
+
+                    BusyIndicator {
+                        running: true
+                        Layout.preferredWidth: 24
+                        Layout.preferredHeight: 24
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: phoneRow.modelData.model + " · " + qsTranslate("Message", "Reconnecting…")
+                        elide: Text.ElideRight
+                        color: pane.colors.onSecondaryContainer
+                    }
+                    Button {
+                        objectName: "stopReconnectButton"
+                        flat: true
+                        text: qsTranslate("Message", "Stop")
+                        onClicked: pane.controller.stopReconnecting(phoneRow.modelData.address)
+                    }
+                    Button {
+                        objectName: "forgetPhoneButton"
+                        flat: true
+                        text: qsTranslate("Message", "Forget")
+                        onClicked: pane.controller.forgetWifiPhone(phoneRow.modelData.address)
+                    }
+                }
             }
         }
     }

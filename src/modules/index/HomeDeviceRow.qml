@@ -20,6 +20,8 @@ ItemDelegate {
     readonly property var colors: Services.app.colors
     readonly property string modelName: device ? device.model : ""
     readonly property bool selected: controller !== null && index === controller.selectedIndex
+    readonly property int casts: controller !== null && controller.castingSerials[serial] !== undefined
+                                 ? controller.castingSerials[serial] : 0
 
     objectName: "deviceRow_" + serial
     // Delegates take no focus by default; the rows must be reachable with Tab.
@@ -66,12 +68,38 @@ ItemDelegate {
                 color: row.colors.onPrimaryContainer
             }
             Label {
+                objectName: "castingLabel"
+                visible: row.casts > 0
+                Layout.fillWidth: true
+                text: qsTranslate("Message", "Casting")
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: row.colors.primary
+            }
+            Label {
                 id: serialLabel
                 Layout.fillWidth: true
                 text: qsTranslate("Message", "Serial") + ": " + row.serial
                 elide: Text.ElideRight
                 color: row.colors.onSurfaceVariant
             }
+        }
+
+        ToolButton {
+            objectName: "stopCastButton"
+            visible: row.casts > 0
+            readonly property string label: qsTranslate("Message", "Stop casting")
+            text: label
+            display: AbstractButton.IconOnly
+            Accessible.name: label
+            ToolTip.text: label
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            contentItem: HomeIcon {
+                kind: "castStop"
+                color: row.colors.onPrimaryContainer
+            }
+            onClicked: row.controller.stopCasts(row.serial)
         }
 
         ToolButton {

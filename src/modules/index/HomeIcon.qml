@@ -1,7 +1,7 @@
 import QtQuick
 
 // The home page's small line icons, drawn rather than shipped as images so they follow the
-// theme's colours: "link", "linkOff", "wifi", "wifiOff" and "gear".
+// theme's colours: "link", "linkOff", "wifi", "wifiOff", "gear" and "castStop".
 Canvas {
     id: icon
 
@@ -34,6 +34,7 @@ Canvas {
         case "wifi": drawWifi(ctx, false); break
         case "wifiOff": drawWifi(ctx, true); break
         case "gear": drawGear(ctx); break
+        case "castStop": drawCastStop(ctx); break
         }
     }
 
@@ -50,6 +51,16 @@ Canvas {
         ctx.arcTo(x, y, x + r, y, r)
         ctx.closePath()
         ctx.stroke()
+    }
+
+    // A screen with a filled square on it: stop what it shows.
+    function drawCastStop(ctx) {
+        roundedRect(ctx, 2, 4, 20, 14, 2)
+        ctx.beginPath()
+        ctx.moveTo(8, 21)
+        ctx.lineTo(16, 21)
+        ctx.stroke()
+        ctx.fillRect(9, 8, 6, 6)
     }
 
     function slash(ctx) {

@@ -2,7 +2,9 @@
 
 #include "adb/adb_manager.h"
 #include "adb/device_monitor.h"
+#include "adb/remembered_phones.h"
 #include "adb/wifi_connection.h"
+#include "adb/wifi_reconnector.h"
 #include "message/message.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -15,6 +17,7 @@
 #include "utils/url_launcher.h"
 #include "utils/window_manager.h"
 
+#include <QFileInfo>
 #include <QJsonValue>
 #include <QUrl>
 
@@ -26,23 +29,68 @@ IndexController::IndexController(QObject *parent)
         _scrcpyManager = registry->find<ScrcpyManager>();
     }
     _monitor = new DeviceMonitor(_adbManager, this);
-    connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::followSelection);
+    connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::onListApplied);
     connect(_monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
     connect(_monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
-    if (_scrcpyManager)
+    if (_scrcpyManager) {
         connect(_scrcpyManager, &ScrcpyManager::castFailed, this,
                 [](const QString &, const QString &reason) {
                     showAppSnackBar(trKey("Screen cast failed"), reason);
                 });
+        connect(_scrcpyManager, &ScrcpyManager::castStarted, this,
+                &IndexController::castsChanged);
+        connect(_scrcpyManager, &ScrcpyManager::castEnded, this, &IndexController::onCastEnded);
+    }
+
+    // Beside the settings, whichever store this run uses.
+    const QString storeFile = _storage ? _storage->filePath() : KeyValueStore::defaultFilePath();
+    _phones = new RememberedPhones(
+        QFileInfo(storeFile).absolutePath() + QStringLiteral("/devices.json"), this);
+    _reconnector = new WifiReconnector(_adbManager, _phones, this);
+    _reconnector->enabled = [this] { return settingOn(QStringLiteral("reconnectWifi")); };
+    connect(_reconnector, &WifiReconnector::reconnectingChanged, this,
+            &IndexController::reconnectingPhonesChanged);
+    connect(_reconnector, &WifiReconnector::phoneBack, this,
+            [](const QString &, const QString &model) {
+                showAppSnackBar(trKey("Reconnected"), trKey("%1 is back on Wi-Fi").arg(model));
+            });
+    connect(_reconnector, &WifiReconnector::gaveUp, this,
+            [](const QString &, const QString &model) {
+                showAppSnackBar(trKey("Not reconnected"),
+                                trKey("%1 did not come back on Wi-Fi within 10 minutes").arg(model));
+            });
+    connect(_reconnector, &WifiReconnector::phoneMoved, this,
+            [this](const QString &from, const QString &to) { _resumes.moved(from, to); });
+    // adb has the phone again: a listing now rather than at the next tick.
+    connect(_reconnector, &WifiReconnector::connected, this, [this] { _monitor->poll(); });
 }
 
-IndexController::~IndexController() = default;
+IndexController::~IndexController()
+{
+    _reconnector->shutdown();
+}
 
 void IndexController::onInit()
 {
     if (WindowManager *windows = WindowManager::instance())
         connect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
     _monitor->start(pollIntervalMs);
+    _reconnector->reconnectAtStart();
+}
+
+bool IndexController::settingOn(const QString &key) const
+{
+    return _storage ? _storage->readBool(key, true) : true;
+}
+
+void IndexController::onListApplied()
+{
+    followSelection();
+    _reconnector->onListing(devices(), _monitor->states());
+    if (_resumes.isEmpty())
+        return;
+    for (const PendingResume &pending : _resumes.onListing(_monitor->states()))
+        resumeCast(pending);
 }
 
 void IndexController::onClose()
@@ -194,6 +242,9 @@ std::optional<ConnectInfo> IndexController::deviceForAction() const
 
 void IndexController::onWindowClose()
 {
+    // Before adb's server goes: its end drops every Wi-Fi phone, which is no reason to
+    // reconnect, and the phones connected now are the ones to bring back at the next start.
+    _reconnector->shutdown();
     WindowManager *windows = WindowManager::instance();
     if (windows)
         windows->holdExit();
@@ -326,7 +377,12 @@ void IndexController::saveAudioEncoder(const QString &serial, const QVariant &en
 QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString port,
                                                         std::optional<QString> serial)
 {
-    return connectOverWifi(_adbManager, address, port, serial, wifiRetry);
+    QPointer<IndexController> self(this);
+    const AdbConnection result =
+        co_await connectOverWifi(_adbManager, address, port, serial, wifiRetry);
+    if (self && result.succeeded())
+        self->rememberWifiPhone(address + u':' + port, serial.value_or(QString()));
+    co_return result;
 }
 
 QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
@@ -341,9 +397,128 @@ QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
 {
     Logger::log(QStringLiteral("Disconnecting device: ") + device.model + QStringLiteral(": ") +
                 device.serial);
+    // The person let it go: it is not brought back, nor is its cast.
+    _reconnector->stop(device.serial);
+    _resumes.cancel(device.serial);
     return [](QCoro::Task<AdbConnection> task) -> QCoro::Task<> {
         co_await std::move(task);
     }(disconnectWifi(device.serial));
+}
+
+// ---- Remembered Wi-Fi phones ----
+
+void IndexController::rememberWifiPhone(const QString &address, const QString &usbSerial,
+                                        const QString &mdnsInstance)
+{
+    _reconnector->remember(address, usbSerial, mdnsInstance);
+}
+
+QVariantList IndexController::reconnectingPhones() const
+{
+    QVariantList phones;
+    for (const QString &address : _reconnector->reconnecting()) {
+        phones << QVariantMap{{QStringLiteral("address"), address},
+                              {QStringLiteral("model"), _reconnector->modelOf(address)}};
+    }
+    return phones;
+}
+
+void IndexController::stopReconnecting(const QString &address)
+{
+    _reconnector->stop(address);
+    _resumes.cancel(address);
+}
+
+void IndexController::forgetWifiPhone(const QString &address)
+{
+    _reconnector->forget(address);
+    _resumes.cancel(address);
+}
+
+// ---- Running casts ----
+
+QVariantMap IndexController::castingSerials() const
+{
+    QVariantMap serials;
+    if (_scrcpyManager) {
+        for (const RunningCast &cast : _scrcpyManager->runningCasts())
+            serials.insert(cast.serial, serials.value(cast.serial).toInt() + 1);
+    }
+    return serials;
+}
+
+bool IndexController::isCasting(const QString &serial, CastMode mode) const
+{
+    if (!_scrcpyManager)
+        return false;
+    for (const RunningCast &cast : _scrcpyManager->runningCasts()) {
+        if (cast.serial == serial && castModeOf(cast.arguments) == mode)
+            return true;
+    }
+    return false;
+}
+
+void IndexController::stopCasts(const QString &serial)
+{
+    _resumes.cancel(serial);
+    if (!_scrcpyManager)
+        return;
+    for (const RunningCast &cast : _scrcpyManager->runningCasts()) {
+        if (cast.serial == serial && _scrcpyManager->stopCast(cast.id))
+            _stoppedByPerson.insert(cast.id);
+    }
+}
+
+void IndexController::onCastEnded(const RunningCast &cast, int exitCode)
+{
+    Q_EMIT castsChanged();
+    if (_stoppedByPerson.remove(cast.id))
+        return;
+    // 2: the phone went away. 0, closed by the person, and 1, could not start, stay ended.
+    if (exitCode != 2 || !settingOn(QStringLiteral("resumeCasts")))
+        return;
+    Logger::log(QStringLiteral("The cast of %1 ended with its phone; it resumes if the phone is "
+                               "back within %2 s")
+                    .arg(cast.serial)
+                    .arg(_resumes.windowMs / 1000));
+    _resumes.castDropped(cast.serial, cast.arguments);
+    _monitor->poll();
+}
+
+QCoro::Task<> IndexController::resumeCast(PendingResume pending)
+{
+    std::optional<ConnectInfo> device;
+    for (const ConnectInfo &listed : devices()) {
+        if (listed.serial == pending.serial && listed.connectable)
+            device = listed;
+    }
+    const CastMode mode = castModeOf(pending.arguments);
+    if (!device || !settingOn(QStringLiteral("resumeCasts")) || isCasting(pending.serial, mode))
+        co_return;
+    Logger::log(QStringLiteral("Resuming screen cast for: ") + device->model);
+    CastRequest request;
+    request.device = *device;
+    request.mode = mode;
+    request.arguments = pending.arguments;
+    QPointer<IndexController> self(this);
+    const CastOutcome outcome = co_await runCast(_adbManager, _scrcpyManager, request);
+    if (!self)
+        co_return;
+    if (outcome != CastOutcome::Started) {
+        showOutcome(outcome, false);
+        co_return;
+    }
+    showAppSnackBar(trKey("Cast resumed"), trKey("%1 is casting again").arg(device->model));
+    Q_EMIT castResumed(device->serial);
+}
+
+bool IndexController::refuseSecondCast(const ConnectInfo &device, CastMode mode) const
+{
+    if (!isCasting(device.serial, mode))
+        return false;
+    showAppSnackBar(trKey("Already casting"),
+                    trKey("%1 is already casting in this mode").arg(device.model));
+    return true;
 }
 
 // ---- Casts ----
@@ -435,22 +610,24 @@ QCoro::Task<> IndexController::trackBusy(int *counter, QCoro::Task<> work)
 
 QCoro::Task<> IndexController::screenCastPressed()
 {
-    if (const std::optional<ConnectInfo> device = deviceForAction())
-        return trackBusy(&_screenCastsRunning, cast(*device, CastMode::ScreenCast));
-    return doneTask();
+    const std::optional<ConnectInfo> device = deviceForAction();
+    if (!device || refuseSecondCast(*device, CastMode::ScreenCast))
+        return doneTask();
+    return trackBusy(&_screenCastsRunning, cast(*device, CastMode::ScreenCast));
 }
 
 QCoro::Task<> IndexController::controlOnlyPressed()
 {
-    if (const std::optional<ConnectInfo> device = deviceForAction())
-        return trackBusy(&_controlOnlyCastsRunning, cast(*device, CastMode::ControlOnly));
-    return doneTask();
+    const std::optional<ConnectInfo> device = deviceForAction();
+    if (!device || refuseSecondCast(*device, CastMode::ControlOnly))
+        return doneTask();
+    return trackBusy(&_controlOnlyCastsRunning, cast(*device, CastMode::ControlOnly));
 }
 
 QCoro::Task<> IndexController::dexPressed()
 {
     const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device)
+    if (!device || refuseSecondCast(*device, CastMode::Dex))
         return doneTask();
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {

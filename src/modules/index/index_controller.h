@@ -5,13 +5,16 @@
 #include "adb/device_list_model.h"
 #include "adb/wifi_connection.h"
 #include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_resume.h"
 #include "scrcpy/encoder_list.h"
 #include "utils/service_registry.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
@@ -23,6 +26,9 @@
 
 class ADBManager;
 class DeviceMonitor;
+class RememberedPhones;
+class WifiReconnector;
+struct RunningCast;
 class ScrcpyManager;
 class KeyValueStore;
 class SettingsController;
@@ -45,6 +51,11 @@ class IndexController : public Controller {
     Q_PROPERTY(bool screenCastBusy READ screenCastBusy NOTIFY busyChanged)
     Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
+    // Wi-Fi phones being brought back: {address, model} each.
+    Q_PROPERTY(QVariantList reconnectingPhones READ reconnectingPhones NOTIFY
+                   reconnectingPhonesChanged)
+    // Serials with a cast running, each with how many.
+    Q_PROPERTY(QVariantMap castingSerials READ castingSerials NOTIFY castsChanged)
 public:
     explicit IndexController(QObject *parent = nullptr);
     ~IndexController() override;
@@ -103,8 +114,27 @@ public:
     QCoro::Task<AdbConnection> connectWifi(QString address, QString port,
                                            std::optional<QString> serial = {});
     QCoro::Task<AdbConnection> disconnectWifi(QString serial);
-    // The disconnect dialog's action: logs which device goes, then disconnects it.
+    // The disconnect dialog's action: logs which device goes, then disconnects it. It is not
+    // brought back afterwards.
     Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
+
+    // ---- Remembered Wi-Fi phones ----
+    RememberedPhones *rememberedPhones() const { return _phones; }
+    WifiReconnector *reconnector() const { return _reconnector; }
+    // A phone connected over the network through the program, with what is known of it.
+    void rememberWifiPhone(const QString &address, const QString &usbSerial = {},
+                           const QString &mdnsInstance = {});
+    QVariantList reconnectingPhones() const;
+    Q_INVOKABLE void stopReconnecting(const QString &address);
+    Q_INVOKABLE void forgetWifiPhone(const QString &address);
+    // Resumes wait this long for the phone; shortened by tests.
+    int &resumeWindowMs() { return _resumes.windowMs; }
+
+    // ---- Running casts ----
+    QVariantMap castingSerials() const;
+    bool isCasting(const QString &serial, CastMode mode) const;
+    // Ends the casts of that phone (their scrcpy children only).
+    Q_INVOKABLE void stopCasts(const QString &serial);
 
     // ---- Casts ----
     QCoro::Task<> startScreenCast(ConnectInfo device, bool dexMode = false,
@@ -140,8 +170,17 @@ Q_SIGNALS:
     void busyChanged();
     // A poll has been applied and logged (tests, the demo).
     void pollFinished();
+    void reconnectingPhonesChanged();
+    void castsChanged();
+    // A cast started again after its phone came back.
+    void castResumed(const QString &serial);
 
 private:
+    void onListApplied();
+    void onCastEnded(const RunningCast &cast, int exitCode);
+    QCoro::Task<> resumeCast(PendingResume pending);
+    bool refuseSecondCast(const ConnectInfo &device, CastMode mode) const;
+    bool settingOn(const QString &key) const;
     void followSelection();
     void setSelectedIndex(int index);
     std::optional<ConnectInfo> deviceForAction() const;
@@ -157,6 +196,10 @@ private:
     QPointer<ScrcpyManager> _scrcpyManager;
     KeyValueStore *_storage;
     DeviceMonitor *_monitor;
+    RememberedPhones *_phones;
+    WifiReconnector *_reconnector;
+    CastResumes _resumes;
+    QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
     int _selectedIndex = 0;
     QString _selectedSerial; // the phone the selection stays on while it is listed
     bool _showCast = true;

@@ -213,6 +213,20 @@ RoutePage {
                     }
                 }
 
+                SettingSwitch {
+                    objectName: "reconnectWifiSwitch"
+                    text: qsTranslate("Message", "Reconnect Wi-Fi phones automatically")
+                    checked: page.settings.reconnectWifi
+                    onToggled: page.settings.reconnectWifi = checked
+                }
+
+                SettingSwitch {
+                    objectName: "resumeCastsSwitch"
+                    text: qsTranslate("Message", "Resume casts after a reconnect")
+                    checked: page.settings.resumeCasts
+                    onToggled: page.settings.resumeCasts = checked
+                }
+
                 TitledDropdown {
                     objectName: "orientationDropdown"
                     Layout.fillWidth: true

@@ -62,6 +62,18 @@ void SettingsController::loadSettings()
     if (before.audioSource != _cast.audioSource)
         Q_EMIT audioSourceChanged();
 
+    const bool reconnect =
+        _storage ? _storage->readBool(QStringLiteral("reconnectWifi"), true) : true;
+    if (reconnect != _reconnectWifi) {
+        _reconnectWifi = reconnect;
+        Q_EMIT reconnectWifiChanged();
+    }
+    const bool resume = _storage ? _storage->readBool(QStringLiteral("resumeCasts"), true) : true;
+    if (resume != _resumeCasts) {
+        _resumeCasts = resume;
+        Q_EMIT resumeCastsChanged();
+    }
+
     // Unlike the start-up rule, a stored text of another form gives en_US here, not the
     // system's choice.
     const QString systemDefault = StringUtils::getDefaultLan(systemLocale());
@@ -293,4 +305,24 @@ void SettingsController::setKeepScreenOn(bool on)
 void SettingsController::setDexScreenOff(bool on)
 {
     setFlag(_cast.dexScreenOff, on, &SettingsController::dexScreenOffChanged);
+}
+
+void SettingsController::setReconnectWifi(bool on)
+{
+    if (_storage)
+        _storage->write(QStringLiteral("reconnectWifi"), on);
+    if (_reconnectWifi == on)
+        return;
+    _reconnectWifi = on;
+    Q_EMIT reconnectWifiChanged();
+}
+
+void SettingsController::setResumeCasts(bool on)
+{
+    if (_storage)
+        _storage->write(QStringLiteral("resumeCasts"), on);
+    if (_resumeCasts == on)
+        return;
+    _resumeCasts = on;
+    Q_EMIT resumeCastsChanged();
 }

@@ -44,6 +44,10 @@ class SettingsController : public Controller {
                    connectGamepadChanged)
     Q_PROPERTY(bool keepScreenOn READ keepScreenOn WRITE setKeepScreenOn NOTIFY keepScreenOnChanged)
     Q_PROPERTY(bool dexScreenOff READ dexScreenOff WRITE setDexScreenOff NOTIFY dexScreenOffChanged)
+    // Take effect at once, without a restart; each is stored as it changes.
+    Q_PROPERTY(bool reconnectWifi READ reconnectWifi WRITE setReconnectWifi NOTIFY
+                   reconnectWifiChanged)
+    Q_PROPERTY(bool resumeCasts READ resumeCasts WRITE setResumeCasts NOTIFY resumeCastsChanged)
 public:
     explicit SettingsController(QObject *parent = nullptr);
 
@@ -103,6 +107,10 @@ public:
     void setKeepScreenOn(bool on);
     bool dexScreenOff() const { return _cast.dexScreenOff; }
     void setDexScreenOff(bool on);
+    bool reconnectWifi() const { return _reconnectWifi; }
+    void setReconnectWifi(bool on);
+    bool resumeCasts() const { return _resumeCasts; }
+    void setResumeCasts(bool on);
 
     // Replaceable for tests. The first version tap is timed against the real creation time,
     // so a test clock should start from lastVersionTap().
@@ -126,6 +134,8 @@ Q_SIGNALS:
     void connectGamepadChanged();
     void keepScreenOnChanged();
     void dexScreenOffChanged();
+    void reconnectWifiChanged();
+    void resumeCastsChanged();
     // The fifth quick tap on the version and a reset show the cast buttons on the home page.
     void showCastRequested();
 
@@ -139,5 +149,7 @@ private:
     QDateTime _lastVersionTap;
     AppLocale _language{QStringLiteral("en"), QStringLiteral("US")};
     CastSettings _cast;
+    bool _reconnectWifi = true;
+    bool _resumeCasts = true;
     KeyValueStore *_storage;
 };

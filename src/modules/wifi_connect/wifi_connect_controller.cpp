@@ -103,7 +103,11 @@ QCoro::Task<> WifiConnectController::connect()
     const std::optional<QString> serial =
         _device ? std::optional<QString>(_device->serial) : std::nullopt;
     QPointer<WifiConnectController> self(this);
+    // The name a phone paired with here carries its connect port after the next switch-on.
+    const QString instance = _pairedGuids.value(address);
     const AdbConnection result = co_await index->connectWifi(address, port, serial);
+    if (result.succeeded() && index && !instance.isEmpty())
+        index->rememberWifiPhone(address + u':' + port, QString(), instance);
     // A failure keeps the screen, so the address can be corrected; adb's own words say why.
     if (!result.succeeded()) {
         showAppSnackBar(trKey("Connection failed"), result.message);
@@ -227,6 +231,8 @@ QCoro::Task<> WifiConnectController::pairWithCode()
         co_return;
     _setPairingBusy(false);
     if (result.paired()) {
+        if (!result.guid.isEmpty())
+            _pairedGuids.insert(host, result.guid);
         setPairCode(QString());
         _readyForConnectPort(host);
     }
@@ -310,6 +316,9 @@ void WifiConnectController::_onQrFinished()
     case QrPairing::Outcome::None:
         break;
     case QrPairing::Outcome::Connected:
+        if (_indexController)
+            _indexController->rememberWifiPhone(session->connectService().address(), QString(),
+                                                session->connectService().instance);
         // Like a connect from the fields: the home page shows the phone at its next poll.
         if (Router *router = Router::instance())
             router->back();
@@ -381,9 +390,16 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
     Logger::log(trKey("Connecting to ") + address);
     QPointer<WifiConnectController> self(this);
     const QString target = host.contains(u':') ? u'[' + host + u']' : host;
+    QString instance;
+    for (const MdnsService &service : _mdnsWatcher->services()) {
+        if (service.address() == address)
+            instance = service.instance;
+    }
     const AdbConnection result = co_await index->connectWifi(target, port, std::nullopt);
     if (!result.succeeded())
         showAppSnackBar(trKey("Connection failed"), result.message);
+    else if (index)
+        index->rememberWifiPhone(address, QString(), instance);
     if (!self)
         co_return;
     _connectingAddress.clear();

@@ -5,6 +5,7 @@
 #include "utils/service_registry.h"
 
 #include <QMediaPlayer>
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -153,4 +154,5 @@ private:
     NetworkPhoneModel *_networkPhones;
     QPointer<QrPairing> _qrPairing;
     QString _connectingAddress;
+    QHash<QString, QString> _pairedGuids; // host → the guid adb pair reported
 };
