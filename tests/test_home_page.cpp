@@ -3,6 +3,7 @@
 
 #include "app/pelmora_app.h"
 #include "message/message.h"
+#include "adb/remembered_phones.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void unauthorizedOnlyDevice();
     void rowsOfThreeDevices();
     void actionPane();
+    void castsAndReconnectsBesideTheList();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
 
@@ -309,6 +311,50 @@ void TestHomePage::actionPane()
 
     _app->click(item("settingsButton"));
     QVERIFY(_app->waitForRoute("/settings"));
+}
+
+void TestHomePage::castsAndReconnectsBesideTheList()
+{
+    QVERIFY(startWith({usbPhone, wifiPhone}));
+    const QString address = "192.168.1.23:5555";
+    const QString both = "List of devices attached\n" + usbPhone + "\n" + wifiPhone + "\n\n";
+    const QString usbOnly = "List of devices attached\n" + usbPhone + "\n\n";
+    const auto scenario = [&](const QString &listing) {
+        _box->setScenario(
+            {{"adb", QJsonArray{rule({{"args", QJsonArray{"devices", "-l"}}}, listing),
+                                rule({{"prefix", QJsonArray{"connect"}}},
+                                     "failed to connect to '" + address + "': No route to host\n"),
+                                rule({{"argsContain", QJsonArray{"pm", "path"}}},
+                                     "package:/data/app/base.apk\n"),
+                                rule({{"argsContain", QJsonArray{"ps"}}},
+                                     "com.tessvane.master\ncom.tessvane.core:i\n"),
+                                rule({{"prefix", QJsonArray{"-s"}}}, "")}},
+             {"scrcpy", QJsonArray{rule({{"args", QJsonArray{"--version"}}}, "scrcpy 3.1\n"),
+                                   QJsonObject{{"hang", true}}}}});
+    };
+    scenario(both);
+
+    // A running cast shows on its row, and the row can end it.
+    QQuickItem *wireless = item("deviceRow_" + address);
+    _app->click(wireless);
+    _app->click(item("screenCastButton"));
+    QTRY_VERIFY(item("castingLabel", item("deviceRow_" + address)));
+    QVERIFY(!item("castingLabel", item("deviceRow_R58M123ABC")));
+    QQuickItem *stop = item("stopCastButton", item("deviceRow_" + address));
+    QCOMPARE(accessibleName(stop), "Stop casting");
+    _app->click(stop);
+    QTRY_VERIFY(!item("castingLabel", item("deviceRow_" + address)));
+
+    // The phone drops: the list shows what adb says, the phone being brought back shows below.
+    scenario(usbOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(item("reconnecting_" + address), 10000);
+    QVERIFY(!item("deviceRow_" + address));
+    QQuickItem *strip = item("reconnecting_" + address);
+    QVERIFY(_app->findByText("Pixel_7a · Reconnecting…"));
+    _app->click(item("stopReconnectButton", strip));
+    QTRY_VERIFY(!item("reconnecting_" + address));
+    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    QVERIFY(!controller->rememberedPhones()->find(address)->connected);
 }
 
 void TestHomePage::layoutFollowsTheWindow_data()

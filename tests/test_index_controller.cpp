@@ -152,7 +152,9 @@ void TestIndexController::addressLookupsAndLogLines()
     QCOMPARE(_controller->deviceIp("USB1"), QStringLiteral("192.168.1.20"));
     QCOMPARE(ipsChanged.count(), 1);
 
-    const QStringList lines = logLines();
+    // The Wi-Fi phone's drop is noted by the reconnect, which has lines of its own.
+    QStringList lines = logLines();
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Wi-Fi ")); });
     QCOMPARE(lines.at(0),
              QStringLiteral(
                  "Detailed devices: [Serial: USB1, Connectable: true, Model: Pixel_7, Supports "

@@ -51,7 +51,7 @@ private Q_SLOTS:
 void TestLocalisation::tablesHoldTheSameKeysInOrder()
 {
     // The 97 rows of the original table (with the casting notices among them) come first; the
-    // wireless pairing texts follow them.
+    // wireless pairing texts follow them, then the later additions.
     constexpr int baseRows = 97;
     constexpr int pairingRows = 26;
     const auto en = readTable("en_US");
@@ -73,7 +73,8 @@ void TestLocalisation::tablesHoldTheSameKeysInOrder()
     }
     QVERIFY(lastBase >= baseRows - 1);
     QCOMPARE(en.at(lastBase + 1).first, QStringLiteral("Pair a phone"));
-    QCOMPARE(en.last().first, QStringLiteral("Connection failed"));
+    // The pairing block ends with "Connection failed"; the Wi-Fi reconnect texts follow it.
+    QCOMPARE(en.at(lastBase + pairingRows).first, QStringLiteral("Connection failed"));
     // Each key once: a repeated key would make one of its texts unreachable.
     QSet<QString> keys;
     for (const auto &row : en)

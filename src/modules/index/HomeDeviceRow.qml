@@ -60,21 +60,27 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            RowLayout {
                 Layout.fillWidth: true
-                text: row.modelName
-                elide: Text.ElideRight
-                font.bold: true
-                color: row.colors.onPrimaryContainer
-            }
-            Label {
-                objectName: "castingLabel"
-                visible: row.casts > 0
-                Layout.fillWidth: true
-                text: qsTranslate("Message", "Casting")
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                color: row.colors.primary
+                spacing: 8
+                Label {
+                    Layout.fillWidth: row.casts === 0
+                    text: row.modelName
+                    elide: Text.ElideRight
+                    font.bold: true
+                    color: row.colors.onPrimaryContainer
+                }
+                // A small chip beside the model, so rows keep one height.
+                Label {
+                    objectName: "castingLabel"
+                    visible: row.casts > 0
+                    Layout.fillWidth: true
+                    text: qsTranslate("Message", "Casting")
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    font.bold: true
+                    color: row.colors.primary
+                }
             }
             Label {
                 id: serialLabel
