@@ -426,6 +426,39 @@ QCoro::Task<QString> ADBManager::launchApp(QString serial)
     co_return run.stdOut.trimmed();
 }
 
+QCoro::Task<ScreenCapture> ADBManager::captureScreen(QString serial)
+{
+    const QStringList args{QStringLiteral("-s"), serial, QStringLiteral("exec-out"),
+                           QStringLiteral("screencap"), QStringLiteral("-p")};
+    const QString prefix = QStringLiteral("ADB [screencap]");
+    Logger::log(prefix + QStringLiteral(" start: ") + _formatArgs(args));
+    // exec-out, not shell: no terminal on the phone's side turns LF into CR LF, and the bytes
+    // are kept as bytes here, never decoded.
+    ProcessSpec request = _request(args);
+    request.timeoutMs = screenshotTimeoutMs;
+    request.maxOutputBytes = screenshotMaxBytes;
+    const int limit = screenshotTimeoutMs;
+    const ProcessResult run = co_await runProcess(request);
+    ScreenCapture capture;
+    if (run.timedOut) {
+        capture = {ScreenCapture::TimedOut, {}, QStringLiteral("timed out after ") +
+                                                    formatTimeout(limit)};
+    } else if (!run.started || run.outputCapped) {
+        capture = {ScreenCapture::NotRun, {}, run.errorString};
+    } else {
+        capture = parseScreenCapture(run.standardOutput, run.standardError);
+    }
+    if (capture.status == ScreenCapture::Png)
+        Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
+                    QStringLiteral(" png=") + QString::number(capture.png.size()) +
+                    QStringLiteral(" bytes"));
+    else
+        Logger::log(prefix + QStringLiteral(" failed: ") +
+                    (capture.status == ScreenCapture::Empty ? QStringLiteral("no answer")
+                                                            : capture.detail));
+    co_return capture;
+}
+
 // ---- Wireless debugging (Android 11+) ----
 
 QStringList ADBManager::_maskedPairArgs(const QStringList &args)

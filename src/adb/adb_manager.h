@@ -87,6 +87,12 @@ public:
     QCoro::Task<bool> isProcessRunning(QString serial, QString name);
     // Starts the companion app's first screen; answers what the activity manager printed.
     QCoro::Task<QString> launchApp(QString serial);
+
+    // `adb -s <serial> exec-out screencap -p`: the phone's PNG as raw bytes, under its own
+    // limits, since a 4K tablet's picture passes the runner's usual output cap.
+    QCoro::Task<ScreenCapture> captureScreen(QString serial);
+    int screenshotTimeoutMs = 8000;
+    qint64 screenshotMaxBytes = 64 * 1024 * 1024;
     static bool _hasExactPackageLine(const QString &output, const QString &packageId)
     {
         return hasExactPackageLine(output, packageId);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QRegularExpression &lineBreak()
@@ -184,4 +186,33 @@ AdbConnection parseTcpIpOutput(const QString &output, int exitCode)
         lines.last().startsWith(QStringLiteral("error"), Qt::CaseInsensitive))
         return {AdbConnection::Failed, reasonOf(lines)};
     return {AdbConnection::Succeeded, lines.last()};
+}
+
+ScreenCapture parseScreenCapture(const QByteArray &standardOutput, const QByteArray &standardError)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (standardOutput.startsWith(signature))
+        return {ScreenCapture::Png, standardOutput, {}};
+    // The first line that says something: adb's "error: device unauthorized." comes on
+    // stderr, a phone's "screencap: ..." complaint on stdout.
+    for (const QByteArray &stream : {standardError, standardOutput}) {
+        const QString decoded = QString::fromUtf8(stream);
+        // Binary that is not a PNG says nothing readable.
+        const bool readable = std::none_of(decoded.cbegin(), decoded.cend(), [](QChar c) {
+            return c == QChar::ReplacementCharacter || (c < u' ' && c != u'\n' && c != u'\r' &&
+                                                        c != u'\t');
+        });
+        if (!readable)
+            continue;
+        for (const QString &line : decoded.split(u'\n')) {
+            const QString text = line.trimmed();
+            if (!text.isEmpty())
+                return {ScreenCapture::NotPng, {}, text.left(300)};
+        }
+    }
+    if (standardOutput.isEmpty() && standardError.isEmpty())
+        return {ScreenCapture::Empty, {}, {}};
+    // Bytes that are neither a PNG nor text worth showing (blanks, a cut-off header).
+    return {ScreenCapture::NotPng, {},
+            QStringLiteral("%1 bytes that are not a PNG").arg(standardOutput.size())};
 }

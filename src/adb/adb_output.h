@@ -2,6 +2,7 @@
 
 #include "adb/connect_info.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -49,3 +50,21 @@ AdbConnection parseConnectOutput(const QString &output);
 // "disconnected <serial>" / "restarting in TCP mode port: <port>" succeed; "error: ..." fails.
 AdbConnection parseDisconnectOutput(const QString &output, int exitCode);
 AdbConnection parseTcpIpOutput(const QString &output, int exitCode);
+
+// What `adb exec-out screencap -p` handed over: the picture, or why there is none.
+struct ScreenCapture {
+    enum Status {
+        Png,       // `png` holds the picture, byte for byte as the phone sent it
+        Empty,     // nothing on either stream
+        NotPng,    // something else: `detail` is adb's or the phone's text
+        TimedOut,  // no end within the limit; `detail` names it
+        NotRun,    // adb could not be started or printed past the cap; `detail` says why
+    };
+    Status status = NotRun;
+    QByteArray png;
+    QString detail;
+};
+
+// The PNG signature decides, not the exit code: exec-out passes the phone's bytes through
+// untouched and exits 0 even when screencap only printed an error.
+ScreenCapture parseScreenCapture(const QByteArray &standardOutput, const QByteArray &standardError);

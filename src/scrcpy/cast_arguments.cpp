@@ -1,7 +1,10 @@
 #include "cast_arguments.h"
 
 #include "scrcpy/encoder_list.h"
+#include "utils/file_names.h"
 #include "utils/logger.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +12,7 @@
 
 namespace {
 const QString companionPackage = QStringLiteral("com.tessvane.master");
+const QString recordOption = QStringLiteral("--record=");
 
 QStringList audioSourceArguments(const std::optional<AudioSource> &source)
 {
@@ -66,7 +70,8 @@ int castNumber(double stored)
 
 QStringList castArguments(const CastSettings &settings, CastMode mode,
                           const std::optional<QString> &videoEncoder,
-                          const std::optional<QString> &audioEncoder, const DexDisplay &dex)
+                          const std::optional<QString> &audioEncoder, const DexDisplay &dex,
+                          const std::optional<QString> &recordFile)
 {
     QStringList args = audioSourceArguments(settings.audioSource);
     if (mode == CastMode::ControlOnly) {
@@ -105,7 +110,33 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
     if (settings.keepScreenOn)
         args << QStringLiteral("--stay-awake");
     args << QStringLiteral("--disable-screensaver") << QStringLiteral("--shortcut-mod=ralt");
+    return recordFile ? withRecording(args, *recordFile) : args;
+}
+
+QStringList withRecording(const QStringList &arguments, const QString &file)
+{
+    if (castModeOf(arguments) == CastMode::ControlOnly)
+        return arguments;
+    QStringList args = arguments;
+    args.removeIf([](const QString &arg) { return arg.startsWith(recordOption); });
+    // One argument: scrcpy takes the path whole, spaces included, with no shell in between.
+    args << recordOption + QDir::toNativeSeparators(file);
     return args;
+}
+
+QString recordingFileOf(const QStringList &arguments)
+{
+    for (const QString &arg : arguments) {
+        if (arg.startsWith(recordOption))
+            return QDir::fromNativeSeparators(arg.mid(recordOption.size()));
+    }
+    return QString();
+}
+
+QString recordingFile(const QString &folder, const QString &model, const QDateTime &when,
+                      const std::function<bool(const QString &)> &taken)
+{
+    return timestampedFile(folder, model, when, QStringLiteral("mp4"), taken);
 }
 
 CastMode castModeOf(const QStringList &arguments)

@@ -75,7 +75,7 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
     const QStringList args =
         request.arguments ? *request.arguments
                           : castArguments(request.settings, request.mode, request.videoEncoder,
-                                          request.audioEncoder, dex);
+                                          request.audioEncoder, dex, request.recordFile);
     if (scrcpy)
         co_await scrcpy->startScrcpy(serial, args);
     co_return CastOutcome::Started;

@@ -25,6 +25,8 @@ struct CastRequest {
     std::function<QSize()> windowSize;
     // A cast started again after its phone came back keeps the arguments it had.
     std::optional<QStringList> arguments;
+    // The file a cast with video records to.
+    std::optional<QString> recordFile;
 };
 
 enum class CastOutcome {

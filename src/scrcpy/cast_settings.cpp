@@ -2,7 +2,9 @@
 
 #include "storage/key_value_store.h"
 
+#include <QDir>
 #include <QJsonValue>
+#include <QStandardPaths>
 
 namespace {
 QJsonValue textOrNull(const std::optional<QString> &text)
@@ -124,6 +126,22 @@ std::optional<AudioSource> CastSettings::audioSourceFromLabel(const QString &lab
             return entry.source;
     }
     return std::nullopt;
+}
+
+RecordingSettings RecordingSettings::read(const KeyValueStore &store)
+{
+    RecordingSettings settings;
+    settings.on = store.readBool(QStringLiteral("recordCasts"), false);
+    settings.folder = store.readText(QStringLiteral("recordingFolder")).value_or(QString());
+    return settings;
+}
+
+QString RecordingSettings::defaultFolder()
+{
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        videos = QDir::homePath() + QStringLiteral("/Videos");
+    return videos + QStringLiteral("/Pelmora");
 }
 
 QString videoEncoderKey(const QString &serial)

@@ -48,6 +48,18 @@ struct CastSettings {
     bool operator==(const CastSettings &other) const = default;
 };
 
+// Whether casts with video are recorded, and to which folder. Stored as they change; read at
+// every cast.
+struct RecordingSettings {
+    bool on = false;
+    QString folder; // empty: defaultFolder()
+
+    static RecordingSettings read(const KeyValueStore &store);
+    // The user's Videos folder, subfolder "Pelmora".
+    static QString defaultFolder();
+    QString effectiveFolder() const { return folder.isEmpty() ? defaultFolder() : folder; }
+};
+
 // The keys under which a device's encoder choices ("codec : encoder") are stored.
 QString videoEncoderKey(const QString &serial);
 QString audioEncoderKey(const QString &serial);

@@ -1,11 +1,13 @@
 #include "scrcpy_manager.h"
 
+#include "scrcpy/cast_arguments.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 QString ScrcpyManager::_absoluteScrcpyPath() const
 {
@@ -123,10 +125,11 @@ ExitSink ScrcpyManager::_exitWatcher(const QString &serial, std::shared_ptr<QByt
     };
 }
 
-ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit)
+ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit,
+                                     std::shared_ptr<QByteArray> output)
 {
     QPointer<ScrcpyManager> self(this);
-    return [self, cast, earlyExit](int exitCode) {
+    return [self, cast, earlyExit, output](int exitCode) {
         earlyExit(exitCode);
         if (!self)
             return;
@@ -137,7 +140,7 @@ ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit
             }
         }
         Logger::log(QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.serial).arg(exitCode));
-        Q_EMIT self->castEnded(cast, exitCode);
+        Q_EMIT self->castEnded(cast, exitCode, castFailureReason(QString::fromUtf8(*output)));
     };
 }
 
@@ -165,7 +168,17 @@ bool ScrcpyManager::stopCast(quint64 id)
             continue;
         Logger::log(QStringLiteral("Stopping the cast of ") + tracked.cast.serial);
         // The child's end is reported by its watcher, like any other end.
-        tracked.child->kill();
+        if (recordingFileOf(tracked.cast.arguments).isEmpty()) {
+            tracked.child->kill();
+            return true;
+        }
+        // A killed scrcpy leaves an mp4 without its index, which no player opens. Asked to
+        // close (SIGTERM; WM_CLOSE on Windows), it writes the index and ends.
+        tracked.child->terminate();
+        QTimer::singleShot(recordingCloseMs, tracked.child, [child = tracked.child] {
+            if (child && child->state() != QProcess::NotRunning)
+                child->kill();
+        });
         return true;
     }
     return false;
@@ -219,7 +232,7 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     QPointer<ScrcpyManager> self(this);
     QPointer<QProcess> child;
     if (co_await startProcess(direct, loggingSink(tail), &error,
-                              _castWatcher(cast, _exitWatcher(serial, tail)), &child)) {
+                              _castWatcher(cast, _exitWatcher(serial, tail), tail), &child)) {
         if (self)
             self->_track(cast, child);
         co_return;
@@ -247,7 +260,7 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
     // The interpreter's own complaint (scrcpy not found) arrives as output and is logged.
     // Stopping such a cast ends the interpreter; scrcpy itself may outlive it.
     if (!co_await startProcess(viaInterpreter, loggingSink(tail), &error,
-                               _castWatcher(cast, _exitWatcher(serial, tail)), &child))
+                               _castWatcher(cast, _exitWatcher(serial, tail), tail), &child))
         Logger::log(failurePrefix + error);
     else if (self)
         self->_track(cast, child);

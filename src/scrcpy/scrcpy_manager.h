@@ -72,15 +72,18 @@ public:
 
     // The casts running now, oldest first.
     QList<RunningCast> runningCasts() const;
-    // Ends that cast's scrcpy child only. False when it is no longer running.
+    // Ends that cast's scrcpy child only. False when it is no longer running. A recording cast
+    // is asked to close first, so that scrcpy finishes its file; it is killed after this long.
     bool stopCast(quint64 id);
+    int recordingCloseMs = 5000;
 
 Q_SIGNALS:
     // scrcpy stopped soon after it started; `reason` is its own last error line.
     void castFailed(const QString &serial, const QString &reason);
     void castStarted(const RunningCast &cast);
     // exitCode is scrcpy's: 0 closed by the person, 1 could not start, 2 the device went away.
-    void castEnded(const RunningCast &cast, int exitCode);
+    // `reason` is its last error line (or last line), which says why a recording is missing.
+    void castEnded(const RunningCast &cast, int exitCode, const QString &reason);
 
 public:
     // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
@@ -92,7 +95,8 @@ public:
 private:
     ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output);
     // Follows one started cast until its child ends.
-    ExitSink _castWatcher(const RunningCast &cast, ExitSink earlyExit);
+    ExitSink _castWatcher(const RunningCast &cast, ExitSink earlyExit,
+                          std::shared_ptr<QByteArray> output);
     void _track(const RunningCast &cast, QPointer<QProcess> child);
 
     struct _Tracked {

@@ -28,24 +28,36 @@ void AppMessenger::attach()
         return;
     _attached = true;
     const auto pending = std::exchange(_pending, {});
-    for (const auto &[title, message] : pending)
-        show(title, message);
+    for (const Notice &notice : pending)
+        show(notice.title, notice.message, notice.actionText, notice.action);
 }
 
-void AppMessenger::show(const QString &title, const QString &message)
+void AppMessenger::show(const QString &title, const QString &message, const QString &actionText,
+                        std::function<void()> action)
 {
     if (!_attached) {
-        _pending.append({title, message});
+        _pending.append({title, message, actionText, std::move(action)});
         return;
     }
     const QString text = title.isEmpty() ? message : title + u'\n' + message;
     // The notice showing goes at once; the new one gets its full time.
     setVisible(false);
     _text = text;
+    _actionText = action ? actionText : QString();
+    _action = std::move(action);
     Q_EMIT textChanged();
     setVisible(true);
-    _timer.start(durationMs);
+    _timer.start(_action ? actionDurationMs : durationMs);
     Q_EMIT noticeShown(text);
+}
+
+void AppMessenger::triggerAction()
+{
+    const std::function<void()> action = std::exchange(_action, {});
+    _timer.stop();
+    setVisible(false);
+    if (action)
+        action();
 }
 
 void AppMessenger::setVisible(bool visible)
@@ -60,4 +72,11 @@ void showAppSnackBar(const QString &title, const QString &message)
 {
     if (AppMessenger *messenger = AppMessenger::instance())
         messenger->show(title, message);
+}
+
+void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
+                     std::function<void()> action)
+{
+    if (AppMessenger *messenger = AppMessenger::instance())
+        messenger->show(title, message, actionText, std::move(action));
 }

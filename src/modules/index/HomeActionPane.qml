@@ -46,6 +46,13 @@ Pane {
         }
         HomeActionButton {
             Layout.fillWidth: true
+            buttonObjectName: "screenshotButton"
+            text: qsTranslate("Message", "Screenshot")
+            busy: pane.controller !== null && pane.controller.screenshotBusy
+            onClicked: pane.controller.onScreenshotPressed()
+        }
+        HomeActionButton {
+            Layout.fillWidth: true
             buttonObjectName: "activateButton"
             text: qsTranslate("Message", "Activate")
             onClicked: pane.controller.onActivatePressed()

@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/device_monitor.h"
 #include "adb/remembered_phones.h"
+#include "adb/screenshot.h"
 #include "adb/wifi_connection.h"
 #include "adb/wifi_reconnector.h"
 #include "message/message.h"
@@ -12,18 +13,28 @@
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
+#include "utils/file_names.h"
 #include "utils/logger.h"
 #include "utils/task_guard.h"
 #include "utils/url_launcher.h"
 #include "utils/window_manager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QStandardPaths>
 #include <QUrl>
 
 IndexController::IndexController(QObject *parent)
     : Controller(parent), _storage(KeyValueStore::instance())
 {
+    screenshotFolder = [] {
+        QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (pictures.isEmpty())
+            pictures = QDir::homePath() + QStringLiteral("/Pictures");
+        return pictures + QStringLiteral("/Pelmora");
+    };
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _adbManager = registry->find<ADBManager>();
         _scrcpyManager = registry->find<ScrcpyManager>();
@@ -469,9 +480,11 @@ void IndexController::stopCasts(const QString &serial)
     }
 }
 
-void IndexController::onCastEnded(const RunningCast &cast, int exitCode)
+void IndexController::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
     Q_EMIT castsChanged();
+    if (const QString file = recordingFileOf(cast.arguments); !file.isEmpty())
+        reportRecording(file, reason);
     if (_stoppedByPerson.remove(cast.id))
         return;
     // 2: the phone went away. 0, closed by the person, and 1, could not start, stay ended.
@@ -500,6 +513,18 @@ QCoro::Task<> IndexController::resumeCast(PendingResume pending)
     request.device = *device;
     request.mode = mode;
     request.arguments = pending.arguments;
+    // The earlier recording stays: the resumed cast records to a file of its own.
+    if (const QString earlier = recordingFileOf(pending.arguments); !earlier.isEmpty()) {
+        const QString folder = QFileInfo(earlier).absolutePath();
+        if (const QString problem = folderWriteProblem(folder); problem.isEmpty()) {
+            request.arguments = withRecording(pending.arguments,
+                                              freshRecordingFile(folder, device->model));
+        } else {
+            Logger::log(QStringLiteral("Resumed cast not recorded: ") + problem);
+            request.arguments->removeIf(
+                [](const QString &arg) { return arg.startsWith(QStringLiteral("--record=")); });
+        }
+    }
     QPointer<IndexController> self(this);
     const CastOutcome outcome = co_await runCast(_adbManager, _scrcpyManager, request);
     if (!self)
@@ -549,6 +574,8 @@ QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
     request.windowSize = [guard = QPointer<IndexController>(this)] {
         return guard ? guard->currentWindowSize() : QSize();
     };
+    if (!prepareRecording(device, mode, &request.recordFile))
+        return doneTask();
     const bool mouseNotice = mode != CastMode::ControlOnly && request.settings.connectMouse;
     return thenOn(this, runCast(_adbManager, _scrcpyManager, request),
                   [mouseNotice](IndexController *self, CastOutcome outcome) {
@@ -629,6 +656,12 @@ QCoro::Task<> IndexController::dexPressed()
     const std::optional<ConnectInfo> device = deviceForAction();
     if (!device || refuseSecondCast(*device, CastMode::Dex))
         return doneTask();
+    // An unwritable recording folder is refused before the level is asked of the phone.
+    std::optional<QString> probe;
+    if (!prepareRecording(*device, CastMode::Dex, &probe))
+        return doneTask();
+    if (probe)
+        _recordingFiles.remove(*probe);
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
         const bool dexable = co_await self->isDexable(device);
@@ -641,6 +674,94 @@ QCoro::Task<> IndexController::dexPressed()
         co_await self->cast(device, CastMode::Dex);
     };
     return trackBusy(&_dexCastsRunning, checkThenCast(this, *device));
+}
+
+// ---- Recording and screenshots ----
+
+QString IndexController::freshRecordingFile(const QString &folder, const QString &model)
+{
+    const QString file = recordingFile(folder, model, clock(), [this](const QString &name) {
+        return _recordingFiles.contains(name) || QFile::exists(name);
+    });
+    _recordingFiles.insert(file);
+    return file;
+}
+
+bool IndexController::prepareRecording(const ConnectInfo &device, CastMode mode,
+                                       std::optional<QString> *file)
+{
+    *file = std::nullopt;
+    if (mode == CastMode::ControlOnly || !_storage)
+        return true;
+    const RecordingSettings recording = RecordingSettings::read(*_storage);
+    if (!recording.on)
+        return true;
+    const QString folder = recording.effectiveFolder();
+    if (const QString problem = folderWriteProblem(folder); !problem.isEmpty()) {
+        Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
+        showAppSnackBar(trKey("Recording not possible"),
+                        trKey("Recordings cannot be saved in %1")
+                            .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    *file = freshRecordingFile(folder, device.model);
+    return true;
+}
+
+void IndexController::reportRecording(const QString &file, const QString &reason)
+{
+    const QFileInfo info(file);
+    if (info.exists() && info.size() > 0) {
+        Logger::log(QStringLiteral("Recording saved: ") + file);
+        const QString folder = info.absolutePath();
+        showAppSnackBar(trKey("Recording saved"),
+                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
+                        trKey("Open folder"),
+                        [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
+        return;
+    }
+    // scrcpy opens its file before the first frame: an empty one holds nothing to keep.
+    if (info.exists())
+        QFile::remove(file);
+    Logger::log(QStringLiteral("Recording not saved: ") + file + QStringLiteral(": ") + reason);
+    showAppSnackBar(trKey("Recording not saved"),
+                    reason.isEmpty() ? trKey("scrcpy wrote no video") : reason);
+}
+
+QCoro::Task<> IndexController::screenshotPressed()
+{
+    const std::optional<ConnectInfo> device = deviceForAction();
+    if (!device)
+        return doneTask();
+    const QString folder = screenshotFolder();
+    const QDateTime when = clock();
+    return trackBusy(
+        &_screenshotsRunning,
+        thenOn(this, takeScreenshot(_adbManager, *device, folder, when),
+               [](IndexController *, const ScreenshotResult &result) {
+                   switch (result.status) {
+                   case ScreenshotResult::Saved: {
+                       const QString file = result.file;
+                       showAppSnackBar(trKey("Screenshot saved"),
+                                       trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
+                                       trKey("Open"),
+                                       [file] { launchUrl(QUrl::fromLocalFile(file)); });
+                       return;
+                   }
+                   case ScreenshotResult::NotWritten:
+                       showAppSnackBar(trKey("Screenshot failed"), result.reason);
+                       return;
+                   case ScreenshotResult::NoPicture:
+                       break;
+                   }
+                   const ScreenCapture &capture = result.capture;
+                   QString reason = capture.detail;
+                   if (capture.status == ScreenCapture::Empty)
+                       reason = trKey("The phone sent no picture");
+                   else if (capture.status == ScreenCapture::TimedOut)
+                       reason = trKey("The phone did not answer in time");
+                   showAppSnackBar(trKey("Screenshot failed"), reason);
+               }));
 }
 
 QString IndexController::troubleShootingAddress(const QString &languageCode)

@@ -9,6 +9,7 @@
 #include "scrcpy/encoder_list.h"
 #include "utils/service_registry.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -51,6 +52,7 @@ class IndexController : public Controller {
     Q_PROPERTY(bool screenCastBusy READ screenCastBusy NOTIFY busyChanged)
     Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY busyChanged)
     // Wi-Fi phones being brought back: {address, model} each.
     Q_PROPERTY(QVariantList reconnectingPhones READ reconnectingPhones NOTIFY
                    reconnectingPhonesChanged)
@@ -157,6 +159,17 @@ public:
     bool dexBusy() const { return _dexCastsRunning > 0; }
     bool controlOnlyBusy() const { return _controlOnlyCastsRunning > 0; }
 
+    // ---- Recording and screenshots ----
+    // "Screenshot": the selected phone's screen as a PNG in screenshotFolder(), then a notice
+    // that opens it.
+    QCoro::Task<> screenshotPressed();
+    Q_INVOKABLE void onScreenshotPressed() { screenshotPressed(); }
+    bool screenshotBusy() const { return _screenshotsRunning > 0; }
+    // The user's Pictures folder, subfolder "Pelmora"; replaceable for tests.
+    std::function<QString()> screenshotFolder;
+    // The time that names recordings and screenshots; replaceable for tests.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
     static QString troubleShootingAddress(const QString &languageCode);
     Q_INVOKABLE void openTroubleShooting();
 
@@ -177,7 +190,12 @@ Q_SIGNALS:
 
 private:
     void onListApplied();
-    void onCastEnded(const RunningCast &cast, int exitCode);
+    void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
+    void reportRecording(const QString &file, const QString &reason);
+    // With recording on, a cast with video records to *file, in a folder checked first. False,
+    // after a notice, when that folder cannot be written: the cast is refused.
+    bool prepareRecording(const ConnectInfo &device, CastMode mode, std::optional<QString> *file);
+    QString freshRecordingFile(const QString &folder, const QString &model);
     QCoro::Task<> resumeCast(PendingResume pending);
     bool refuseSecondCast(const ConnectInfo &device, CastMode mode) const;
     bool settingOn(const QString &key) const;
@@ -207,6 +225,10 @@ private:
     int _screenCastsRunning = 0;
     int _dexCastsRunning = 0;
     int _controlOnlyCastsRunning = 0;
+    int _screenshotsRunning = 0;
+    // Recording files handed out in this run: scrcpy creates its file a moment after the start,
+    // so two casts started within one second must not be given the same name.
+    QSet<QString> _recordingFiles;
 
     QHash<QString, EncoderList> _deviceEncoders;
     std::optional<QString> _videoEncoder;

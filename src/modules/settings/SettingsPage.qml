@@ -227,6 +227,47 @@ RoutePage {
                     onToggled: page.settings.resumeCasts = checked
                 }
 
+                SettingSwitch {
+                    objectName: "recordCastsSwitch"
+                    text: qsTranslate("Message", "Record casts")
+                    checked: page.settings.recordCasts
+                    onToggled: page.settings.recordCasts = checked
+                }
+
+                RowLayout {
+                    objectName: "recordingFolderRow"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 8
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: qsTranslate("Message", "Recording folder")
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            objectName: "recordingFolderPath"
+                            Layout.fillWidth: true
+                            text: page.settings.recordingFolder
+                            color: page.colors.onSurfaceVariant
+                            elide: Text.ElideMiddle
+                        }
+                    }
+                    Button {
+                        objectName: "chooseRecordingFolderButton"
+                        text: qsTranslate("Message", "Choose…")
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: qsTranslate("Message", "Choose the recording folder")
+                        onClicked: folderChooser.openAt(page.settings.recordingFolder)
+                    }
+                }
+
                 TitledDropdown {
                     objectName: "orientationDropdown"
                     Layout.fillWidth: true
@@ -263,6 +304,11 @@ RoutePage {
                 onDoubleClicked: page.settings.handleVersionTap()
             }
         }
+    }
+
+    FolderChooser {
+        id: folderChooser
+        settings: page.settings
     }
 
     component SettingSwitch: SwitchDelegate {

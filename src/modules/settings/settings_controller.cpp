@@ -4,6 +4,7 @@
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
+#include "utils/file_names.h"
 #include "utils/logger.h"
 #include "utils/url_launcher.h"
 
@@ -73,6 +74,14 @@ void SettingsController::loadSettings()
         _resumeCasts = resume;
         Q_EMIT resumeCastsChanged();
     }
+
+    const RecordingSettings recording =
+        _storage ? RecordingSettings::read(*_storage) : RecordingSettings();
+    const RecordingSettings recordingBefore = std::exchange(_recording, recording);
+    if (recordingBefore.on != _recording.on)
+        Q_EMIT recordCastsChanged();
+    if (recordingBefore.folder != _recording.folder)
+        Q_EMIT recordingFolderChanged();
 
     // Unlike the start-up rule, a stored text of another form gives en_US here, not the
     // system's choice.
@@ -325,4 +334,73 @@ void SettingsController::setResumeCasts(bool on)
         return;
     _resumeCasts = on;
     Q_EMIT resumeCastsChanged();
+}
+
+void SettingsController::setRecordCasts(bool on)
+{
+    if (_storage)
+        _storage->write(QStringLiteral("recordCasts"), on);
+    if (_recording.on == on)
+        return;
+    _recording.on = on;
+    Q_EMIT recordCastsChanged();
+}
+
+QString SettingsController::recordingFolder() const
+{
+    return QDir::toNativeSeparators(_recording.effectiveFolder());
+}
+
+bool SettingsController::chooseRecordingFolder(const QString &folder)
+{
+    const QString chosen = QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
+    if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(chosen)) {
+        showAppSnackBar(trKey("Recording not possible"),
+                        trKey("Recordings cannot be saved in %1").arg(folder));
+        return false;
+    }
+    if (const QString problem = folderWriteProblem(chosen); !problem.isEmpty()) {
+        Logger::log(QStringLiteral("Recording folder refused: ") + problem);
+        showAppSnackBar(trKey("Recording not possible"),
+                        trKey("Recordings cannot be saved in %1")
+                            .arg(QDir::toNativeSeparators(chosen)));
+        return false;
+    }
+    if (_storage)
+        _storage->write(QStringLiteral("recordingFolder"), chosen);
+    if (_recording.folder != chosen) {
+        _recording.folder = chosen;
+        Q_EMIT recordingFolderChanged();
+    }
+    return true;
+}
+
+QStringList SettingsController::subfoldersOf(const QString &folder) const
+{
+    QStringList shown;
+    if (folder.isEmpty()) {
+        // The top: the drives on Windows, "/" elsewhere.
+        for (const QFileInfo &drive : QDir::drives())
+            shown << QDir::toNativeSeparators(drive.absoluteFilePath());
+        return shown;
+    }
+    const QDir dir(QDir::fromNativeSeparators(folder));
+    const QStringList names =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names)
+        shown << QDir::toNativeSeparators(dir.filePath(name));
+    return shown;
+}
+
+QString SettingsController::parentFolderOf(const QString &folder) const
+{
+    QDir dir(QDir::fromNativeSeparators(folder));
+    if (folder.isEmpty() || !dir.cdUp())
+        return QString();
+    return QDir::toNativeSeparators(dir.absolutePath());
+}
+
+QString SettingsController::shownPath(const QString &folder) const
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
 }

@@ -48,6 +48,9 @@ class SettingsController : public Controller {
     Q_PROPERTY(bool reconnectWifi READ reconnectWifi WRITE setReconnectWifi NOTIFY
                    reconnectWifiChanged)
     Q_PROPERTY(bool resumeCasts READ resumeCasts WRITE setResumeCasts NOTIFY resumeCastsChanged)
+    Q_PROPERTY(bool recordCasts READ recordCasts WRITE setRecordCasts NOTIFY recordCastsChanged)
+    // The folder recordings go to, as shown (native separators); the default until one is chosen.
+    Q_PROPERTY(QString recordingFolder READ recordingFolder NOTIFY recordingFolderChanged)
 public:
     explicit SettingsController(QObject *parent = nullptr);
 
@@ -111,6 +114,17 @@ public:
     void setReconnectWifi(bool on);
     bool resumeCasts() const { return _resumeCasts; }
     void setResumeCasts(bool on);
+    bool recordCasts() const { return _recording.on; }
+    void setRecordCasts(bool on);
+    QString recordingFolder() const;
+    // The folder chooser: stores the folder when it can be written (created when missing);
+    // otherwise a notice says why not and nothing changes.
+    Q_INVOKABLE bool chooseRecordingFolder(const QString &folder);
+    // What the chooser browses: the folders inside one, sorted; its parent ("" at the top, where
+    // the drives are listed on Windows); and a typed or chosen path in the form shown.
+    Q_INVOKABLE QStringList subfoldersOf(const QString &folder) const;
+    Q_INVOKABLE QString parentFolderOf(const QString &folder) const;
+    Q_INVOKABLE QString shownPath(const QString &folder) const;
 
     // Replaceable for tests. The first version tap is timed against the real creation time,
     // so a test clock should start from lastVersionTap().
@@ -136,6 +150,8 @@ Q_SIGNALS:
     void dexScreenOffChanged();
     void reconnectWifiChanged();
     void resumeCastsChanged();
+    void recordCastsChanged();
+    void recordingFolderChanged();
     // The fifth quick tap on the version and a reset show the cast buttons on the home page.
     void showCastRequested();
 
@@ -151,5 +167,6 @@ private:
     CastSettings _cast;
     bool _reconnectWifi = true;
     bool _resumeCasts = true;
+    RecordingSettings _recording;
     KeyValueStore *_storage;
 };
