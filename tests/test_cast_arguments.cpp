@@ -2,6 +2,8 @@
 #include "scrcpy/cast_settings.h"
 #include "storage/key_value_store.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,10 @@ private Q_SLOTS:
     void storedSettings_data();
     void storedSettings();
     void audioSourceLabelsRoundTrip();
+    void recording_data();
+    void recording();
+    void recordingFileNames_data();
+    void recordingFileNames();
 };
 
 namespace {
@@ -234,6 +240,80 @@ void TestCastArguments::audioSourceLabelsRoundTrip()
     for (const QString &label : labels)
         QCOMPARE(CastSettings::audioSourceLabel(*CastSettings::audioSourceFromLabel(label)), label);
     QVERIFY(!CastSettings::audioSourceFromLabel("mic"));
+}
+
+void TestCastArguments::recording_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("videoEncoder");
+    QTest::addColumn<bool>("records");
+    QTest::newRow("screen cast") << int(CastMode::ScreenCast) << "" << true;
+    QTest::newRow("screen cast with an encoder") << int(CastMode::ScreenCast) << video << true;
+    QTest::newRow("dex") << int(CastMode::Dex) << "" << true;
+    QTest::newRow("control only: no video, no recording") << int(CastMode::ControlOnly) << ""
+                                                          << false;
+}
+
+void TestCastArguments::recording()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, videoEncoder);
+    QFETCH(bool, records);
+    CastSettings settings;
+    settings.audioSource = AudioSource::Default;
+    const auto encoder =
+        videoEncoder.isEmpty() ? std::nullopt : std::optional<QString>(videoEncoder);
+    const DexDisplay dex{1920, 1080, 360};
+    const QStringList plain = castArguments(settings, CastMode(mode), encoder, audio, dex);
+    const QString file = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183005.mp4";
+    const QStringList recorded =
+        castArguments(settings, CastMode(mode), encoder, audio, dex, file);
+    // Every other argument keeps its place; the recording comes last.
+    QCOMPARE(recorded,
+             records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(file)} : plain);
+    QCOMPARE(recordingFileOf(recorded), records ? file : QString());
+    QCOMPARE(castModeOf(recorded), CastMode(mode));
+
+    // A resumed cast records to another file, in the same place of the list.
+    const QString later = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183105.mp4";
+    const QStringList resumed = withRecording(recorded, later);
+    QCOMPARE(resumed, records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)}
+                              : plain);
+    QCOMPARE(recordingFileOf(plain), QString());
+}
+
+void TestCastArguments::recordingFileNames_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("adb's model") << "SM_A525F" << QStringList() << "SM_A525F-20260105-090807.mp4";
+    QTest::newRow("spaces and signs") << "Pixel 7 Pro: \"lab\"/2" << QStringList()
+                                      << "Pixel_7_Pro___lab__2-20260105-090807.mp4";
+    QTest::newRow("no escape from the folder") << "../.." << QStringList()
+                                               << "_..-20260105-090807.mp4";
+    QTest::newRow("nothing usable") << "" << QStringList() << "phone-20260105-090807.mp4";
+    QTest::newRow("not Latin") << "小米" << QStringList() << "__-20260105-090807.mp4";
+    QTest::newRow("same second")
+        << "SM_A525F" << QStringList{"SM_A525F-20260105-090807.mp4"}
+        << "SM_A525F-20260105-090807-2.mp4";
+    QTest::newRow("same second, third")
+        << "SM_A525F"
+        << QStringList{"SM_A525F-20260105-090807.mp4", "SM_A525F-20260105-090807-2.mp4"}
+        << "SM_A525F-20260105-090807-3.mp4";
+}
+
+void TestCastArguments::recordingFileNames()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    const QString folder = "/home/ana/Videos/Pelmora";
+    const QDateTime when(QDate(2026, 1, 5), QTime(9, 8, 7));
+    const QString file = recordingFile(folder, model, when, [&](const QString &name) {
+        return taken.contains(QFileInfo(name).fileName());
+    });
+    QCOMPARE(file, folder + u'/' + expected);
 }
 
 QTEST_GUILESS_MAIN(TestCastArguments)
