@@ -6,6 +6,7 @@
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
+#include "scrcpy/cast_arguments.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
@@ -106,6 +107,10 @@ private Q_SLOTS:
     void castNeedsAScrcpyThatCanCast();
     void castThatStopsAtOnceShowsScrcpysReason();
     void wedgedAdbEndsTheCastPress();
+    void recordingEndsWithANotice_data();
+    void recordingEndsWithANotice();
+    void unwritableRecordingFolderIsRefusedAtThePress();
+    void recordingsInTheSameSecondGetTheirOwnFiles();
 
 private:
     QStringList logLines() const;
@@ -125,6 +130,7 @@ private:
     IndexController *_controller = nullptr;
     std::unique_ptr<QSignalSpy> _notices;
     QString _scrcpyDir;
+    QString _recordings; // where recording rows record; not created beforehand
 };
 
 void TestCastComposer::init()
@@ -143,6 +149,8 @@ void TestCastComposer::init()
     _settings = _bridge->registry->put(new SettingsController(), {}, true);
     _controller = new IndexController();
     _controller->windowSize = [] { return QSize(1280, 720); };
+    _controller->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
+    _recordings = _bridge->documents() + "/Videos/Pelmora";
     _box->setScenario(
         {{"adb", phoneRules()}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
 }
@@ -321,6 +329,19 @@ void TestCastComposer::argumentList_data()
                        "--shortcut-mod=ralt"}
         << QString();
 
+    // Recording: the file comes last, every other argument stays where it was.
+    const QJsonObject recording{{"recordCasts", true}, {"recordingFolder", "%REC%"}};
+    const QString recorded = "--record=%REC%/SM_A525F-20261215-183005.mp4";
+    QTest::newRow("cast, recording") << recording << def << int(ScreenCast) << size
+                                     << castDefaults + QStringList{recorded} << QString();
+    QTest::newRow("dex, recording") << recording << def << int(Dex) << size
+                                    << dexDefaults + QStringList{recorded} << QString();
+    QTest::newRow("control only records nothing")
+        << recording << def << int(ControlOnly) << size << controlDefaults << QString();
+    QTest::newRow("recording off")
+        << QJsonObject{{"recordCasts", false}, {"recordingFolder", "%REC%"}} << def
+        << int(ScreenCast) << size << castDefaults << QString();
+
     QJsonObject everything{{"resolution", 1280},
                            {"bitrate", 8},
                            {"fps", 30},
@@ -358,6 +379,11 @@ void TestCastComposer::argumentList()
     QFETCH(QString, wmSize);
     QFETCH(QStringList, expected);
     QFETCH(QString, logLine);
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        if (it.value() == "%REC%")
+            it.value() = _recordings;
+    }
+    expected.replaceInStrings("%REC%", _recordings);
 
     writeStore(store);
     _settings->setAudioSource(audioSource.isEmpty() ? std::nullopt
@@ -747,6 +773,111 @@ void TestCastComposer::wedgedAdbEndsTheCastPress()
     QVERIFY(!_controller->screenCastBusy());
     QVERIFY(logLines().contains("Package not found after all checks: com.tessvane.master"));
     QVERIFY(casts().isEmpty());
+}
+
+void TestCastComposer::recordingEndsWithANotice_data()
+{
+    QTest::addColumn<QJsonObject>("scrcpyEnd");
+    QTest::addColumn<int>("fileBytes"); // what the test writes while scrcpy runs; -1 nothing
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("written") << QJsonObject{{"stayMs", 1500}} << 4096
+                             << "Recording saved\nSaved to %1" << true;
+    QTest::newRow("not written")
+        << QJsonObject{{"stderr", "INFO: Recording started to mp4 file: x\nERROR: Could not open "
+                                  "output file\n"},
+                       {"exit", 1}}
+        << -1 << "Recording not saved\nERROR: Could not open output file" << false;
+    QTest::newRow("empty file")
+        << QJsonObject{{"stayMs", 1500},
+                       {"stderr", "ERROR: Device disconnected\nWARN: Killing the server...\n"},
+                       {"exit", 2}}
+        << 0 << "Recording not saved\nERROR: Device disconnected" << false;
+}
+
+void TestCastComposer::recordingEndsWithANotice()
+{
+    QFETCH(QJsonObject, scrcpyEnd);
+    QFETCH(int, fileBytes);
+    QFETCH(QString, notice);
+    QFETCH(bool, kept);
+    writeStore({{"recordCasts", true}, {"recordingFolder", _recordings}});
+    _box->setScenario(
+        {{"adb", phoneRules()},
+         {"scrcpy",
+          QJsonArray{DoubleSandbox::rule({"--version"},
+                                         "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"),
+                     scrcpyEnd}}});
+    QList<QUrl> opened;
+    setUrlLauncher([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    _notices->clear();
+    QCoro::waitFor(_controller->startScreenCast(phone));
+    QTRY_COMPARE(casts().size(), 1);
+    const QString file = recordingFileOf(lastScrcpyArgs());
+    QCOMPARE(file, _recordings + "/SM_A525F-20261215-183005.mp4");
+    if (fileBytes >= 0) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(fileBytes, 'm'));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!_notices->isEmpty() &&
+                                 _notices->last().at(0).toString().startsWith("Recording"),
+                             5000);
+    QCOMPARE(_notices->last().at(0).toString(), notice.contains("%1") ? notice.arg(file) : notice);
+    QCOMPARE(QFile::exists(file), kept);
+    if (!kept) {
+        QVERIFY(_messenger->actionText().isEmpty());
+    } else {
+        // The notice's button opens the folder.
+        QCOMPARE(_messenger->actionText(), "Open folder");
+        _messenger->triggerAction();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(_recordings)});
+    }
+    setUrlLauncher([](const QUrl &) { return false; });
+}
+
+void TestCastComposer::unwritableRecordingFolderIsRefusedAtThePress()
+{
+    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
+    // A folder inside a file cannot be made, whoever runs the test (root included).
+    const QString blocker = _bridge->documents() + "/blocker";
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = blocker + "/Pelmora";
+    writeStore({{"recordCasts", true}, {"recordingFolder", folder}});
+    _box->clearJournal();
+    const QString refused = "Recording not possible\nRecordings cannot be saved in " + folder;
+    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->screenCastPressed()); }),
+             QStringList{refused});
+    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); }),
+             QStringList{refused});
+    QTest::qWait(100);
+    // Nothing ran, on the phone or otherwise.
+    QVERIFY(_box->journal().isEmpty());
+    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
+
+    // Control only records nothing, so the folder does not matter.
+    QCoro::waitFor(_controller->controlOnlyPressed());
+    QTRY_COMPARE(casts().size(), 1);
+    QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + controlDefaults);
+}
+
+void TestCastComposer::recordingsInTheSameSecondGetTheirOwnFiles()
+{
+    writeStore({{"recordCasts", true}, {"recordingFolder", _recordings}});
+    // scrcpy creates its file a moment after it starts: the second name must not wait for that.
+    QCoro::waitFor(_controller->startScreenCast(phone));
+    QCoro::waitFor(_controller->startScreenCast(phone, true));
+    QTRY_COMPARE(casts().size(), 2);
+    QSet<QString> files;
+    for (const QStringList &call : casts())
+        files.insert(recordingFileOf(call));
+    QCOMPARE(files, (QSet<QString>{_recordings + "/SM_A525F-20261215-183005.mp4",
+                                   _recordings + "/SM_A525F-20261215-183005-2.mp4"}));
 }
 
 QTEST_GUILESS_MAIN(TestCastComposer)
