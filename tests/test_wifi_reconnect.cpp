@@ -83,6 +83,7 @@ private Q_SLOTS:
     void attemptsEndAfterTheirTime();
     void castResumesAfterADrop_data();
     void castResumesAfterADrop();
+    void resumedRecordingKeepsTheEarlierFile();
     void runningCastIsShownAndStopped();
     void phonesConnectedAtCloseAreReconnectedAtStart();
     void rememberedPhonesFile();
@@ -390,6 +391,46 @@ void TestWifiReconnect::castResumesAfterADrop()
     QSignalSpy polls(_controller, &IndexController::pollFinished);
     QTRY_VERIFY(polls.size() >= 8);
     QCOMPARE(castCalls().size(), casts);
+}
+
+void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
+{
+    const QJsonObject dropped{{"stayMs", 300}, {"exit", 2}, {"setFlag", "gone"},
+                              {"stderr", "ERROR: Device disconnected\n"}};
+    QJsonArray dropThenBack;
+    for (int i = 0; i < 8; ++i)
+        dropThenBack << listed(listing({offline}));
+    dropThenBack << QJsonObject{{"stdout", listing({usable})}, {"clearFlag", "gone"}};
+    start({devicesRule(dropThenBack, {{"ifFlag", "gone"}}),
+           QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing({usable})}}},
+          {QJsonObject{{"prefix", QJsonArray{"-s", address}},
+                       {"responses", QJsonArray{dropped, QJsonObject{{"hang", true}}}}}});
+    const QString folder = _bridge->documents() + "/Videos/Pelmora";
+    _bridge->store->write("recordCasts", true);
+    _bridge->store->write("recordingFolder", folder);
+    // One clock for both: the resumed cast starts "in the same second" as the first.
+    _controller->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
+    QTRY_COMPARE(_controller->devices().size(), 1);
+    QSignalSpy resumed(_controller, &IndexController::castResumed);
+    QCoro::waitFor(_controller->screenCastPressed());
+    const QString first = folder + "/CPH2581-20261215-183005.mp4";
+    QTRY_VERIFY(_bridge->box.callsOf("scrcpy").size() >= 2);
+    // What scrcpy had written before the phone went.
+    QFile partial(first);
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    partial.write("ftyp");
+    partial.close();
+    QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 15000);
+
+    QList<QStringList> calls = _bridge->box.callsOf("scrcpy");
+    calls.removeAll(QStringList{"--version"});
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).last(), "--record=" + first);
+    QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
+    // Everything else as it was.
+    QCOMPARE(calls.at(1).mid(0, calls.at(1).size() - 1), calls.at(0).mid(0, calls.at(0).size() - 1));
+    QCOMPARE(notices().filter("Recording saved\nSaved to " + first).size(), 1);
+    QVERIFY(QFile::exists(first));
 }
 
 void TestWifiReconnect::runningCastIsShownAndStopped()
