@@ -37,6 +37,11 @@ void FakePhone::setShellOutput(const QString &command, const QByteArray &output)
     _shellOutputs.insert(command, output);
 }
 
+void FakePhone::setExecOutput(const QString &command, const QByteArray &output)
+{
+    _execOutputs.insert(command, output);
+}
+
 quint16 FakePhone::listen(quint16 port)
 {
     auto server = std::make_unique<QTcpServer>();
@@ -153,6 +158,12 @@ void FakePhone::open(Connection &connection, quint32 remoteId, const QString &se
         const QString command = service.mid(6);
         stream.pending = _shellOutputs.contains(command)
                              ? _shellOutputs.value(command)
+                             : "/system/bin/sh: " + command.section(u' ', 0, 0).toUtf8() +
+                                   ": inaccessible or not found\n";
+    } else if (service.startsWith(QLatin1String("exec:"))) {
+        const QString command = service.mid(5);
+        stream.pending = _execOutputs.contains(command)
+                             ? _execOutputs.value(command)
                              : "/system/bin/sh: " + command.section(u' ', 0, 0).toUtf8() +
                                    ": inaccessible or not found\n";
     } else if (service.startsWith(QLatin1String("tcpip:"))) {

@@ -34,6 +34,9 @@ public:
     // The output of one shell command line, as adb hands it over (its arguments joined by
     // spaces). Other commands answer as the phone's shell does for an unknown program.
     void setShellOutput(const QString &command, const QByteArray &output);
+    // The bytes of one "exec:" command (adb's exec-out), handed over raw as the phone's program
+    // wrote them: no terminal, so no line-end changes.
+    void setExecOutput(const QString &command, const QByteArray &output);
 
     // Starts listening on 127.0.0.1:port (0: any free port) and keeps that port across restarts.
     // Returns the port, or 0 when it is taken.
@@ -76,6 +79,7 @@ private:
     bool listenAll();
 
     QHash<QString, QByteArray> _shellOutputs;
+    QHash<QString, QByteArray> _execOutputs;
     QList<quint16> _ports;
     std::vector<std::unique_ptr<QTcpServer>> _servers;
     std::vector<std::unique_ptr<Connection>> _connections;

@@ -2,6 +2,7 @@
 #include "log_capture.h"
 
 #include "adb/adb_manager.h"
+#include "adb/screenshot.h"
 #include "adb/remembered_phones.h"
 #include "adb/wifi_connection.h"
 #include "adb/wifi_reconnector.h"
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void shellCommandOutput_data();
     void shellCommandOutput();
     void deviceQueries();
+    void screenshotArrivesByteForByte();
     void tcpipRestartsThePhone();
     void wifiConnectWaitsForTheRestart_data();
     void wifiConnectWaitsForTheRestart();
@@ -216,6 +220,41 @@ void TestRealAdb::deviceQueries()
         QCoro::waitFor(_adb->runShellCommand(_emulatorSerial, "pm list packages"));
     QCOMPARE(packages.count(u'\n'), 19999);
     QVERIFY(packages.endsWith(QStringLiteral("package:com.example.app19999")));
+}
+
+void TestRealAdb::screenshotArrivesByteForByte()
+{
+    // A PNG signature, then CR LF pairs, NULs and invalid UTF-8, and 3 MiB of noise: many of
+    // the phone's messages, as a real screen's picture is.
+    QByteArray png("\x89PNG\r\n\x1a\n\r\n\0\0\xff\xfe\xc3\x28\r\r\n\n", 22);
+    QRandomGenerator noise(7);
+    while (png.size() < 3 * 1024 * 1024) {
+        const quint32 word = noise.generate();
+        png.append(reinterpret_cast<const char *>(&word), 4);
+    }
+    // adb 29 quotes every argument after the program for the phone's shell.
+    _emulator.setExecOutput("screencap '-p'", png);
+    QTemporaryDir pictures;
+    const ConnectInfo device{_emulatorSerial, true, QStringLiteral("Pixel_7"), true};
+    const QDateTime when(QDate(2026, 12, 15), QTime(18, 30, 5));
+    const ScreenshotResult result =
+        QCoro::waitFor(takeScreenshot(_adb.get(), device, pictures.path(), when));
+    QCOMPARE(_emulator.services().last(), QStringLiteral("exec:screencap '-p'"));
+    QCOMPARE(int(result.status), int(ScreenshotResult::Saved));
+    QCOMPARE(result.file, pictures.filePath(QStringLiteral("Pixel_7-20261215-183005.png")));
+    QFile file(result.file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved.size(), png.size());
+    QVERIFY(saved == png);
+
+    // A phone whose screencap only complains: adb passes its words on and exits 0.
+    _emulator.setExecOutput("screencap '-p'", "Error: failed to take screenshot\n");
+    const ScreenshotResult refused =
+        QCoro::waitFor(takeScreenshot(_adb.get(), device, pictures.path(), when));
+    QCOMPARE(int(refused.status), int(ScreenshotResult::NoPicture));
+    QCOMPARE(refused.capture.detail, QStringLiteral("Error: failed to take screenshot"));
+    QCOMPARE(QDir(pictures.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestRealAdb::tcpipRestartsThePhone()
