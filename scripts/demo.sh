@@ -6,6 +6,8 @@
 # Xiaomi 14 without the app that appears after 8 s. Settings and the log stay in the sandbox.
 # Wi-Fi connect screen: a Pixel 8 advertises wireless debugging at 192.168.1.64:40321, and
 # pairing with a code works for 192.168.1.64:37123 with the code 482913 (any other is refused).
+# "Screenshot" gets each phone's own picture; recordings (with ffmpeg) and screenshots land in
+# the sandbox's Videos and Pictures folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -x build/pelmora-desktop && -x build/tool_double && -x build/demo_cast_window ]] || ./scripts/build.sh
@@ -29,4 +31,5 @@ echo "Demo sandbox: $sandbox"
 echo "Log:          $sandbox/home/Documents/Pelmora/log.txt   (tail -f it to follow the casts)"
 echo "Tool calls:   $sandbox/journal.jsonl"
 cd "$sandbox"
-HOME="$sandbox/home" PELMORA_DOUBLE_SCENARIO="$sandbox/double-scenario.json" exec "$root/build/pelmora-desktop"
+# XDG_CONFIG_HOME too: a user-dirs.dirs there could point Videos and Pictures outside.
+HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" PELMORA_DOUBLE_SCENARIO="$sandbox/double-scenario.json" exec "$root/build/pelmora-desktop"

@@ -575,5 +575,85 @@
         <source>Resume casts after a reconnect</source>
         <translation>Resume casts after a reconnect</translation>
     </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Record casts</source>
+        <translation>Record casts</translation>
+    </message>
+    <message>
+        <source>Recording folder</source>
+        <translation>Recording folder</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>Choose the recording folder</source>
+        <translation>Choose the recording folder</translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <translation>Up one folder</translation>
+    </message>
+    <message>
+        <source>No folders inside</source>
+        <translation>No folders inside</translation>
+    </message>
+    <message>
+        <source>Use this folder</source>
+        <translation>Use this folder</translation>
+    </message>
+    <message>
+        <source>Recording not possible</source>
+        <translation>Recording not possible</translation>
+    </message>
+    <message>
+        <source>Recordings cannot be saved in %1</source>
+        <translation>Recordings cannot be saved in %1</translation>
+    </message>
+    <message>
+        <source>Recording saved</source>
+        <translation>Recording saved</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Recording not saved</source>
+        <translation>Recording not saved</translation>
+    </message>
+    <message>
+        <source>scrcpy wrote no video</source>
+        <translation>scrcpy wrote no video</translation>
+    </message>
+    <message>
+        <source>Screenshot saved</source>
+        <translation>Screenshot saved</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Screenshot failed</source>
+        <translation>Screenshot failed</translation>
+    </message>
+    <message>
+        <source>The phone sent no picture</source>
+        <translation>The phone sent no picture</translation>
+    </message>
+    <message>
+        <source>The phone did not answer in time</source>
+        <translation>The phone did not answer in time</translation>
+    </message>
 </context>
 </TS>

@@ -575,5 +575,85 @@
         <source>Resume casts after a reconnect</source>
         <translation>重新连接后恢复投屏</translation>
     </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>Record casts</source>
+        <translation>录制投屏</translation>
+    </message>
+    <message>
+        <source>Recording folder</source>
+        <translation>录像文件夹</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>选择…</translation>
+    </message>
+    <message>
+        <source>Choose the recording folder</source>
+        <translation>选择录像文件夹</translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <translation>上一级文件夹</translation>
+    </message>
+    <message>
+        <source>No folders inside</source>
+        <translation>此处没有文件夹</translation>
+    </message>
+    <message>
+        <source>Use this folder</source>
+        <translation>使用此文件夹</translation>
+    </message>
+    <message>
+        <source>Recording not possible</source>
+        <translation>无法录制</translation>
+    </message>
+    <message>
+        <source>Recordings cannot be saved in %1</source>
+        <translation>无法将录像保存到 %1</translation>
+    </message>
+    <message>
+        <source>Recording saved</source>
+        <translation>录像已保存</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>已保存到 %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Recording not saved</source>
+        <translation>录像未保存</translation>
+    </message>
+    <message>
+        <source>scrcpy wrote no video</source>
+        <translation>scrcpy 没有写入视频</translation>
+    </message>
+    <message>
+        <source>Screenshot saved</source>
+        <translation>截图已保存</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Screenshot failed</source>
+        <translation>截图失败</translation>
+    </message>
+    <message>
+        <source>The phone sent no picture</source>
+        <translation>手机没有发送图片</translation>
+    </message>
+    <message>
+        <source>The phone did not answer in time</source>
+        <translation>手机没有及时响应</translation>
+    </message>
 </context>
 </TS>

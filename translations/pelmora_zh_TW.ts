@@ -575,5 +575,85 @@
         <source>Resume casts after a reconnect</source>
         <translation>重新連線後恢復投屏</translation>
     </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>截圖</translation>
+    </message>
+    <message>
+        <source>Record casts</source>
+        <translation>錄製投屏</translation>
+    </message>
+    <message>
+        <source>Recording folder</source>
+        <translation>錄影資料夾</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>選擇…</translation>
+    </message>
+    <message>
+        <source>Choose the recording folder</source>
+        <translation>選擇錄影資料夾</translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <translation>上一層資料夾</translation>
+    </message>
+    <message>
+        <source>No folders inside</source>
+        <translation>此處沒有資料夾</translation>
+    </message>
+    <message>
+        <source>Use this folder</source>
+        <translation>使用此資料夾</translation>
+    </message>
+    <message>
+        <source>Recording not possible</source>
+        <translation>無法錄製</translation>
+    </message>
+    <message>
+        <source>Recordings cannot be saved in %1</source>
+        <translation>無法將錄影儲存到 %1</translation>
+    </message>
+    <message>
+        <source>Recording saved</source>
+        <translation>錄影已儲存</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>已儲存到 %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Recording not saved</source>
+        <translation>錄影未儲存</translation>
+    </message>
+    <message>
+        <source>scrcpy wrote no video</source>
+        <translation>scrcpy 沒有寫入影片</translation>
+    </message>
+    <message>
+        <source>Screenshot saved</source>
+        <translation>截圖已儲存</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開啟</translation>
+    </message>
+    <message>
+        <source>Screenshot failed</source>
+        <translation>截圖失敗</translation>
+    </message>
+    <message>
+        <source>The phone sent no picture</source>
+        <translation>手機沒有傳送圖片</translation>
+    </message>
+    <message>
+        <source>The phone did not answer in time</source>
+        <translation>手機沒有及時回應</translation>
+    </message>
 </context>
 </TS>
