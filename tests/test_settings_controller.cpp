@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void versionTaps();
     void fifthTapWithoutLogFolder();
     void resetErasesTheStoreAndRestoresTheDefaults();
+    void recordingSwitchAndFolder();
+    void folderChooserBrowses();
 
 private:
     // A controller on the test store, loaded with this system locale.
@@ -482,6 +485,76 @@ void TestSettingsController::resetErasesTheStoreAndRestoresTheDefaults()
     QCOMPARE(stored.value("connectKeyboard"), QJsonValue(true));
     QVERIFY(!stored.contains("R58_videoEncoder"));
     QVERIFY(!stored.contains("isDarkMode"));
+}
+
+void TestSettingsController::recordingSwitchAndFolder()
+{
+    SettingsController *settings = makeController();
+    QSignalSpy notices(_messenger.get(), &AppMessenger::noticeShown);
+    // Off, into the Videos folder, until chosen otherwise.
+    QVERIFY(!settings->recordCasts());
+    QCOMPARE(settings->recordingFolder(), QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
+    QVERIFY(settings->recordingFolder().endsWith(QDir::toNativeSeparators("/Pelmora")));
+
+    // Stored at once, no restart needed.
+    settings->setRecordCasts(true);
+    QCOMPARE(onDisk().value("recordCasts"), QJsonValue(true));
+    QVERIFY(!settings->needsRestart());
+
+    // A folder that does not exist yet is made and kept.
+    QSignalSpy folderChanged(settings, &SettingsController::recordingFolderChanged);
+    const QString chosen = _docs->path() + "/Clips/Phone";
+    QVERIFY(settings->chooseRecordingFolder(chosen + "/"));
+    QVERIFY(QFileInfo(chosen).isDir());
+    QCOMPARE(settings->recordingFolder(), QDir::toNativeSeparators(chosen));
+    QCOMPARE(onDisk().value("recordingFolder"), QJsonValue(chosen));
+    QCOMPARE(folderChanged.size(), 1);
+    QCOMPARE(notices.size(), 0);
+    // Nothing of the probe write is left behind.
+    QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // One that cannot be made, or a relative one, is refused and changes nothing.
+    QFile blocker(_docs->path() + "/blocker");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const QString &refused : {_docs->path() + "/blocker/Pelmora", QString("Videos/Pelmora")}) {
+        notices.clear();
+        QVERIFY(!settings->chooseRecordingFolder(refused));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().at(0).toString().startsWith(
+            "Recording not possible\nRecordings cannot be saved in "));
+        QCOMPARE(settings->recordingFolder(), QDir::toNativeSeparators(chosen));
+    }
+
+    // A new controller reads both back; a reset forgets them.
+    SettingsController *again = makeController();
+    QVERIFY(again->recordCasts());
+    QCOMPARE(again->recordingFolder(), QDir::toNativeSeparators(chosen));
+    again->resetStorage();
+    QVERIFY(!again->recordCasts());
+    QCOMPARE(again->recordingFolder(), QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
+}
+
+void TestSettingsController::folderChooserBrowses()
+{
+    SettingsController *settings = makeController();
+    const QString root = _docs->path() + "/browse";
+    for (const QString &name : {"b", "A", "c d"})
+        QVERIFY(QDir().mkpath(root + "/" + name));
+    QFile file(root + "/not a folder.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString shown = QDir::toNativeSeparators(root);
+    QCOMPARE(settings->subfoldersOf(shown),
+             (QStringList{QDir::toNativeSeparators(root + "/A"), QDir::toNativeSeparators(root + "/b"),
+                          QDir::toNativeSeparators(root + "/c d")}));
+    QCOMPARE(settings->parentFolderOf(QDir::toNativeSeparators(root + "/c d")), shown);
+    // The top lists the drives (the root on Linux) and has no parent.
+    QVERIFY(!settings->subfoldersOf(QString()).isEmpty());
+    QCOMPARE(settings->parentFolderOf(QString()), QString());
+    QCOMPARE(settings->parentFolderOf(QDir::rootPath()), QString());
+    QCOMPARE(settings->shownPath(root + "//A/../b/"), QDir::toNativeSeparators(root + "/b"));
 }
 
 QTEST_MAIN(TestSettingsController)
