@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,6 +79,11 @@ QJsonObject demoTools(const QString &castWindow)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
+    // The demo's phones draw their screenshots with the cast window's program; the tour casts
+    // nothing, so no window opens.
+    QString castWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/demo_cast_window");
+    if (!QFileInfo::exists(castWindow))
+        castWindow = QStringLiteral("/bin/true");
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
@@ -89,7 +95,7 @@ int main(int argc, char *argv[])
             box.installAdb();
             box.installScrcpy();
             // All four phones listed, none gone unauthorized yet.
-            box.setScenario(demoTools(QStringLiteral("/bin/true")),
+            box.setScenario(demoTools(castWindow),
                             QDateTime::currentMSecsSinceEpoch() - 10000);
             box.applyToCurrentProcess();
             AppHarness app(box);
@@ -119,6 +125,16 @@ int main(int argc, char *argv[])
                 window->resize(large);
                 QTest::qWait(300);
             }
+
+            // The first phone's picture, and the notice that opens it.
+            tour.press(QStringLiteral("screenshotButton"));
+            QTest::qWaitFor(
+                [&] {
+                    QQuickItem *action = app.findByName(QStringLiteral("snackBarAction"));
+                    return action && action->isVisible();
+                },
+                8000);
+            tour.shot(QStringLiteral("home_screenshot_notice"));
 
             tour.press(QStringLiteral("shortcutsButton"));
             tour.shot(QStringLiteral("shortcuts"));
@@ -180,6 +196,9 @@ int main(int argc, char *argv[])
                     std::max(0.0, list->property("contentHeight").toReal() - list->height()));
                 tour.shot(QStringLiteral("settings_end"));
             }
+            tour.press(QStringLiteral("chooseRecordingFolderButton"));
+            tour.shot(QStringLiteral("settings_folder_chooser"));
+            tour.escape();
             failures += tour.failures;
         }
     }

@@ -27,7 +27,7 @@ Dialog {
         open()
     }
 
-    function enter(path) {
+    function goTo(path) {
         folder = path
         pathField.text = path
         list.currentIndex = 0
@@ -51,7 +51,7 @@ Dialog {
                 ToolTip.visible: hovered || visualFocus
                 ToolTip.delay: 500
                 Accessible.name: qsTranslate("Message", "Up one folder")
-                onClicked: chooser.enter(chooser.settings.parentFolderOf(chooser.folder))
+                onClicked: chooser.goTo(chooser.settings.parentFolderOf(chooser.folder))
             }
             TextField {
                 id: pathField
@@ -60,7 +60,7 @@ Dialog {
                 selectByMouse: true
                 Accessible.name: qsTranslate("Message", "Recording folder")
                 // A typed path is shown once Enter is pressed; the folder may not exist yet.
-                onAccepted: chooser.enter(chooser.settings.shownPath(text))
+                onAccepted: chooser.goTo(chooser.settings.shownPath(text))
             }
         }
 
@@ -84,9 +84,9 @@ Dialog {
                 }
                 highlighted: ListView.isCurrentItem
                 Accessible.name: text
-                onClicked: chooser.enter(modelData)
-                Keys.onReturnPressed: chooser.enter(modelData)
-                Keys.onEnterPressed: chooser.enter(modelData)
+                onClicked: chooser.goTo(modelData)
+                Keys.onReturnPressed: chooser.goTo(modelData)
+                Keys.onEnterPressed: chooser.goTo(modelData)
             }
             Label {
                 anchors.centerIn: parent
