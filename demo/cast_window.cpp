@@ -65,7 +65,8 @@ public:
         _serial = serialOf(_args);
         _mode = modeOf(_args);
         for (const QString &arg : std::as_const(_args)) {
-            if (arg.startsWith(QStringLiteral("--record=")) && !_args.contains(QStringLiteral("--no-video")))
+            if (arg.startsWith(QStringLiteral("--record=")) &&
+                !_args.contains(QStringLiteral("--no-video")))
                 _recordFile = arg.mid(9);
         }
         setTitle(QStringLiteral("%1 (demo cast)").arg(_serial));
@@ -143,10 +144,26 @@ private:
         _encoder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // One frame a second, as the window repaints; a small H.264 file any player opens.
         _encoder->start(QStringLiteral("ffmpeg"),
-                        {"-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+                        {"-y",
+                         "-loglevel",
+                         "error",
+                         "-f",
+                         "rawvideo",
+                         "-pix_fmt",
+                         "bgra",
+                         "-s",
                          QStringLiteral("%1x%2").arg(phoneSize.width()).arg(phoneSize.height()),
-                         "-r", "1", "-i", "-", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-r",
-                         "1", _recordFile});
+                         "-r",
+                         "1",
+                         "-i",
+                         "-",
+                         "-c:v",
+                         "libx264",
+                         "-pix_fmt",
+                         "yuv420p",
+                         "-r",
+                         "1",
+                         _recordFile});
         if (!_encoder->waitForStarted(5000)) {
             std::fprintf(stderr, "ERROR: The demo records with ffmpeg, which could not be run\n");
             std::fflush(stderr);

@@ -250,8 +250,8 @@ void TestCastArguments::recording_data()
     QTest::newRow("screen cast") << int(CastMode::ScreenCast) << "" << true;
     QTest::newRow("screen cast with an encoder") << int(CastMode::ScreenCast) << video << true;
     QTest::newRow("dex") << int(CastMode::Dex) << "" << true;
-    QTest::newRow("control only: no video, no recording") << int(CastMode::ControlOnly) << ""
-                                                          << false;
+    QTest::newRow("control only: no video, no recording")
+        << int(CastMode::ControlOnly) << "" << false;
 }
 
 void TestCastArguments::recording()
@@ -266,8 +266,7 @@ void TestCastArguments::recording()
     const DexDisplay dex{1920, 1080, 360};
     const QStringList plain = castArguments(settings, CastMode(mode), encoder, audio, dex);
     const QString file = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183005.mp4";
-    const QStringList recorded =
-        castArguments(settings, CastMode(mode), encoder, audio, dex, file);
+    const QStringList recorded = castArguments(settings, CastMode(mode), encoder, audio, dex, file);
     // Every other argument keeps its place; the recording comes last.
     QCOMPARE(recorded,
              records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(file)} : plain);
@@ -277,8 +276,8 @@ void TestCastArguments::recording()
     // A resumed cast records to another file, in the same place of the list.
     const QString later = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183105.mp4";
     const QStringList resumed = withRecording(recorded, later);
-    QCOMPARE(resumed, records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)}
-                              : plain);
+    QCOMPARE(resumed,
+             records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)} : plain);
     QCOMPARE(recordingFileOf(plain), QString());
 }
 
@@ -288,15 +287,14 @@ void TestCastArguments::recordingFileNames_data()
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("expected");
     QTest::newRow("adb's model") << "SM_A525F" << QStringList() << "SM_A525F-20260105-090807.mp4";
-    QTest::newRow("spaces and signs") << "Pixel 7 Pro: \"lab\"/2" << QStringList()
-                                      << "Pixel_7_Pro___lab__2-20260105-090807.mp4";
-    QTest::newRow("no escape from the folder") << "../.." << QStringList()
-                                               << "_..-20260105-090807.mp4";
+    QTest::newRow("spaces and signs")
+        << "Pixel 7 Pro: \"lab\"/2" << QStringList() << "Pixel_7_Pro___lab__2-20260105-090807.mp4";
+    QTest::newRow("no escape from the folder")
+        << "../.." << QStringList() << "_..-20260105-090807.mp4";
     QTest::newRow("nothing usable") << "" << QStringList() << "phone-20260105-090807.mp4";
     QTest::newRow("not Latin") << "小米" << QStringList() << "__-20260105-090807.mp4";
-    QTest::newRow("same second")
-        << "SM_A525F" << QStringList{"SM_A525F-20260105-090807.mp4"}
-        << "SM_A525F-20260105-090807-2.mp4";
+    QTest::newRow("same second") << "SM_A525F" << QStringList{"SM_A525F-20260105-090807.mp4"}
+                                 << "SM_A525F-20260105-090807-2.mp4";
     QTest::newRow("same second, third")
         << "SM_A525F"
         << QStringList{"SM_A525F-20260105-090807.mp4", "SM_A525F-20260105-090807-2.mp4"}

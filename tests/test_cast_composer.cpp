@@ -334,8 +334,8 @@ void TestCastComposer::argumentList_data()
     const QString recorded = "--record=%REC%/SM_A525F-20261215-183005.mp4";
     QTest::newRow("cast, recording") << recording << def << int(ScreenCast) << size
                                      << castDefaults + QStringList{recorded} << QString();
-    QTest::newRow("dex, recording") << recording << def << int(Dex) << size
-                                    << dexDefaults + QStringList{recorded} << QString();
+    QTest::newRow("dex, recording")
+        << recording << def << int(Dex) << size << dexDefaults + QStringList{recorded} << QString();
     QTest::newRow("control only records nothing")
         << recording << def << int(ControlOnly) << size << controlDefaults << QString();
     QTest::newRow("recording off")
@@ -823,9 +823,8 @@ void TestCastComposer::recordingEndsWithANotice()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(fileBytes, 'm'));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!_notices->isEmpty() &&
-                                 _notices->last().at(0).toString().startsWith("Recording"),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !_notices->isEmpty() && _notices->last().at(0).toString().startsWith("Recording"), 5000);
     QCOMPARE(_notices->last().at(0).toString(), notice.contains("%1") ? notice.arg(file) : notice);
     QCOMPARE(QFile::exists(file), kept);
     if (!kept) {

@@ -2,19 +2,19 @@
 #include "log_capture.h"
 
 #include "adb/adb_manager.h"
-#include "adb/screenshot.h"
 #include "adb/remembered_phones.h"
+#include "adb/screenshot.h"
 #include "adb/wifi_connection.h"
 #include "adb/wifi_reconnector.h"
 #include "utils/process_runner.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -96,10 +96,9 @@ void TestScreenshot::cleanup()
 
 void TestScreenshot::listDevices(const QStringList &rows)
 {
-    _bridge->box.setScenario(
-        {{"adb", QJsonArray{DoubleSandbox::rule(
-                     {"devices", "-l"},
-                     "List of devices attached\n" + rows.join(u'\n') + "\n\n")}}});
+    _bridge->box.setScenario({{"adb", QJsonArray{DoubleSandbox::rule(
+                                          {"devices", "-l"}, "List of devices attached\n" +
+                                                                 rows.join(u'\n') + "\n\n")}}});
     QCoro::waitFor(_controller->fetchDevices());
     _bridge->box.clearJournal();
 }
@@ -140,9 +139,9 @@ void TestScreenshot::capture_data()
         << "Screenshot saved\nSaved to %1/" + file;
     QTest::newRow("past 64 MiB")
         << QJsonObject{{"stdoutBase64", QString::fromLatin1(pngSignature.toBase64())},
-                       {"fill", QJsonArray{QJsonObject{{"stream", "stdout"},
-                                                       {"text", "IDAT"},
-                                                       {"bytes", 65 * 1024 * 1024}}}}}
+                       {"fill",
+                        QJsonArray{QJsonObject{
+                            {"stream", "stdout"}, {"text", "IDAT"}, {"bytes", 65 * 1024 * 1024}}}}}
         << QByteArray() << "Screenshot failed\noutput exceeded 64 MiB";
     QTest::newRow("adb's error text")
         << QJsonObject{{"stderr", "error: device unauthorized.\nThis adb server's "
@@ -155,11 +154,11 @@ void TestScreenshot::capture_data()
     QTest::newRow("empty answer") << QJsonObject{} << QByteArray()
                                   << "Screenshot failed\nThe phone sent no picture";
     QTest::newRow("binary that is not a PNG")
-        << QJsonObject{{"stdoutBase64", QString::fromLatin1(QByteArray("GIF89a\0\x01\xff", 9).toBase64())}}
+        << QJsonObject{{"stdoutBase64",
+                        QString::fromLatin1(QByteArray("GIF89a\0\x01\xff", 9).toBase64())}}
         << QByteArray() << "Screenshot failed\n9 bytes that are not a PNG";
-    QTest::newRow("no answer in time")
-        << QJsonObject{{"hang", true}} << QByteArray()
-        << "Screenshot failed\nThe phone did not answer in time";
+    QTest::newRow("no answer in time") << QJsonObject{{"hang", true}} << QByteArray()
+                                       << "Screenshot failed\nThe phone did not answer in time";
 }
 
 void TestScreenshot::capture()
@@ -200,9 +199,9 @@ void TestScreenshot::noticeOpensThePicture()
         opened << url;
         return true;
     });
-    _bridge->box.setScenario({{"adb", QJsonArray{answer(QJsonObject{
-                                          {"stdoutBase64",
-                                           QString::fromLatin1(trickyPng().toBase64())}})}}});
+    _bridge->box.setScenario(
+        {{"adb", QJsonArray{answer(QJsonObject{
+                     {"stdoutBase64", QString::fromLatin1(trickyPng().toBase64())}})}}});
     QCoro::waitFor(_controller->screenshotPressed());
     QCOMPARE(_messenger->actionText(), "Open");
     QVERIFY(opened.isEmpty());
@@ -217,13 +216,13 @@ void TestScreenshot::noticeOpensThePicture()
 
 void TestScreenshot::secondPictureInTheSameSecond()
 {
-    _bridge->box.setScenario({{"adb", QJsonArray{answer(QJsonObject{
-                                          {"stdoutBase64",
-                                           QString::fromLatin1(trickyPng().toBase64())}})}}});
+    _bridge->box.setScenario(
+        {{"adb", QJsonArray{answer(QJsonObject{
+                     {"stdoutBase64", QString::fromLatin1(trickyPng().toBase64())}})}}});
     QCoro::waitFor(_controller->screenshotPressed());
     QCoro::waitFor(_controller->screenshotPressed());
-    QCOMPARE(savedFiles(), (QStringList{"SM_A525F-20261215-183005-2.png",
-                                        "SM_A525F-20261215-183005.png"}));
+    QCOMPARE(savedFiles(),
+             (QStringList{"SM_A525F-20261215-183005-2.png", "SM_A525F-20261215-183005.png"}));
 }
 
 void TestScreenshot::unusablePhoneIsNotAsked()
@@ -248,15 +247,14 @@ void TestScreenshot::parseScreenCapture_data()
     QTest::addColumn<QString>("detail");
     QTest::newRow("PNG, whatever stderr says")
         << pngSignature + "x" << QByteArray("warning\n") << int(ScreenCapture::Png) << QString();
-    QTest::newRow("signature cut short") << pngSignature.left(7) << QByteArray()
-                                         << int(ScreenCapture::NotPng)
-                                         << "7 bytes that are not a PNG";
+    QTest::newRow("signature cut short")
+        << pngSignature.left(7) << QByteArray() << int(ScreenCapture::NotPng)
+        << "7 bytes that are not a PNG";
     QTest::newRow("stderr before stdout")
         << QByteArray("Error: no display\n") << QByteArray("error: closed\n")
         << int(ScreenCapture::NotPng) << "error: closed";
     QTest::newRow("blank lines only") << QByteArray("\r\n \n") << QByteArray()
-                                      << int(ScreenCapture::NotPng)
-                                      << "4 bytes that are not a PNG";
+                                      << int(ScreenCapture::NotPng) << "4 bytes that are not a PNG";
     QTest::newRow("nothing") << QByteArray() << QByteArray() << int(ScreenCapture::Empty)
                              << QString();
 }

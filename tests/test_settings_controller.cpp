@@ -493,7 +493,8 @@ void TestSettingsController::recordingSwitchAndFolder()
     QSignalSpy notices(_messenger.get(), &AppMessenger::noticeShown);
     // Off, into the Videos folder, until chosen otherwise.
     QVERIFY(!settings->recordCasts());
-    QCOMPARE(settings->recordingFolder(), QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
+    QCOMPARE(settings->recordingFolder(),
+             QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
     QVERIFY(settings->recordingFolder().endsWith(QDir::toNativeSeparators("/Pelmora")));
 
     // Stored at once, no restart needed.
@@ -533,7 +534,8 @@ void TestSettingsController::recordingSwitchAndFolder()
     QCOMPARE(again->recordingFolder(), QDir::toNativeSeparators(chosen));
     again->resetStorage();
     QVERIFY(!again->recordCasts());
-    QCOMPARE(again->recordingFolder(), QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
+    QCOMPARE(again->recordingFolder(),
+             QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
 }
 
 void TestSettingsController::folderChooserBrowses()
@@ -546,9 +548,9 @@ void TestSettingsController::folderChooserBrowses()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QString shown = QDir::toNativeSeparators(root);
-    QCOMPARE(settings->subfoldersOf(shown),
-             (QStringList{QDir::toNativeSeparators(root + "/A"), QDir::toNativeSeparators(root + "/b"),
-                          QDir::toNativeSeparators(root + "/c d")}));
+    QCOMPARE(settings->subfoldersOf(shown), (QStringList{QDir::toNativeSeparators(root + "/A"),
+                                                         QDir::toNativeSeparators(root + "/b"),
+                                                         QDir::toNativeSeparators(root + "/c d")}));
     QCOMPARE(settings->parentFolderOf(QDir::toNativeSeparators(root + "/c d")), shown);
     // The top lists the drives (the root on Linux) and has no parent.
     QVERIFY(!settings->subfoldersOf(QString()).isEmpty());

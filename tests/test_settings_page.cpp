@@ -33,6 +33,7 @@ private Q_SLOTS:
     void audioSourceShowsTranslatedStoresTheKey();
     void emptyOrientationStoresTheEmptyText();
     void switchesWriteAtOnce();
+    void recordingSwitchAndFolderChooser();
     void bitrateByKeyboardWritesEveryStep();
     void bitrateByMouseWritesEveryStep();
     void fpsMovesInStepsOfFive();
@@ -271,6 +272,65 @@ void TestSettingsPage::switchesWriteAtOnce()
                  !before);
         QCOMPARE(toggle->property("checked").toBool(), !before);
     }
+}
+
+void TestSettingsPage::recordingSwitchAndFolderChooser()
+{
+    startOnSettings();
+    KeyValueStore *store = _app->context().store();
+    QQuickItem *toggle = item(QStringLiteral("recordCastsSwitch"));
+    QVERIFY(toggle);
+    QVERIFY(!toggle->property("checked").toBool());
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(_app->window(), Qt::Key_Space);
+    QCOMPARE(store->read(QStringLiteral("recordCasts")), QJsonValue(true));
+    QVERIFY(!ServiceRegistry::instance()->find<SettingsController>()->needsRestart());
+    QVERIFY(
+        text(QStringLiteral("recordingFolderPath")).endsWith(QStringLiteral("/Videos/Pelmora")));
+
+    const QString base = _app->home() + QStringLiteral("/Clips");
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/Phone")));
+    QQuickItem *choose = item(QStringLiteral("chooseRecordingFolderButton"));
+    choose->forceActiveFocus(Qt::TabFocusReason);
+    _app->click(choose);
+    QObject *chooser =
+        item(QStringLiteral("settingsPage"))->findChild<QObject *>(QStringLiteral("folderChooser"));
+    QVERIFY(chooser);
+    QTRY_VERIFY(chooser->property("opened").toBool());
+    // A typed folder, then one of its folders from the list.
+    QQuickItem *path = item(QStringLiteral("folderPathField"));
+    path->setProperty("text", base);
+    QMetaObject::invokeMethod(path, "accepted");
+    QTRY_COMPARE(chooser->property("subfolders").toStringList(),
+                 QStringList{base + QStringLiteral("/Phone")});
+    QQuickItem *list = item(QStringLiteral("folderList"));
+    QTRY_VERIFY(list && list->property("count").toInt() == 1);
+    QQuickItem *row = nullptr;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (child->property("text").toString() == QStringLiteral("Phone"))
+            row = child;
+    }
+    QVERIFY(row);
+    _app->click(row);
+    QTRY_COMPARE(text(QStringLiteral("folderPathField")), base + QStringLiteral("/Phone"));
+    _app->click(item(QStringLiteral("folderUseButton")));
+    QTRY_VERIFY(!chooser->property("visible").toBool());
+    QCOMPARE(store->read(QStringLiteral("recordingFolder")),
+             QJsonValue(base + QStringLiteral("/Phone")));
+    QCOMPARE(text(QStringLiteral("recordingFolderPath")), base + QStringLiteral("/Phone"));
+
+    // A folder that cannot be made keeps the chooser open, and the stored folder.
+    QFile blocker(base + QStringLiteral("/blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    _app->click(choose);
+    QTRY_VERIFY(chooser->property("opened").toBool());
+    path->setProperty("text", blocker.fileName() + QStringLiteral("/Pelmora"));
+    _app->click(item(QStringLiteral("folderUseButton")));
+    QTest::qWait(300);
+    QVERIFY(chooser->property("visible").toBool());
+    QCOMPARE(store->read(QStringLiteral("recordingFolder")),
+             QJsonValue(base + QStringLiteral("/Phone")));
 }
 
 void TestSettingsPage::bitrateByKeyboardWritesEveryStep()

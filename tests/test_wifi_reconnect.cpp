@@ -221,8 +221,10 @@ void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
         QCOMPARE(call, (QStringList{"connect", address}));
     // 100, 200 and 400 ms here; the pauses grow.
     const QList<qint64> times = callTimes("adb", "connect");
-    QVERIFY2(times.at(1) - times.at(0) >= 200, qPrintable(QString::number(times.at(1) - times.at(0))));
-    QVERIFY2(times.at(2) - times.at(1) >= 400, qPrintable(QString::number(times.at(2) - times.at(1))));
+    QVERIFY2(times.at(1) - times.at(0) >= 200,
+             qPrintable(QString::number(times.at(1) - times.at(0))));
+    QVERIFY2(times.at(2) - times.at(1) >= 400,
+             qPrintable(QString::number(times.at(2) - times.at(1))));
     QVERIFY(_controller->reconnectingPhones().isEmpty());
     const QStringList log = _bridge->logLines();
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -395,7 +397,9 @@ void TestWifiReconnect::castResumesAfterADrop()
 
 void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
 {
-    const QJsonObject dropped{{"stayMs", 300}, {"exit", 2}, {"setFlag", "gone"},
+    const QJsonObject dropped{{"stayMs", 300},
+                              {"exit", 2},
+                              {"setFlag", "gone"},
                               {"stderr", "ERROR: Device disconnected\n"}};
     QJsonArray dropThenBack;
     for (int i = 0; i < 8; ++i)
@@ -428,7 +432,8 @@ void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
     QCOMPARE(calls.at(0).last(), "--record=" + first);
     QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
     // Everything else as it was.
-    QCOMPARE(calls.at(1).mid(0, calls.at(1).size() - 1), calls.at(0).mid(0, calls.at(0).size() - 1));
+    QCOMPARE(calls.at(1).mid(0, calls.at(1).size() - 1),
+             calls.at(0).mid(0, calls.at(0).size() - 1));
     QCOMPARE(notices().filter("Recording saved\nSaved to " + first).size(), 1);
     QVERIFY(QFile::exists(first));
 }

@@ -81,7 +81,8 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     // The demo's phones draw their screenshots with the cast window's program; the tour casts
     // nothing, so no window opens.
-    QString castWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/demo_cast_window");
+    QString castWindow =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/demo_cast_window");
     if (!QFileInfo::exists(castWindow))
         castWindow = QStringLiteral("/bin/true");
     const QString folder =
@@ -95,8 +96,7 @@ int main(int argc, char *argv[])
             box.installAdb();
             box.installScrcpy();
             // All four phones listed, none gone unauthorized yet.
-            box.setScenario(demoTools(castWindow),
-                            QDateTime::currentMSecsSinceEpoch() - 10000);
+            box.setScenario(demoTools(castWindow), QDateTime::currentMSecsSinceEpoch() - 10000);
             box.applyToCurrentProcess();
             AppHarness app(box);
             QJsonObject store{{"language", language}};

@@ -441,8 +441,8 @@ QCoro::Task<ScreenCapture> ADBManager::captureScreen(QString serial)
     const ProcessResult run = co_await runProcess(request);
     ScreenCapture capture;
     if (run.timedOut) {
-        capture = {ScreenCapture::TimedOut, {}, QStringLiteral("timed out after ") +
-                                                    formatTimeout(limit)};
+        capture = {
+            ScreenCapture::TimedOut, {}, QStringLiteral("timed out after ") + formatTimeout(limit)};
     } else if (!run.started || run.outputCapped) {
         capture = {ScreenCapture::NotRun, {}, run.errorString};
     } else {

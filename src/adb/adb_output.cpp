@@ -199,8 +199,8 @@ ScreenCapture parseScreenCapture(const QByteArray &standardOutput, const QByteAr
         const QString decoded = QString::fromUtf8(stream);
         // Binary that is not a PNG says nothing readable.
         const bool readable = std::none_of(decoded.cbegin(), decoded.cend(), [](QChar c) {
-            return c == QChar::ReplacementCharacter || (c < u' ' && c != u'\n' && c != u'\r' &&
-                                                        c != u'\t');
+            return c == QChar::ReplacementCharacter ||
+                   (c < u' ' && c != u'\n' && c != u'\r' && c != u'\t');
         });
         if (!readable)
             continue;
@@ -213,6 +213,7 @@ ScreenCapture parseScreenCapture(const QByteArray &standardOutput, const QByteAr
     if (standardOutput.isEmpty() && standardError.isEmpty())
         return {ScreenCapture::Empty, {}, {}};
     // Bytes that are neither a PNG nor text worth showing (blanks, a cut-off header).
-    return {ScreenCapture::NotPng, {},
+    return {ScreenCapture::NotPng,
+            {},
             QStringLiteral("%1 bytes that are not a PNG").arg(standardOutput.size())};
 }

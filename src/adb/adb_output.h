@@ -54,11 +54,11 @@ AdbConnection parseTcpIpOutput(const QString &output, int exitCode);
 // What `adb exec-out screencap -p` handed over: the picture, or why there is none.
 struct ScreenCapture {
     enum Status {
-        Png,       // `png` holds the picture, byte for byte as the phone sent it
-        Empty,     // nothing on either stream
-        NotPng,    // something else: `detail` is adb's or the phone's text
-        TimedOut,  // no end within the limit; `detail` names it
-        NotRun,    // adb could not be started or printed past the cap; `detail` says why
+        Png,      // `png` holds the picture, byte for byte as the phone sent it
+        Empty,    // nothing on either stream
+        NotPng,   // something else: `detail` is adb's or the phone's text
+        TimedOut, // no end within the limit; `detail` names it
+        NotRun,   // adb could not be started or printed past the cap; `detail` says why
     };
     Status status = NotRun;
     QByteArray png;

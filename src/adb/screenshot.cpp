@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-ScreenshotResult saveScreenshot(const QByteArray &png, const QString &folder,
-                                const QString &model, const QDateTime &when)
+ScreenshotResult saveScreenshot(const QByteArray &png, const QString &folder, const QString &model,
+                                const QDateTime &when)
 {
     ScreenshotResult result;
     result.status = ScreenshotResult::NotWritten;

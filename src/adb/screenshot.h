@@ -27,5 +27,5 @@ QCoro::Task<ScreenshotResult> takeScreenshot(QPointer<ADBManager> adb, ConnectIn
                                              QString folder, QDateTime when);
 
 // The writing half: the bytes to a fresh file in the folder, atomically.
-ScreenshotResult saveScreenshot(const QByteArray &png, const QString &folder,
-                                const QString &model, const QDateTime &when);
+ScreenshotResult saveScreenshot(const QByteArray &png, const QString &folder, const QString &model,
+                                const QDateTime &when);

@@ -20,11 +20,10 @@ QString safeFileStem(const QString &text, const QString &fallback)
 }
 
 QString timestampedFile(const QString &folder, const QString &stem, const QDateTime &when,
-                        const QString &extension,
-                        const std::function<bool(const QString &)> &taken)
+                        const QString &extension, const std::function<bool(const QString &)> &taken)
 {
-    const QString base = QDir(folder).filePath(
-        safeFileStem(stem) + u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString base = QDir(folder).filePath(safeFileStem(stem) + u'-' +
+                                               when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString file = base + u'.' + extension;
     for (int n = 2; taken && taken(file); ++n)
         file = base + u'-' + QString::number(n) + u'.' + extension;

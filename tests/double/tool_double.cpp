@@ -339,7 +339,8 @@ int main(int argc, char **argv)
     writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());
     // Binary answers (a phone's PNG), which JSON text cannot carry byte for byte.
     writeAll(STDOUT_FILENO,
-             QByteArray::fromBase64(response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
+             QByteArray::fromBase64(
+                 response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
     writeAll(STDERR_FILENO, response.value(QLatin1String("stderr")).toString().toUtf8());
 
     const QJsonArray fills = response.value(QLatin1String("fill")).toArray();

@@ -517,8 +517,8 @@ QCoro::Task<> IndexController::resumeCast(PendingResume pending)
     if (const QString earlier = recordingFileOf(pending.arguments); !earlier.isEmpty()) {
         const QString folder = QFileInfo(earlier).absolutePath();
         if (const QString problem = folderWriteProblem(folder); problem.isEmpty()) {
-            request.arguments = withRecording(pending.arguments,
-                                              freshRecordingFile(folder, device->model));
+            request.arguments =
+                withRecording(pending.arguments, freshRecordingFile(folder, device->model));
         } else {
             Logger::log(QStringLiteral("Resumed cast not recorded: ") + problem);
             request.arguments->removeIf(
@@ -699,9 +699,9 @@ bool IndexController::prepareRecording(const ConnectInfo &device, CastMode mode,
     const QString folder = recording.effectiveFolder();
     if (const QString problem = folderWriteProblem(folder); !problem.isEmpty()) {
         Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
-        showAppSnackBar(trKey("Recording not possible"),
-                        trKey("Recordings cannot be saved in %1")
-                            .arg(QDir::toNativeSeparators(folder)));
+        showAppSnackBar(
+            trKey("Recording not possible"),
+            trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     *file = freshRecordingFile(folder, device.model);
@@ -716,8 +716,7 @@ void IndexController::reportRecording(const QString &file, const QString &reason
         const QString folder = info.absolutePath();
         showAppSnackBar(trKey("Recording saved"),
                         trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
-                        trKey("Open folder"),
-                        [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
+                        trKey("Open folder"), [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
         return;
     }
     // scrcpy opens its file before the first frame: an empty one holds nothing to keep.
@@ -735,33 +734,33 @@ QCoro::Task<> IndexController::screenshotPressed()
         return doneTask();
     const QString folder = screenshotFolder();
     const QDateTime when = clock();
-    return trackBusy(
-        &_screenshotsRunning,
-        thenOn(this, takeScreenshot(_adbManager, *device, folder, when),
-               [](IndexController *, const ScreenshotResult &result) {
-                   switch (result.status) {
-                   case ScreenshotResult::Saved: {
-                       const QString file = result.file;
-                       showAppSnackBar(trKey("Screenshot saved"),
-                                       trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
-                                       trKey("Open"),
-                                       [file] { launchUrl(QUrl::fromLocalFile(file)); });
-                       return;
-                   }
-                   case ScreenshotResult::NotWritten:
-                       showAppSnackBar(trKey("Screenshot failed"), result.reason);
-                       return;
-                   case ScreenshotResult::NoPicture:
-                       break;
-                   }
-                   const ScreenCapture &capture = result.capture;
-                   QString reason = capture.detail;
-                   if (capture.status == ScreenCapture::Empty)
-                       reason = trKey("The phone sent no picture");
-                   else if (capture.status == ScreenCapture::TimedOut)
-                       reason = trKey("The phone did not answer in time");
-                   showAppSnackBar(trKey("Screenshot failed"), reason);
-               }));
+    return trackBusy(&_screenshotsRunning,
+                     thenOn(this, takeScreenshot(_adbManager, *device, folder, when),
+                            [](IndexController *, const ScreenshotResult &result) {
+                                switch (result.status) {
+                                case ScreenshotResult::Saved: {
+                                    const QString file = result.file;
+                                    showAppSnackBar(
+                                        trKey("Screenshot saved"),
+                                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
+                                        trKey("Open"),
+                                        [file] { launchUrl(QUrl::fromLocalFile(file)); });
+                                    return;
+                                }
+                                case ScreenshotResult::NotWritten:
+                                    showAppSnackBar(trKey("Screenshot failed"), result.reason);
+                                    return;
+                                case ScreenshotResult::NoPicture:
+                                    break;
+                                }
+                                const ScreenCapture &capture = result.capture;
+                                QString reason = capture.detail;
+                                if (capture.status == ScreenCapture::Empty)
+                                    reason = trKey("The phone sent no picture");
+                                else if (capture.status == ScreenCapture::TimedOut)
+                                    reason = trKey("The phone did not answer in time");
+                                showAppSnackBar(trKey("Screenshot failed"), reason);
+                            }));
 }
 
 QString IndexController::troubleShootingAddress(const QString &languageCode)

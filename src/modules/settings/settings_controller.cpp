@@ -361,9 +361,9 @@ bool SettingsController::chooseRecordingFolder(const QString &folder)
     }
     if (const QString problem = folderWriteProblem(chosen); !problem.isEmpty()) {
         Logger::log(QStringLiteral("Recording folder refused: ") + problem);
-        showAppSnackBar(trKey("Recording not possible"),
-                        trKey("Recordings cannot be saved in %1")
-                            .arg(QDir::toNativeSeparators(chosen)));
+        showAppSnackBar(
+            trKey("Recording not possible"),
+            trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(chosen)));
         return false;
     }
     if (_storage)
