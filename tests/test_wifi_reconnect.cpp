@@ -219,12 +219,10 @@ void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
     QCOMPARE(connects().size(), 3);
     for (const QStringList &call : connects())
         QCOMPARE(call, (QStringList{"connect", address}));
-    // 100, 200 and 400 ms here; the pauses grow.
+    // 100, 200 and 400 ms here; the pauses grow (a coarse timer may fire up to 5% early).
     const QList<qint64> times = callTimes("adb", "connect");
-    QVERIFY2(times.at(1) - times.at(0) >= 200,
-             qPrintable(QString::number(times.at(1) - times.at(0))));
-    QVERIFY2(times.at(2) - times.at(1) >= 400,
-             qPrintable(QString::number(times.at(2) - times.at(1))));
+    QVERIFY2(times.at(1) - times.at(0) >= 190, qPrintable(QString::number(times.at(1) - times.at(0))));
+    QVERIFY2(times.at(2) - times.at(1) >= 380, qPrintable(QString::number(times.at(2) - times.at(1))));
     QVERIFY(_controller->reconnectingPhones().isEmpty());
     const QStringList log = _bridge->logLines();
     for (int attempt = 1; attempt <= 3; ++attempt) {
