@@ -557,6 +557,10 @@ void TestSettingsController::folderChooserBrowses()
     QCOMPARE(settings->parentFolderOf(QString()), QString());
     QCOMPARE(settings->parentFolderOf(QDir::rootPath()), QString());
     QCOMPARE(settings->shownPath(root + "//A/../b/"), QDir::toNativeSeparators(root + "/b"));
+    // The chooser opens where a folder exists.
+    QCOMPARE(settings->nearestExistingFolder(root + "/A/not/yet"),
+             QDir::toNativeSeparators(root + "/A"));
+    QCOMPARE(settings->nearestExistingFolder(root + "/b"), QDir::toNativeSeparators(root + "/b"));
 }
 
 QTEST_MAIN(TestSettingsController)

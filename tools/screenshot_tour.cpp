@@ -128,12 +128,14 @@ int main(int argc, char *argv[])
 
             // The first phone's picture, and the notice that opens it.
             tour.press(QStringLiteral("screenshotButton"));
-            QTest::qWaitFor(
+            const bool noticed = QTest::qWaitFor(
                 [&] {
                     QQuickItem *action = app.findByName(QStringLiteral("snackBarAction"));
                     return action && action->isVisible();
                 },
                 8000);
+            if (!noticed)
+                std::fprintf(stderr, "%s: no screenshot notice\n", qPrintable(tour.prefix));
             tour.shot(QStringLiteral("home_screenshot_notice"));
 
             tour.press(QStringLiteral("shortcutsButton"));

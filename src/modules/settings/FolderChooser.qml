@@ -21,8 +21,9 @@ Dialog {
     width: Math.min(560, Overlay.overlay ? Overlay.overlay.width - 64 : 560)
     height: Math.min(520, Overlay.overlay ? Overlay.overlay.height - 64 : 520)
 
+    // The chosen folder may not exist yet: the list starts at the nearest one that does.
     function openAt(path) {
-        folder = path
+        folder = settings.nearestExistingFolder(path)
         pathField.text = path
         open()
     }

@@ -9,6 +9,7 @@
 #include "utils/url_launcher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 SettingsController::SettingsController(QObject *parent)
@@ -403,4 +404,16 @@ QString SettingsController::parentFolderOf(const QString &folder) const
 QString SettingsController::shownPath(const QString &folder) const
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+}
+
+QString SettingsController::nearestExistingFolder(const QString &folder) const
+{
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return QDir::toNativeSeparators(path);
 }

@@ -125,6 +125,8 @@ public:
     Q_INVOKABLE QStringList subfoldersOf(const QString &folder) const;
     Q_INVOKABLE QString parentFolderOf(const QString &folder) const;
     Q_INVOKABLE QString shownPath(const QString &folder) const;
+    // The folder itself when it exists, else its nearest parent that does ("" when none).
+    Q_INVOKABLE QString nearestExistingFolder(const QString &folder) const;
 
     // Replaceable for tests. The first version tap is timed against the real creation time,
     // so a test clock should start from lastVersionTap().
