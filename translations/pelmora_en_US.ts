@@ -575,5 +575,9 @@
         <source>Resume casts after a reconnect</source>
         <translation>Resume casts after a reconnect</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

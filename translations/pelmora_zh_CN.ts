@@ -575,5 +575,9 @@
         <source>Resume casts after a reconnect</source>
         <translation>重新连接后恢复投屏</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 </TS>

@@ -575,5 +575,9 @@
         <source>Resume casts after a reconnect</source>
         <translation>重新連線後恢復投屏</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>關閉</translation>
+    </message>
 </context>
 </TS>
