@@ -105,7 +105,7 @@ def target_of(arguments):
 
 
 def collect_units(source_dir, build_dir):
-    """[(source, directory, flags)] for the Windows build, and the files no list knows."""
+    """{source: (directory, flags)} of the Windows build, and the files no list knows."""
     with open(build_dir / "compile_commands.json", encoding="utf-8") as f:
         entries = json.load(f)
     platform = []
@@ -162,6 +162,34 @@ def check(source, directory, flags, extra):
     return source, result.returncode, result.stderr
 
 
+# Snippets compiled with the flags of a real unit before the units themselves, so that a check
+# that no longer targets Windows (Linux headers leaking in, Q_OS_WIN off) fails rather than pass.
+SELF_CHECKS = (
+    ("windows_is_on.cpp", True,
+     "#include <QtGlobal>\n#if !defined(Q_OS_WIN) || defined(Q_OS_UNIX)\n#error not Windows\n"
+     "#endif\n#include <windows.h>\n#include <QString>\nint f() { return GetCurrentProcessId(); }\n"),
+    ("posix_call.cpp", False,
+     "#include <ctime>\nvoid f() { std::time_t t = 0; std::tm out; localtime_r(&t, &out); }\n"),
+    ("linux_header.cpp", False, "#include <sys/epoll.h>\n"),
+)
+
+
+def self_check(units, extra, scratch):
+    """Problems found by SELF_CHECKS, as lines."""
+    directory, flags = next(iter(sorted(units.items())))[1]
+    folder = pathlib.Path(scratch) / "self-check"
+    folder.mkdir()
+    problems = []
+    for name, should_pass, text in SELF_CHECKS:
+        path = folder / name
+        path.write_text(text, encoding="utf-8")
+        _, code, messages = check(path, directory, flags, extra)
+        if (code == 0) != should_pass:
+            problems.append(f"{name} {'failed' if should_pass else 'passed'} "
+                            f"({'should pass' if should_pass else 'should fail'})\n{messages}")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir", type=pathlib.Path)
@@ -173,6 +201,13 @@ def main():
     scratch = tempfile.TemporaryDirectory(prefix="windows-check-")
     extra = system_includes(scratch.name)
     units, unknown = collect_units(source_dir, build_dir)
+
+    problems = self_check(units, extra, scratch.name)
+    if problems:
+        print("Windows compile check: the compiler set-up does not target Windows:")
+        for problem in problems:
+            print("  " + problem)
+        return 1
 
     failed = []
     for path in unknown:
