@@ -795,25 +795,34 @@ void TestWifiConnect::pairingFitsTheWindow()
                 QQuickItem *openerItem = app.findByName(QLatin1String(opener));
                 QVERIFY2(shows(openerItem, sceneRect(pane).intersected(windowRect)),
                          qPrintable(context));
+                // The second time, the code runs out: the renew button joins the status.
+                const bool expires = round == 2;
+                if (expires)
+                    controller()->qrLimits.scanWindowMs = 300;
                 app.click(openerItem);
                 QObject *dialog = window->findChild<QObject *>(QStringLiteral("pairingDialog"));
                 QVERIFY(dialog);
                 QTRY_VERIFY2(dialog->property("opened").toBool(), qPrintable(context));
                 app.settle();
-                const QRectF dialogRect(dialog->property("x").toReal(),
-                                        dialog->property("y").toReal(),
-                                        dialog->property("width").toReal(),
-                                        dialog->property("height").toReal());
-                QVERIFY2(windowRect.contains(dialogRect), qPrintable(context));
                 QStringList whole;
                 if (QLatin1String(opener) == QLatin1String("openPairCode")) {
                     whole = {"pairAddressField", "pairCodeField", "pairButton"};
                 } else {
                     QTRY_COMPARE(controller()->qrStatus(),
-                                 WifiConnectController::QrStatus::Waiting);
+                                 expires ? WifiConnectController::QrStatus::Expired
+                                         : WifiConnectController::QrStatus::Waiting);
+                    app.settle();
                     whole = {"qrInstruction", "pairingQr", "qrStatus"};
+                    if (expires)
+                        whole << "qrRenew";
                 }
                 whole << "pairingClose";
+                // As laid out now: the dialog grows with the renew button.
+                const QRectF dialogRect(dialog->property("x").toReal(),
+                                        dialog->property("y").toReal(),
+                                        dialog->property("width").toReal(),
+                                        dialog->property("height").toReal());
+                QVERIFY2(windowRect.contains(dialogRect), qPrintable(context));
                 for (const QString &name : whole)
                     QVERIFY2(shows(app.findByName(name), dialogRect),
                              qPrintable(context + u' ' + name));
