@@ -14,6 +14,9 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core
     libqrencode-dev zbar-tools
     adb xvfb xauth imagemagick ffmpeg dbus-daemon
+    # The Windows compile check (scripts/windows-compile-check.py): clang for a Windows target
+    # with MinGW-w64's C headers and libstdc++.
+    python3 clang mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
 )
 
 missing=()

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void networkPhonesAreOffered_data();
     void networkPhonesAreOffered();
     void closingStopsAskingTheNetwork();
+    void pairingFitsTheWindow_data();
+    void pairingFitsTheWindow();
 
 private:
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
@@ -129,6 +131,8 @@ private:
     void type(AppHarness &app, const QString &field, const QString &text);
     void reveal(AppHarness &app, QQuickItem *item);
     void press(AppHarness &app, const QString &name);
+    // Opens the pairing dialog with its opener on the left pane ("openPairCode", "openPairQr").
+    void openPairing(AppHarness &app, const QString &opener);
 };
 
 bool TestWifiConnect::startApp(AppHarness &app, const QByteArray &store)
@@ -185,6 +189,15 @@ void TestWifiConnect::press(AppHarness &app, const QString &name)
     QVERIFY2(item, qPrintable(name));
     reveal(app, item);
     app.click(item);
+}
+
+void TestWifiConnect::openPairing(AppHarness &app, const QString &opener)
+{
+    press(app, opener);
+    QObject *dialog = app.window()->findChild<QObject *>(QStringLiteral("pairingDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    app.settle();
 }
 
 void TestWifiConnect::type(AppHarness &app, const QString &field, const QString &text)
@@ -512,6 +525,7 @@ void TestWifiConnect::pairWithCode()
     QVERIFY(startApp(app, store));
     QVERIFY(openScreen(app, true));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    openPairing(app, "openPairCode");
     type(app, "pairAddressField", QStringLiteral(" 192.168.1.50:37123 "));
     type(app, "pairCodeField", QStringLiteral("482913"));
     QCOMPARE(controller()->pairCode(), QStringLiteral("482913"));
@@ -566,6 +580,7 @@ void TestWifiConnect::pairingNeedsAddressAndCode()
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, false));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    openPairing(app, "openPairCode");
     type(app, "pairAddressField", address);
     type(app, "pairCodeField", code);
     press(app, "pairButton");
@@ -589,7 +604,7 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
     QVERIFY(openScreen(app, false));
     QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithCode));
     QCOMPARE(controller()->qrText(), QString());
-    press(app, "pairQrTab");
+    openPairing(app, "openPairQr");
     QCOMPARE(controller()->pairingMethod(), int(WifiConnectController::PairWithQr));
     QQuickItem *code = app.findByName("pairingQr");
     QVERIFY(code);
@@ -610,8 +625,16 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
     QCOMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
     QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
     press(app, "pairQrTab");
+    const QString second = controller()->qrText();
+    QVERIFY(!second.isEmpty());
+    QVERIFY(second != text);
+    // Closing the dialog drops a code nobody scanned; the next opening shows a new one.
+    press(app, "pairingClose");
+    QTRY_COMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
+    QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
+    openPairing(app, "openPairQr");
     QVERIFY(!controller()->qrText().isEmpty());
-    QVERIFY(controller()->qrText() != text);
+    QVERIFY(controller()->qrText() != second);
 }
 
 void TestWifiConnect::qrPairingWithoutMdnsOffersTheCode()
@@ -626,7 +649,7 @@ void TestWifiConnect::qrPairingWithoutMdnsOffersTheCode()
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, false));
     QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
-    press(app, "pairQrTab");
+    openPairing(app, "openPairQr");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(),
              QStringLiteral("QR pairing unavailable\nThis adb cannot find phones on the network "
@@ -711,14 +734,106 @@ void TestWifiConnect::closingStopsAskingTheNetwork()
     // Not asked before the screen opens.
     QCOMPARE(asked(), 0);
     QVERIFY(openScreen(app, false));
-    press(app, "pairQrTab");
+    openPairing(app, "openPairQr");
     QTRY_VERIFY(asked() >= 3); // about once a second while the code is shown
-    app.click(app.findByName("wifiBack"));
+    // The screen closes under the open dialog, as it does when the QR pairing connects.
+    Router::instance()->back();
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!controller());
     const int atClose = asked();
     QTest::qWait(2500); // two rounds' worth
     QVERIFY(asked() <= atClose + 1);
+}
+
+void TestWifiConnect::pairingFitsTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<int>("pageWidth"); // 0: the window's own
+    QTest::newRow("English") << QByteArray("{}") << 0;
+    QTest::newRow("Simplified Chinese") << QByteArray(R"({"language": "zh_CN"})") << 0;
+    QTest::newRow("Traditional Chinese") << QByteArray(R"({"language": "zh_TW"})") << 0;
+    QTest::newRow("English, stacked") << QByteArray("{}") << 720;
+    QTest::newRow("Simplified Chinese, stacked") << QByteArray(R"({"language": "zh_CN"})") << 720;
+}
+
+// At the window's own (and smallest) size, the pairing openers, the whole code form with its
+// button and the whole QR code with its status show without any scrolling, every time.
+void TestWifiConnect::pairingFitsTheWindow()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(int, pageWidth);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box, {},
+                 QJsonArray{DoubleSandbox::rule(
+                     {"mdns", "check"}, "mdns daemon version [Openscreen discovery 0.0.0]\n")});
+    AppHarness app(box);
+    QVERIFY(startApp(app, store));
+    QQuickWindow *window = app.window();
+    QCOMPARE(window->size(), QSize(1200, 680));
+    const QRectF windowRect(0, 0, window->width(), window->height());
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto shows = [&](QQuickItem *item, const QRectF &area) {
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0 &&
+               area.contains(sceneRect(item));
+    };
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        QVERIFY(openScreen(app, false));
+        if (pageWidth)
+            app.findByName("WifiConnectPage")->setWidth(pageWidth);
+        app.settle();
+        for (int round = 1; round <= 2; ++round) {
+            for (const char *opener : {"openPairCode", "openPairQr"}) {
+                const QString context = QStringLiteral("screen opening %1, round %2, %3")
+                                            .arg(opening)
+                                            .arg(round)
+                                            .arg(QLatin1String(opener));
+                // The opener is in view of the left pane as it opens, unscrolled.
+                QQuickItem *pane = app.findByName("wifiLeftPane");
+                QQuickItem *openerItem = app.findByName(QLatin1String(opener));
+                QVERIFY2(shows(openerItem, sceneRect(pane).intersected(windowRect)),
+                         qPrintable(context));
+                // The second time, the code runs out: the renew button joins the status.
+                const bool expires = round == 2;
+                if (expires)
+                    controller()->qrLimits.scanWindowMs = 300;
+                app.click(openerItem);
+                QObject *dialog = window->findChild<QObject *>(QStringLiteral("pairingDialog"));
+                QVERIFY(dialog);
+                QTRY_VERIFY2(dialog->property("opened").toBool(), qPrintable(context));
+                app.settle();
+                QStringList whole;
+                if (QLatin1String(opener) == QLatin1String("openPairCode")) {
+                    whole = {"pairAddressField", "pairCodeField", "pairButton"};
+                } else {
+                    QTRY_COMPARE(controller()->qrStatus(),
+                                 expires ? WifiConnectController::QrStatus::Expired
+                                         : WifiConnectController::QrStatus::Waiting);
+                    app.settle();
+                    whole = {"qrInstruction", "pairingQr", "qrStatus"};
+                    if (expires)
+                        whole << "qrRenew";
+                }
+                whole << "pairingClose";
+                // As laid out now: the dialog grows with the renew button.
+                const QRectF dialogRect(dialog->property("x").toReal(),
+                                        dialog->property("y").toReal(),
+                                        dialog->property("width").toReal(),
+                                        dialog->property("height").toReal());
+                QVERIFY2(windowRect.contains(dialogRect), qPrintable(context));
+                for (const QString &name : whole)
+                    QVERIFY2(shows(app.findByName(name), dialogRect),
+                             qPrintable(context + u' ' + name));
+                app.click(app.findByName("pairingClose"));
+                QTRY_VERIFY2(!dialog->property("visible").toBool(), qPrintable(context));
+            }
+        }
+        app.click(app.findByName("wifiBack"));
+        QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+        QTRY_VERIFY(!controller());
+    }
 }
 
 QTEST_MAIN(TestWifiConnect)

@@ -163,21 +163,24 @@ int main(int argc, char *argv[])
             tour.waitRoute("/wifi_connect");
             QTest::qWait(800); // the video's first frames
             tour.shot(QStringLiteral("wifi_connect"));
-            // The pairing part, below the connect fields: with a code, then by QR code.
-            const auto scrollLeftPaneToEnd = [&] {
-                QQuickItem *pane = app.findByName(QStringLiteral("wifiLeftPane"));
-                QObject *flick = pane ? pane->property("contentItem").value<QObject *>() : nullptr;
-                if (flick)
-                    flick->setProperty("contentY",
-                                       std::max(0.0, flick->property("contentHeight").toReal() -
-                                                         flick->property("height").toReal()));
-            };
-            scrollLeftPaneToEnd();
+            // Pairing has its own dialog: with a code, then by QR code, at the window's size and
+            // narrow.
+            tour.press(QStringLiteral("openPairCode"));
             tour.shot(QStringLiteral("wifi_connect_pairing"));
-            tour.press(QStringLiteral("pairQrTab"));
+            tour.escape();
+            tour.press(QStringLiteral("openPairQr"));
             QTest::qWait(300);
-            scrollLeftPaneToEnd();
             tour.shot(QStringLiteral("wifi_connect_qr"));
+            if (QQuickWindow *window = app.window()) {
+                const QSize large = window->size();
+                window->setMinimumSize(QSize(0, 0));
+                window->resize(620, large.height());
+                QTest::qWait(300);
+                tour.shot(QStringLiteral("wifi_connect_qr_small"));
+                window->resize(large);
+                QTest::qWait(300);
+            }
+            tour.escape();
             tour.press(QStringLiteral("wifiBack"));
             tour.waitRoute("/index");
 

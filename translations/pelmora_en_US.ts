@@ -655,5 +655,9 @@
         <source>The phone did not answer in time</source>
         <translation>The phone did not answer in time</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

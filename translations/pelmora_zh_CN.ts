@@ -655,5 +655,9 @@
         <source>The phone did not answer in time</source>
         <translation>手机没有及时响应</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 </TS>

@@ -655,5 +655,9 @@
         <source>The phone did not answer in time</source>
         <translation>手機沒有及時回應</translation>
     </message>
+    <message>
+        <source>Close pairing</source>
+        <translation>關閉</translation>
+    </message>
 </context>
 </TS>

@@ -48,9 +48,15 @@ public:
             _owner->markAnswered();
             return;
         }
-        // Listening first, so a change made while the Read is on its way is not lost.
-        bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                    this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+        // Listening first, so a change made while the Read is on its way is not lost. QtDBus
+        // finds the slot's parameter types by name, and nothing registers QDBusVariant's name
+        // before a process has handled one: without this the connect fails, and no change
+        // would ever arrive from a portal in another process.
+        qRegisterMetaType<QDBusVariant>();
+        if (!bus.connect(portalService, portalPath, settingsInterface,
+                         QStringLiteral("SettingChanged"), this,
+                         SLOT(settingChanged(QString, QString, QDBusVariant))))
+            qWarning("Desktop appearance: cannot follow the portal's changes");
         QDBusMessage read = QDBusMessage::createMethodCall(
             portalService, portalPath, settingsInterface, QStringLiteral("Read"));
         read << appearanceNamespace << colorSchemeKey;

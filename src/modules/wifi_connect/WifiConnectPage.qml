@@ -51,17 +51,27 @@ RoutePage {
               && videoOutput.GraphicsInfo.api !== GraphicsInfo.Software
     }
 
-    // Paired: the keyboard goes to the emptied port field, for the phone's connect port.
+    // Paired: the pairing dialog gives way and the keyboard goes to the emptied port field, for
+    // the phone's connect port.
+    property bool portWanted: false
     Connections {
         target: page.controller
-        function onConnectPortWanted() { portField.forceActiveFocus() }
-        // The QR code sits at the end of the left pane: bring it into view once it is laid out.
-        function onPairingMethodChanged() {
-            Qt.callLater(function() {
-                const flick = leftPane.contentItem
-                flick.contentY = Math.max(0, flick.contentHeight - flick.height)
-            })
+        function onConnectPortWanted() {
+            if (pairingDialog.visible) {
+                page.portWanted = true
+                pairingDialog.close()
+            } else {
+                portField.forceActiveFocus()
+            }
         }
+    }
+
+    // Opens pairing at a method, the QR code a new one.
+    function openPairing(method) {
+        if (!page.controller)
+            return
+        page.controller.openPairing(method)
+        pairingDialog.open()
     }
 
     component MethodTab: AbstractButton {
@@ -258,130 +268,23 @@ RoutePage {
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
+                // Pairing has a dialog of its own, with room for the whole form and QR code.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    MethodTab {
-                        objectName: "pairCodeTab"
-                        caption: qsTranslate("Message", "Pairing code")
-                        selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode
-                        onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithCode)
-                    }
-                    MethodTab {
-                        objectName: "pairQrTab"
-                        caption: qsTranslate("Message", "QR code")
-                        selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithQr
-                        onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithQr)
-                    }
-                }
-
-                ColumnLayout {
-                    objectName: "pairWithCode"
-                    Layout.fillWidth: true
-                    spacing: 16
-                    visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithCode
-                    ColumnLayout {
+                    Button {
+                        objectName: "openPairCode"
                         Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            text: qsTranslate("Message", "Pairing address")
-                            color: page.colors.onSurfaceVariant
-                        }
-                        TextField {
-                            id: pairAddressField
-                            objectName: "pairAddressField"
-                            Layout.fillWidth: true
-                            text: page.controller ? page.controller.pairAddress : ""
-                            placeholderText: "192.168.1.50:37123"
-                            Accessible.name: qsTranslate("Message", "Pairing address")
-                            onTextEdited: page.controller.pairAddress = text
-                            onAccepted: pairButton.clicked()
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            text: qsTranslate("Message", "Wi-Fi pairing code")
-                            color: page.colors.onSurfaceVariant
-                        }
-                        TextField {
-                            objectName: "pairCodeField"
-                            Layout.fillWidth: true
-                            text: page.controller ? page.controller.pairCode : ""
-                            inputMethodHints: Qt.ImhDigitsOnly
-                            Accessible.name: qsTranslate("Message", "Wi-Fi pairing code")
-                            onTextEdited: page.controller.pairCode = text
-                            onAccepted: pairButton.clicked()
-                        }
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Item { Layout.fillWidth: true }
-                        BusyIndicator {
-                            implicitWidth: 32
-                            implicitHeight: 32
-                            running: visible
-                            visible: page.controller !== null && page.controller.pairingBusy
-                        }
-                        Button {
-                            id: pairButton
-                            objectName: "pairButton"
-                            text: qsTranslate("Message", "Pair")
-                            enabled: page.controller !== null && !page.controller.pairingBusy
-                            onClicked: page.controller.pairWithCodeTask()
-                        }
-                    }
-                }
-
-                ColumnLayout {
-                    objectName: "pairWithQr"
-                    Layout.fillWidth: true
-                    spacing: 12
-                    visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithQr
-                    readonly property int status: page.controller ? page.controller.qrStatus : WifiConnectController.Hidden
-
-                    Label {
-                        objectName: "qrInstruction"
-                        Layout.fillWidth: true
-                        text: qsTranslate("Message", "QR pairing instruction")
-                        wrapMode: Text.Wrap
-                    }
-                    // Black on white in either theme, quiet zone drawn in.
-                    QrCode {
-                        objectName: "pairingQr"
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 232
-                        Layout.preferredHeight: 232
-                        text: page.controller ? page.controller.qrText : ""
-                        opacity: parent.status === WifiConnectController.Expired ? 0.15 : 1
-                    }
-                    Label {
-                        objectName: "qrStatus"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        color: page.colors.outline
-                        text: {
-                            switch (parent.status) {
-                            case WifiConnectController.Waiting:
-                                return qsTranslate("Message", "Waiting for the phone to scan the code")
-                            case WifiConnectController.Pairing:
-                                return qsTranslate("Message", "Pairing in progress")
-                            case WifiConnectController.Connecting:
-                                return qsTranslate("Message", "Connecting in progress")
-                            case WifiConnectController.Expired:
-                                return qsTranslate("Message", "This code is no longer valid")
-                            }
-                            return ""
-                        }
+                        Layout.preferredWidth: 1
+                        text: qsTranslate("Message", "Pairing code")
+                        onClicked: page.openPairing(WifiConnectController.PairWithCode)
                     }
                     Button {
-                        objectName: "qrRenew"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: qsTranslate("Message", "Show a new QR code")
-                        visible: parent.status === WifiConnectController.Expired
-                        onClicked: page.controller.showQrCode()
+                        objectName: "openPairQr"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: qsTranslate("Message", "QR code")
+                        onClicked: page.openPairing(WifiConnectController.PairWithQr)
                     }
                 }
             }
@@ -454,6 +357,180 @@ RoutePage {
                         fillMode: VideoOutput.PreserveAspectFit
                     }
                 }
+            }
+        }
+    }
+
+    // Pairing, with a code or by QR code. A dialog of its own so that at the window's size the
+    // whole form with its button, or the whole QR code with its status, shows without scrolling.
+    Dialog {
+        id: pairingDialog
+        objectName: "pairingDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(520, parent ? parent.width - 48 : 520)
+        modal: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        title: qsTranslate("Message", "Pair a phone")
+
+        onOpened: {
+            if (page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode)
+                pairAddressField.forceActiveFocus()
+        }
+        onClosed: {
+            if (page.controller)
+                page.controller.pairingClosed()
+            if (page.portWanted) {
+                page.portWanted = false
+                portField.forceActiveFocus()
+            }
+        }
+
+        ColumnLayout {
+            id: pairingColumn
+            width: parent.width
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                MethodTab {
+                    objectName: "pairCodeTab"
+                    caption: qsTranslate("Message", "Pairing code")
+                    selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                    onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithCode)
+                }
+                MethodTab {
+                    objectName: "pairQrTab"
+                    caption: qsTranslate("Message", "QR code")
+                    selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithQr
+                    onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithQr)
+                }
+            }
+
+            ColumnLayout {
+                objectName: "pairWithCode"
+                Layout.fillWidth: true
+                spacing: 16
+                visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: qsTranslate("Message", "Pairing address")
+                        color: page.colors.onSurfaceVariant
+                    }
+                    TextField {
+                        id: pairAddressField
+                        objectName: "pairAddressField"
+                        Layout.fillWidth: true
+                        text: page.controller ? page.controller.pairAddress : ""
+                        placeholderText: "192.168.1.50:37123"
+                        Accessible.name: qsTranslate("Message", "Pairing address")
+                        onTextEdited: page.controller.pairAddress = text
+                        onAccepted: pairButton.clicked()
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: qsTranslate("Message", "Wi-Fi pairing code")
+                        color: page.colors.onSurfaceVariant
+                    }
+                    TextField {
+                        objectName: "pairCodeField"
+                        Layout.fillWidth: true
+                        text: page.controller ? page.controller.pairCode : ""
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        Accessible.name: qsTranslate("Message", "Wi-Fi pairing code")
+                        onTextEdited: page.controller.pairCode = text
+                        onAccepted: pairButton.clicked()
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Item { Layout.fillWidth: true }
+                    BusyIndicator {
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        running: visible
+                        visible: page.controller !== null && page.controller.pairingBusy
+                    }
+                    Button {
+                        id: pairButton
+                        objectName: "pairButton"
+                        text: qsTranslate("Message", "Pair")
+                        enabled: page.controller !== null && !page.controller.pairingBusy
+                        onClicked: page.controller.pairWithCodeTask()
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "pairWithQr"
+                Layout.fillWidth: true
+                spacing: 12
+                visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithQr
+                readonly property int status: page.controller ? page.controller.qrStatus : WifiConnectController.Hidden
+
+                Label {
+                    objectName: "qrInstruction"
+                    Layout.fillWidth: true
+                    text: qsTranslate("Message", "QR pairing instruction")
+                    wrapMode: Text.Wrap
+                }
+                // Black on white in either theme, quiet zone drawn in.
+                QrCode {
+                    objectName: "pairingQr"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 232
+                    Layout.preferredHeight: 232
+                    text: page.controller ? page.controller.qrText : ""
+                    opacity: parent.status === WifiConnectController.Expired ? 0.15 : 1
+                }
+                Label {
+                    objectName: "qrStatus"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: page.colors.outline
+                    text: {
+                        switch (parent.status) {
+                        case WifiConnectController.Waiting:
+                            return qsTranslate("Message", "Waiting for the phone to scan the code")
+                        case WifiConnectController.Pairing:
+                            return qsTranslate("Message", "Pairing in progress")
+                        case WifiConnectController.Connecting:
+                            return qsTranslate("Message", "Connecting in progress")
+                        case WifiConnectController.Expired:
+                            return qsTranslate("Message", "This code is no longer valid")
+                        }
+                        return ""
+                    }
+                }
+                Button {
+                    objectName: "qrRenew"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTranslate("Message", "Show a new QR code")
+                    visible: parent.status === WifiConnectController.Expired
+                    onClicked: page.controller.showQrCode()
+                }
+            }
+        }
+
+        // A plain row, as in the other dialogs.
+        footer: Item {
+            implicitHeight: pairingClose.implicitHeight + 16
+            Button {
+                id: pairingClose
+                objectName: "pairingClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("Message", "Close pairing")
+                flat: true
+                onClicked: pairingDialog.close()
             }
         }
     }

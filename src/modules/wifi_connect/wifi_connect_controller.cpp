@@ -167,6 +167,24 @@ void WifiConnectController::selectPairingMethod(int method)
         _dropQrPairing();
 }
 
+void WifiConnectController::openPairing(int method)
+{
+    if (method != PairWithQr || _pairingMethod != PairWithQr) {
+        selectPairingMethod(method);
+        return;
+    }
+    const QrStatus status = qrStatus();
+    if (status != QrStatus::Pairing && status != QrStatus::Connecting)
+        showQrCode();
+}
+
+void WifiConnectController::pairingClosed()
+{
+    const QrStatus status = qrStatus();
+    if (status != QrStatus::Pairing && status != QrStatus::Connecting)
+        _dropQrPairing();
+}
+
 void WifiConnectController::setPairAddress(const QString &text)
 {
     if (_pairAddress == text)

@@ -78,6 +78,12 @@ public:
     int pairingMethod() const { return _pairingMethod; }
     // Switching to the QR code shows a new code at once; switching away drops it.
     Q_INVOKABLE void selectPairingMethod(int method);
+    // The pairing dialog opens at a method: a QR code is a new one unless a pairing with the
+    // last one is still under way.
+    Q_INVOKABLE void openPairing(int method);
+    // The pairing dialog closed: a code nobody has scanned is dropped (the network is asked
+    // less often again); a pairing under way goes on and reports through a notice.
+    Q_INVOKABLE void pairingClosed();
     QString pairAddress() const { return _pairAddress; }
     void setPairAddress(const QString &text);
     QString pairCode() const { return _pairCode; }
