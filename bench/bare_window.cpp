@@ -1,5 +1,6 @@
 // The yardstick of the footprint benchmark: a bare Qt Quick Controls window in the Material
-// style, of the program's own size, with nothing in it.
+// style, of the program's own size, with one line of text. Without any text no font and no glyph
+// cache would be loaded at all (some 30 MiB less), which no window with words in it can match.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -19,6 +20,11 @@ ApplicationWindow {
     height: 680
     visible: true
     title: "Bare Material window"
+
+    Label {
+        anchors.centerIn: parent
+        text: "Pelmora Desktop"
+    }
 }
 )");
     if (engine.rootObjects().isEmpty())
