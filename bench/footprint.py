@@ -83,6 +83,9 @@ def measure(command, cwd, env, idle):
             break
         time.sleep(0.005)
     time.sleep(max(0.0, start + 3 - time.monotonic()))
+    if child.poll() is not None:
+        print(f"  {command[0]} ended early with code {child.returncode}", flush=True)
+        return None, None, None
     resident = resident_mib(child.pid)
     ticks = cpu_ticks(child.pid)
     time.sleep(idle)
@@ -138,8 +141,10 @@ def main():
             for name, command, cwd, child_env in order:
                 figures[name].append(measure([command], cwd, child_env, options.idle))
                 shown, resident, cpu = figures[name][-1]
-                print(f"run {run + 1} {name:7}: window {shown * 1000 if shown else float('nan'):7.0f} ms"
-                      f"   resident {resident:6.1f} MiB   idle CPU {cpu:5.2f} %", flush=True)
+                if resident is not None:
+                    print(f"run {run + 1} {name:7}: window "
+                          f"{shown * 1000 if shown else float('nan'):7.0f} ms   resident "
+                          f"{resident:6.1f} MiB   idle CPU {cpu:5.2f} %", flush=True)
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -148,7 +153,8 @@ def main():
 
     def medians(name):
         rows = figures[name]
-        return [statistics.median(row[i] for row in rows if row[i] is not None) for i in range(3)]
+        return [statistics.median([row[i] for row in rows if row[i] is not None] or [float("nan")])
+                for i in range(3)]
 
     program_m, bare_m = medians("program"), medians("bare")
     print(f"\nmedian of {options.runs} runs   program   bare window   program / bare")
