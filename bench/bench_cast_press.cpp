@@ -72,8 +72,7 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-template<typename Press>
-double timePresses(const Press &press)
+template <typename Press> double timePresses(const Press &press)
 {
     QList<double> times;
     for (int i = 0; i < presses; ++i) {
@@ -103,7 +102,8 @@ int main(int argc, char *argv[])
     // No log file is written: the log stays off without one in this home.
     qputenv("HOME", dir.path().toLocal8Bit());
     for (const char *name : {"adb", "scrcpy"})
-        QFile::link(QCoreApplication::applicationFilePath(), dir.filePath(QString::fromLatin1(name)));
+        QFile::link(QCoreApplication::applicationFilePath(),
+                    dir.filePath(QString::fromLatin1(name)));
 
     ADBManager adb;
     adb.adbPath = dir.filePath(QStringLiteral("adb"));
@@ -120,16 +120,15 @@ int main(int argc, char *argv[])
                 presses);
     for (const CastMode mode : {CastMode::ScreenCast, CastMode::Dex}) {
         CastRequest request;
-        request.device = ConnectInfo{QStringLiteral("R58M123ABC"), true, QStringLiteral("SM_A525F"),
-                                     true};
+        request.device =
+            ConnectInfo{QStringLiteral("R58M123ABC"), true, QStringLiteral("SM_A525F"), true};
         request.mode = mode;
         if (mode == CastMode::Dex)
             request.settings.resolution = 0; // "Max": the phone's display size is asked too
         request.windowSize = [] { return QSize(1200, 680); };
         const double before =
             timePresses([&] { QCoro::waitFor(pressOneAfterAnother(&adb, &scrcpy, request)); });
-        const double now =
-            timePresses([&] { QCoro::waitFor(runCast(&adb, &scrcpy, request)); });
+        const double now = timePresses([&] { QCoro::waitFor(runCast(&adb, &scrcpy, request)); });
         std::printf("  %-22s one after another %7.1f ms (%.1f calls)   at once %7.1f ms (%.1f "
                     "calls)\n",
                     mode == CastMode::Dex ? "Dex at Max:" : "screen cast:", before,

@@ -468,7 +468,8 @@ void TestCastComposer::missingAppEndsTheCast()
     QTest::qWait(200);
     for (const QStringList &call : _box->callsOf("adb")) {
         QVERIFY(!call.contains("am"));
-        QVERIFY(!call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
+        QVERIFY(
+            !call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
     }
     QVERIFY(casts().isEmpty());
 }
@@ -481,8 +482,14 @@ void TestCastComposer::pressAsksThePhoneEverythingAtOnce_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("screen cast") << int(ScreenCast) << 1920 << QStringList{"path", "ps"}
                                  << castDefaults;
-    QStringList dex = QStringList{"--max-size", "0", "-b", "16M", "--max-fps", "60",
-                                  "--start-app=com.tessvane.master", "--new-display=2400x1350/450"} +
+    QStringList dex = QStringList{"--max-size",
+                                  "0",
+                                  "-b",
+                                  "16M",
+                                  "--max-fps",
+                                  "60",
+                                  "--start-app=com.tessvane.master",
+                                  "--new-display=2400x1350/450"} +
                       castDefaults.mid(6);
     QTest::newRow("dex at Max") << int(Dex) << 0
                                 << QStringList{"path", "ps", "wm size", "wm density"} << dex;
@@ -572,8 +579,8 @@ void TestCastComposer::silentPhoneEndsThePress()
     _adb->timeoutMs = 300;
     writeStore({{"resolution", 0}});
     _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    const QStringList notices = noticesDuring(
-        [&] { QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex)); });
+    const QStringList notices =
+        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex)); });
     QCOMPARE(notices, QStringList{"Phone not answering\nSM_A525F does not answer. Check its cable "
                                   "or Wi-Fi, then try again"});
     QVERIFY(_router->currentRoute() != "/tutorial");
@@ -585,7 +592,8 @@ void TestCastComposer::silentPhoneEndsThePress()
         asked += call.contains("package") || call.contains("path") ? 1 : 0;
         processLists += call.contains("ps") ? 1 : 0;
         QVERIFY(!call.contains("am"));
-        QVERIFY(!call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
+        QVERIFY(
+            !call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
     }
     QCOMPARE(asked, packageChecks);
     QCOMPARE(processLists, 1);

@@ -419,8 +419,9 @@ void TestHomeDialogs::openedFromTheHomePage()
     app.click(childNamed(wifiRow, QStringLiteral("castSettingsButton")));
     QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
     QCOMPARE(controller->audioEncoder(), std::optional<QString>("aac : c2.android.aac.encoder"));
-    QCOMPARE(scrcpyRunsBesidesItsVersion(box), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
-                                                        {"-s", wifiSerial, "--list-encoders"}}));
+    QCOMPARE(scrcpyRunsBesidesItsVersion(box),
+             (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
+                                 {"-s", wifiSerial, "--list-encoders"}}));
     // Nothing listed for this phone: both boxes closed, with their hints.
     QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QTRY_COMPARE(video->property("count").toInt(), 0);

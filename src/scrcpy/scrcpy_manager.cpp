@@ -248,9 +248,10 @@ QCoro::Task<ScrcpyReadiness> ScrcpyManager::_askVersion()
     }
     const ScrcpyReadiness readiness =
         scrcpyReadiness(parseScrcpyVersion(QString::fromUtf8(run.standardOutput)));
-    Logger::log(QStringLiteral("scrcpy version: ") +
-                (readiness.found.isEmpty() ? QStringLiteral("unknown") : readiness.found) +
-                (viaInterpreter ? QStringLiteral(" (started through the interpreter)") : QString()));
+    Logger::log(
+        QStringLiteral("scrcpy version: ") +
+        (readiness.found.isEmpty() ? QStringLiteral("unknown") : readiness.found) +
+        (viaInterpreter ? QStringLiteral(" (started through the interpreter)") : QString()));
     co_return readiness;
 }
 

@@ -6,8 +6,8 @@
 #include "utils/process_runner.h"
 
 #include <QDateTime>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>

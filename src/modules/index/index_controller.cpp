@@ -575,9 +575,9 @@ void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice, const Q
     if (outcome == CastOutcome::PhoneSilent) {
         Logger::log(QStringLiteral("The cast of ") + model +
                     QStringLiteral(" was given up: the phone did not answer in time"));
-        showAppSnackBar(trKey("Phone not answering"),
-                        trKey("%1 does not answer. Check its cable or Wi-Fi, then try again")
-                            .arg(model));
+        showAppSnackBar(
+            trKey("Phone not answering"),
+            trKey("%1 does not answer. Check its cable or Wi-Fi, then try again").arg(model));
         return;
     }
     if (outcome != CastOutcome::AppMissing)
