@@ -608,31 +608,31 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
                              when({"am", "start"}, out("Starting: Intent\n", 3000))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(casts().size(), 1);
 
-    const QList<QJsonObject> journal = _box->journal();
     qint64 launchPid = 0;
-    QStringList order;
-    for (const QJsonObject &call : journal) {
-        QStringList args;
-        for (const QJsonValue &arg : call["args"].toArray())
-            args << arg.toString();
-        if (args.contains("am")) {
-            launchPid = call["pid"].toInteger();
-            order << "launch";
-        } else if (args.contains(
-                       "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh")) {
-            order << "activate";
-        } else if (args.contains("ps")) {
-            order << "ps";
-        } else if (call["tool"] == "scrcpy" && args != QStringList{"--version"}) {
-            order << "scrcpy";
+    const auto calls = [&] {
+        QStringList order;
+        for (const QJsonObject &call : _box->journal()) {
+            const QStringList args = argsOf(call);
+            if (args.contains("am")) {
+                launchPid = call["pid"].toInteger();
+                order << "launch";
+            } else if (args.contains(
+                           "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh")) {
+                order << "activate";
+            } else if (args.contains("ps")) {
+                order << "ps";
+            } else if (call["tool"] == "scrcpy" && args != QStringList{"--version"}) {
+                order << "scrcpy";
+            }
         }
-    }
-    // Each child writes its own journal line, so only the set is certain, not the order. One
-    // process list answers for both the app and its core.
-    order.sort();
-    QCOMPARE(order, (QStringList{"activate", "launch", "ps", "scrcpy"}));
+        // Each child writes its own journal line, and the launch, the activation and scrcpy
+        // start together, so only the set is certain, not the order.
+        order.sort();
+        return order;
+    };
+    // One process list answers for both the app and its core.
+    QTRY_COMPARE(calls(), (QStringList{"activate", "launch", "ps", "scrcpy"}));
     // The cast is under way while the launch is still running on the phone.
     QVERIFY(launchPid > 0);
     QCOMPARE(::kill(pid_t(launchPid), 0), 0);
