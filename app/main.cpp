@@ -56,6 +56,13 @@ void closeOnTerminationSignals(QObject *) {}
 
 int main(int argc, char *argv[])
 {
+    // Qt Quick sizes the atlas that holds small images from the screen: 2048 x 1024 here, 8 MiB
+    // allocated in full at the first image, of which the program's few icons use a sliver. In
+    // system memory with a software renderer. 512 x 512 holds them all.
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    }
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelmora Desktop"));
     QGuiApplication::setOrganizationName(QStringLiteral("Pelmora"));

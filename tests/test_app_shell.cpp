@@ -59,6 +59,9 @@ void TestAppShell::startsAndHandsOverToHome()
                              QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy")));
     QTRY_VERIFY(box.callsOf(QStringLiteral("adb"))
                     .contains(QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
+    // scrcpy's version is known before the first press, which then need not ask.
+    QTRY_COMPARE(box.callsOf(QStringLiteral("scrcpy")),
+                 QList<QStringList>{QStringList{QStringLiteral("--version")}});
 }
 
 void TestAppShell::windowIsSetUpInTheStoredLanguage()

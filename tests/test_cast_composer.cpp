@@ -70,6 +70,14 @@ QJsonArray phoneRules(const QJsonArray &first = {}, const QString &level = "35\n
     return rules;
 }
 
+QStringList argsOf(const QJsonObject &call)
+{
+    QStringList args;
+    for (const QJsonValue &arg : call["args"].toArray())
+        args << arg.toString();
+    return args;
+}
+
 QString listing(const QStringList &lines)
 {
     return "List of devices attached\n" + lines.join(u'\n') + "\n\n";
@@ -91,7 +99,10 @@ private Q_SLOTS:
     void dexability_data();
     void dexability();
     void missingAppEndsTheCast();
-    void timedOutInstallCheckMovesOn();
+    void pressAsksThePhoneEverythingAtOnce_data();
+    void pressAsksThePhoneEverythingAtOnce();
+    void silentPhoneEndsThePress_data();
+    void silentPhoneEndsThePress();
     void appAndCoreStartedWithoutWaiting();
     void scrcpyGetsItsFolderAndEnvironment();
     void buttonsWithoutDeviceOnlyNotify();
@@ -111,6 +122,7 @@ private Q_SLOTS:
     void recordingEndsWithANotice();
     void unwritableRecordingFolderIsRefusedAtThePress();
     void recordingsInTheSameSecondGetTheirOwnFiles();
+    void scrcpyOnlyTheInterpreterStartsStillCasts();
 
 private:
     QStringList logLines() const;
@@ -459,6 +471,7 @@ void TestCastComposer::dexability()
 
 void TestCastComposer::missingAppEndsTheCast()
 {
+    // Nothing runs on this phone, so a launch or an activation would show in the journal.
     _box->setScenario({{"adb", QJsonArray{QJsonObject{
                                    {"prefix", QJsonArray{"-s"}}, {"stdout", ""}, {"exit", 1}}}},
                        {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
@@ -467,26 +480,150 @@ void TestCastComposer::missingAppEndsTheCast()
     QCOMPARE(notices,
              QStringList{"Pelmora App not found\nPlease install the Pelmora App to your phone"});
     QCOMPARE(_router->currentRoute(), "/tutorial");
-    // The five checks and nothing else: no process list, no launch, no scrcpy.
-    const QList<QStringList> calls = _box->callsOf("adb");
+    // The five checks in their order, and the process list asked alongside them, which is
+    // ignored: no launch, no activation, no scrcpy.
+    QList<QStringList> calls = _box->callsOf("adb");
+    QVERIFY(calls.removeAll(QStringList{"-s", serial, "shell", "ps"}) <= 1);
     QCOMPARE(calls.size(), 5);
     QCOMPARE(calls.at(0).mid(3, 2), (QStringList{"pm", "path"}));
+    QCOMPARE(calls.at(1).mid(3, 3), (QStringList{"pm", "list", "packages"}));
+    QCOMPARE(calls.at(2).mid(3, 2), (QStringList{"cmd", "package"}));
     QCOMPARE(calls.at(4).mid(3, 2), (QStringList{"dumpsys", "package"}));
     QVERIFY(casts().isEmpty());
-    QCOMPARE(logLines().last(), "Package not found after all checks: com.tessvane.master");
+    QVERIFY(logLines().contains("Package not found after all checks: com.tessvane.master"));
+    QTest::qWait(200);
+    for (const QStringList &call : _box->callsOf("adb")) {
+        QVERIFY(!call.contains("am"));
+        QVERIFY(
+            !call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
+    }
+    QVERIFY(casts().isEmpty());
 }
 
-void TestCastComposer::timedOutInstallCheckMovesOn()
+void TestCastComposer::pressAsksThePhoneEverythingAtOnce_data()
 {
-    _adb->timeoutMs = 300;
-    _box->setScenario(
-        {{"adb", phoneRules({when({"pm", "path"}, QJsonObject{{"hang", true}}),
-                             when({"pm", "list"}, out("package:com.tessvane.master\n"))})},
-         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QCoro::waitFor(_controller->startScreenCast(phone));
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QStringList>("checks"); // a word each check's arguments contain
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("screen cast") << int(ScreenCast) << 1920 << QStringList{"path", "ps"}
+                                 << castDefaults;
+    QStringList dex = QStringList{"--max-size",
+                                  "0",
+                                  "-b",
+                                  "16M",
+                                  "--max-fps",
+                                  "60",
+                                  "--start-app=com.tessvane.master",
+                                  "--new-display=2400x1350/450"} +
+                      castDefaults.mid(6);
+    QTest::newRow("dex at Max") << int(Dex) << 0
+                                << QStringList{"path", "ps", "wm size", "wm density"} << dex;
+}
+
+void TestCastComposer::pressAsksThePhoneEverythingAtOnce()
+{
+    QFETCH(int, mode);
+    QFETCH(int, resolution);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, expected);
+    // Every adb call takes this long to answer, as over a slow Wi-Fi link; generous, so that a
+    // loaded machine starting the children late cannot blur one round trip into two.
+    const int delay = 1500;
+    QJsonArray rules{
+        when({"pm", "path"}, out("package:/data/app/~~x/com.tessvane.master-1/base.apk\n", delay)),
+        when({"ps"}, out("USER PID NAME\n", delay)),
+        when({"wm size"}, out("Physical size: 1080x2400\n", delay)),
+        when({"wm density"}, out("Physical density: 440\n", delay)),
+        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}, {"delayMs", delay}}};
+    _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    writeStore({{"resolution", resolution}});
+    QCoro::waitFor(_bridge->scrcpy->ensureReady());
+    QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex));
     QTRY_COMPARE(casts().size(), 1);
-    QVERIFY(
-        logLines().contains("Found package [com.tessvane.master] using pm list packages --user 0"));
+    QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + expected);
+
+    qint64 first = -1;
+    qint64 lastCheck = -1;
+    qint64 scrcpyAt = -1;
+    qint64 launchAt = -1;
+    int processLists = 0;
+    QTRY_VERIFY(_box->callsOf("adb").size() >= checks.size() + 2);
+    for (const QJsonObject &call : _box->journal()) {
+        const QStringList args = argsOf(call);
+        const qint64 t = call["t"].toInteger();
+        if (call["tool"] == "scrcpy") {
+            if (args != QStringList{"--version"})
+                scrcpyAt = t;
+            continue;
+        }
+        if (args.contains("am"))
+            launchAt = t;
+        processLists += args.contains("ps") ? 1 : 0;
+        for (const QString &word : checks) {
+            if (args.contains(word)) {
+                first = first < 0 ? t : std::min(first, t);
+                lastCheck = std::max(lastCheck, t);
+            }
+        }
+    }
+    // One process list answers for the app and its core.
+    QCOMPARE(processLists, 1);
+    // Every check was asked before the first one could answer...
+    QVERIFY2(lastCheck < first + delay,
+             qPrintable(QStringLiteral("checks asked over %1 ms").arg(lastCheck - first)));
+    // ...the launch followed the answers, and scrcpy started within the second round trip, where
+    // asking one after another would have taken at least three.
+    QVERIFY(launchAt >= first + delay);
+    QVERIFY2(scrcpyAt >= first + delay && scrcpyAt < first + 2 * delay,
+             qPrintable(QStringLiteral("scrcpy at %1 ms").arg(scrcpyAt - first)));
+}
+
+void TestCastComposer::silentPhoneEndsThePress_data()
+{
+    QTest::addColumn<QJsonArray>("rules");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("packageChecks"); // how many package checks were asked
+    const QJsonObject hang{{"hang", true}};
+    QTest::newRow("process list never answers")
+        << phoneRules({when({"ps"}, hang)}) << int(ScreenCast) << 1;
+    // The next check would find the app, but a phone that let one check hang is not waited on
+    // for another.
+    QTest::newRow("package check never answers")
+        << phoneRules({when({"pm", "path"}, hang),
+                       when({"pm", "list"}, out("package:com.tessvane.master\n"))})
+        << int(ScreenCast) << 1;
+    QTest::newRow("display size never answers")
+        << phoneRules({when({"wm size"}, hang)}) << int(Dex) << 1;
+}
+
+void TestCastComposer::silentPhoneEndsThePress()
+{
+    QFETCH(QJsonArray, rules);
+    QFETCH(int, mode);
+    QFETCH(int, packageChecks);
+    _adb->timeoutMs = 300;
+    writeStore({{"resolution", 0}});
+    _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    const QStringList notices =
+        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex)); });
+    QCOMPARE(notices, QStringList{"Phone not answering\nSM_A525F does not answer. Check its cable "
+                                  "or Wi-Fi, then try again"});
+    QVERIFY(_router->currentRoute() != "/tutorial");
+    // Asked once each: no second process list, no check after the one that hung.
+    QTest::qWait(200);
+    int asked = 0;
+    int processLists = 0;
+    for (const QStringList &call : _box->callsOf("adb")) {
+        asked += call.contains("package") || call.contains("path") ? 1 : 0;
+        processLists += call.contains("ps") ? 1 : 0;
+        QVERIFY(!call.contains("am"));
+        QVERIFY(
+            !call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
+    }
+    QCOMPARE(asked, packageChecks);
+    QCOMPARE(processLists, 1);
+    QVERIFY(casts().isEmpty());
 }
 
 void TestCastComposer::appAndCoreStartedWithoutWaiting()
@@ -497,30 +634,31 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
                              when({"am", "start"}, out("Starting: Intent\n", 3000))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(casts().size(), 1);
 
-    const QList<QJsonObject> journal = _box->journal();
     qint64 launchPid = 0;
-    QStringList order;
-    for (const QJsonObject &call : journal) {
-        QStringList args;
-        for (const QJsonValue &arg : call["args"].toArray())
-            args << arg.toString();
-        if (args.contains("am")) {
-            launchPid = call["pid"].toInteger();
-            order << "launch";
-        } else if (args.contains(
-                       "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh")) {
-            order << "activate";
-        } else if (args.contains("ps")) {
-            order << "ps";
-        } else if (call["tool"] == "scrcpy" && args != QStringList{"--version"}) {
-            order << "scrcpy";
+    const auto calls = [&] {
+        QStringList order;
+        for (const QJsonObject &call : _box->journal()) {
+            const QStringList args = argsOf(call);
+            if (args.contains("am")) {
+                launchPid = call["pid"].toInteger();
+                order << "launch";
+            } else if (args.contains(
+                           "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh")) {
+                order << "activate";
+            } else if (args.contains("ps")) {
+                order << "ps";
+            } else if (call["tool"] == "scrcpy" && args != QStringList{"--version"}) {
+                order << "scrcpy";
+            }
         }
-    }
-    // Each child writes its own journal line, so only the set is certain, not the order.
-    order.sort();
-    QCOMPARE(order, (QStringList{"activate", "launch", "ps", "ps", "scrcpy"}));
+        // Each child writes its own journal line, and the launch, the activation and scrcpy
+        // start together, so only the set is certain, not the order.
+        order.sort();
+        return order;
+    };
+    // One process list answers for both the app and its core.
+    QTRY_COMPARE(calls(), (QStringList{"activate", "launch", "ps", "scrcpy"}));
     // The cast is under way while the launch is still running on the phone.
     QVERIFY(launchPid > 0);
     QCOMPARE(::kill(pid_t(launchPid), 0), 0);
@@ -766,12 +904,18 @@ void TestCastComposer::wedgedAdbEndsTheCastPress()
     _box->setScenario({{"adb", QJsonArray{QJsonObject{{"hang", true}}}},
                        {"scrcpy", QJsonArray{QJsonObject{{"stdout", "scrcpy 3.1\n"}}}}});
     _adb->timeoutMs = 150;
+    _notices->clear();
     QCoro::Task<> press = _controller->screenCastPressed();
     QVERIFY(_controller->screenCastBusy());
-    // Every package check times out: the app counts as missing and the busy mark goes.
+    // The first package check times out: the press ends there with a notice, and the busy mark
+    // goes.
     QCoro::waitFor(std::move(press));
     QVERIFY(!_controller->screenCastBusy());
-    QVERIFY(logLines().contains("Package not found after all checks: com.tessvane.master"));
+    QVERIFY(logLines().contains(
+        "ADB [pm path --user 0] failed: ADB [pm path --user 0] timed out after 0:00:00.150000"));
+    QVERIFY(!logLines().contains("Package not found after all checks: com.tessvane.master"));
+    QCOMPARE(_notices->size(), 1);
+    QVERIFY(_notices->constFirst().at(0).toString().startsWith("Phone not answering\n"));
     QVERIFY(casts().isEmpty());
 }
 
@@ -877,6 +1021,30 @@ void TestCastComposer::recordingsInTheSameSecondGetTheirOwnFiles()
         files.insert(recordingFileOf(call));
     QCOMPARE(files, (QSet<QString>{_recordings + "/SM_A525F-20261215-183005.mp4",
                                    _recordings + "/SM_A525F-20261215-183005-2.mp4"}));
+}
+
+void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
+{
+    // A script without "#!" cannot be started directly (exec format error); the shell runs it.
+    const QString real = _box->installTool("real/scrcpy");
+    QVERIFY(QDir().mkpath(_box->root() + "/tools"));
+    const QString script = _box->root() + "/tools/scrcpy";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    _bridge->scrcpy->scrcpyPath = script;
+    _box->setScenario(
+        {{"adb", phoneRules()},
+         {"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 3.1 <https://x>\n"),
+                               QJsonObject{{"stdout", "INFO: casting\n"}}}}});
+    const QStringList notices =
+        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone, false, true)); });
+    QVERIFY(notices.filter("Screen cast failed").isEmpty());
+    QTRY_COMPARE(_box->callsOf("scrcpy"),
+                 (QList<QStringList>{{"--version"}, QStringList{"-s", serial} + controlDefaults}));
+    QVERIFY(logLines().contains("scrcpy version: 3.1 (started through the interpreter)"));
 }
 
 QTEST_GUILESS_MAIN(TestCastComposer)

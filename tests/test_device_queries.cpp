@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 const QString serial = QStringLiteral("R58M123ABC");
 const QString package = QStringLiteral("com.tessvane.master");
@@ -114,9 +116,10 @@ void TestDeviceQueries::displayMetrics()
     const QMap<QString, int> metrics = QCoro::waitFor(_adb->getDisplayMetrics(serial));
     QCOMPARE(metrics.keys(), (QStringList{"dpi", "height", "width"}));
     QCOMPARE((QList<int>{metrics["width"], metrics["height"], metrics["dpi"]}), expected);
-    // One after the other, size first.
-    QCOMPARE(_box->callsOf("adb"),
-             (QList<QStringList>{shellArgs({"wm size"}), shellArgs({"wm density"})}));
+    // Each asked once; both go out together, so their journal order is not fixed.
+    QList<QStringList> calls = _box->callsOf("adb");
+    std::sort(calls.begin(), calls.end());
+    QCOMPARE(calls, (QList<QStringList>{shellArgs({"wm density"}), shellArgs({"wm size"})}));
 }
 
 void TestDeviceQueries::apiLevel_data()

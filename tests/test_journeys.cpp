@@ -117,6 +117,7 @@ private Q_SLOTS:
     void startWithoutDevicesPollsEveryThreeSeconds();
     void castsOnAndroid15();
     void androidWithoutTheAppLeadsToTheTutorial();
+    void castOverASlowLinkWaitsOneRoundTrip();
     void activateAndDeactivate();
     void settingsSurviveARestartAndReachTheNextCast();
     void languageSwitchesAndBack();
@@ -266,6 +267,67 @@ void TestJourneys::androidWithoutTheAppLeadsToTheTutorial()
                                   "cmd package list packages --user 0 com.tessvane.master",
                                   "pm list packages com.tessvane.master",
                                   "dumpsys package com.tessvane.master"}));
+    // The process list asked alongside is ignored: nothing was launched or activated.
+    QTest::qWait(300);
+    for (const QStringList &call : _box->callsOf("adb")) {
+        if (call.value(1) != a14)
+            continue;
+        QVERIFY(!call.contains("am"));
+        QVERIFY(
+            !call.contains("sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"));
+    }
+}
+
+void TestJourneys::castOverASlowLinkWaitsOneRoundTrip()
+{
+    startApp();
+    // From now on every call to the Wi-Fi phone takes a slow round trip; generous, so that a
+    // loaded machine starting the children late cannot blur one round trip into two.
+    const int delay = 1500;
+    QJsonObject slow = scenario();
+    QJsonArray rules;
+    for (const QJsonValue &value : slow.value("adb").toArray()) {
+        QJsonObject rule = value.toObject();
+        const QJsonArray words =
+            rule.contains("args") ? rule.value("args").toArray() : rule.value("prefix").toArray();
+        if (words.size() > 1 && words.at(1).toString() == QLatin1String(wifi))
+            rule.insert("delayMs", delay);
+        rules.append(rule);
+    }
+    slow.insert("adb", rules);
+    _box->setScenario(slow);
+    select(wifi);
+    QTRY_COMPARE(_app->context().registry()->find<IndexController>()->selectedIndex(), 2);
+    _box->clearJournal();
+
+    press("screenCastButton");
+    QTRY_COMPARE_WITH_TIMEOUT(casts().size(), 1, 10000);
+    qint64 first = -1;
+    qint64 lastCheck = -1;
+    qint64 scrcpyAt = -1;
+    int processLists = 0;
+    for (const QJsonObject &call : _box->journal()) {
+        QStringList args;
+        for (const QJsonValue &arg : call.value("args").toArray())
+            args << arg.toString();
+        const qint64 t = call.value("t").toInteger();
+        if (call.value("tool") == "scrcpy" && args.value(0) == "-s")
+            scrcpyAt = t;
+        if (call.value("tool") != "adb" || args.value(1) != QLatin1String(wifi))
+            continue;
+        if (args.contains("path") || args.contains("ps")) {
+            first = first < 0 ? t : std::min(first, t);
+            lastCheck = std::max(lastCheck, t);
+        }
+        processLists += args.contains("ps") ? 1 : 0;
+    }
+    QCOMPARE(processLists, 1);
+    // Both checks were out before either answered, and scrcpy started within the second round
+    // trip: asked one after another they would have taken three.
+    QVERIFY2(lastCheck < first + delay,
+             qPrintable(QStringLiteral("checks asked over %1 ms").arg(lastCheck - first)));
+    QVERIFY2(scrcpyAt >= first + delay && scrcpyAt < first + 2 * delay,
+             qPrintable(QStringLiteral("scrcpy at %1 ms").arg(scrcpyAt - first)));
 }
 
 void TestJourneys::activateAndDeactivate()

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void readinessIsAskedOnceAndRemembered_data();
     void readinessIsAskedOnceAndRemembered();
     void readinessOfAMissingScrcpy();
+    void readinessIsAskedAgainWhenTheFileChanges();
+    void askersMeanwhileShareOneQuestion();
     void castThatStopsAtOnceIsReported_data();
     void castThatStopsAtOnceIsReported();
     void castThatRunsLongerIsNotFollowed();
@@ -328,6 +330,53 @@ void TestScrcpyLauncher::readinessOfAMissingScrcpy()
     QCOMPARE(readiness.status, ScrcpyReadiness::Missing);
     QCOMPARE(readiness.found, _box->root() + "/nowhere/scrcpy");
     QVERIFY(!readiness.allowsCast());
+}
+
+void TestScrcpyLauncher::readinessIsAskedAgainWhenTheFileChanges()
+{
+    _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n")}}});
+    const QString real = _box->installTool("real/scrcpy");
+    const QString script = _box->root() + "/later/scrcpy";
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = script;
+    // Not there yet: missing, and asked again at the next cast rather than remembered.
+    QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Missing);
+
+    QVERIFY(QDir().mkpath(_box->root() + "/later"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexec '" + real.toUtf8() + "' \"$@\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Ready);
+    QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Ready);
+    QCOMPARE(_box->callsOf("scrcpy").size(), 1);
+
+    // Replaced by another version: its modification time changes and it is asked again.
+    _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 2.4\n")}}});
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    const ScrcpyReadiness replaced = QCoro::waitFor(manager.ensureReady());
+    QCOMPARE(replaced.status, ScrcpyReadiness::TooOld);
+    QCOMPARE(replaced.found, "2.4");
+    QCOMPARE(_box->callsOf("scrcpy").size(), 2);
+}
+
+void TestScrcpyLauncher::askersMeanwhileShareOneQuestion()
+{
+    QJsonObject slow = DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n");
+    slow.insert("delayMs", 300);
+    _box->setScenario({{"scrcpy", QJsonArray{slow}}});
+    ScrcpyManager manager(Platform::Linux);
+    manager.scrcpyPath = _box->installScrcpy();
+    // The background question of start-up, then a press while it is still out.
+    manager.checkReadinessInBackground();
+    const ScrcpyReadiness readiness = QCoro::waitFor(manager.ensureReady());
+    QCOMPARE(readiness.status, ScrcpyReadiness::Ready);
+    QCOMPARE(readiness.found, "3.1");
+    QCOMPARE(_box->callsOf("scrcpy"), QList<QStringList>{{"--version"}});
 }
 
 void TestScrcpyLauncher::castThatStopsAtOnceIsReported_data()

@@ -548,6 +548,14 @@
         <translation>%1 is already casting in this mode</translation>
     </message>
     <message>
+        <source>Phone not answering</source>
+        <translation>Phone not answering</translation>
+    </message>
+    <message>
+        <source>%1 does not answer. Check its cable or Wi-Fi, then try again</source>
+        <translation>%1 does not answer. Check its cable or Wi-Fi, then try again</translation>
+    </message>
+    <message>
         <source>Casting</source>
         <translation>Casting</translation>
     </message>

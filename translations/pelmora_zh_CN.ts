@@ -548,6 +548,14 @@
         <translation>%1 已在以此模式投屏</translation>
     </message>
     <message>
+        <source>Phone not answering</source>
+        <translation>手机无响应</translation>
+    </message>
+    <message>
+        <source>%1 does not answer. Check its cable or Wi-Fi, then try again</source>
+        <translation>%1 没有响应。请检查数据线或 Wi-Fi，然后重试</translation>
+    </message>
+    <message>
         <source>Casting</source>
         <translation>投屏中</translation>
     </message>

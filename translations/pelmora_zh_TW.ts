@@ -548,6 +548,14 @@
         <translation>%1 已在以此模式投屏</translation>
     </message>
     <message>
+        <source>Phone not answering</source>
+        <translation>手機沒有回應</translation>
+    </message>
+    <message>
+        <source>%1 does not answer. Check its cable or Wi-Fi, then try again</source>
+        <translation>%1 沒有回應。請檢查傳輸線或 Wi-Fi，然後再試一次</translation>
+    </message>
+    <message>
         <source>Casting</source>
         <translation>投屏中</translation>
     </message>

@@ -23,6 +23,11 @@ QString ConnectInfo::toString() const
         .arg(serial, flag(connectable), model, flag(supportsWiFi));
 }
 
+bool ProcessListing::contains(const QString &name) const
+{
+    return answered && processListContains(text, name);
+}
+
 QString toString(const QList<ConnectInfo> &devices)
 {
     QStringList parts;
@@ -111,7 +116,7 @@ QCoro::Task<ADBManager::_Run> ADBManager::_runLogged(QString label, QStringList 
     if (const QString error = _failureOf(run, limit); !error.isNull()) {
         Logger::log(prefix + QStringLiteral(" failed: ") +
                     (run.timedOut ? prefix + u' ' + error : error));
-        co_return _Run{false, error};
+        co_return _Run{false, error, 0, {}, {}, run.timedOut};
     }
 
     _Run result{true,
@@ -130,8 +135,9 @@ QCoro::Task<ADBManager::_Run> ADBManager::_runQuietly(QStringList args, QString 
     const int limit = timeoutMs;
     const ProcessResult run = co_await runProcess(_request(args));
     if (const QString error = _failureOf(run, limit); !error.isNull()) {
-        debugPrint(failurePrefix + error);
-        co_return _Run{false, error};
+        if (!failurePrefix.isNull())
+            debugPrint(failurePrefix + error);
+        co_return _Run{false, error, 0, {}, {}, run.timedOut};
     }
     co_return _Run{true, {}, run.exitCode, local(run.standardOutput), local(run.standardError)};
 }
@@ -330,9 +336,27 @@ void ADBManager::runCompanionScript(const ConnectInfo &device, CompanionScript s
 
 QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
 {
-    const QString size = co_await runShellCommand(serial, QStringLiteral("wm size"));
-    const QString density = co_await runShellCommand(serial, QStringLiteral("wm density"));
-    co_return parseDisplayMetrics(size, density);
+    const std::optional<QMap<QString, int>> metrics = co_await readDisplayMetrics(serial);
+    co_return metrics ? *metrics : parseDisplayMetrics(QString(), QString());
+}
+
+QCoro::Task<std::optional<QMap<QString, int>>> ADBManager::readDisplayMetrics(QString serial)
+{
+    // Both started before either is awaited: over Wi-Fi each costs a round trip.
+    const auto ask = [this, &serial](const QString &command) {
+        QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
+        return _runQuietly(args, QStringLiteral("Error running shell command [") + command +
+                                     QStringLiteral("]: "));
+    };
+    QCoro::Task<_Run> sizeRun = ask(QStringLiteral("wm size"));
+    QCoro::Task<_Run> densityRun = ask(QStringLiteral("wm density"));
+    const _Run size = co_await sizeRun;
+    const _Run density = co_await densityRun;
+    if (size.timedOut || density.timedOut)
+        co_return std::nullopt;
+    // A run that could not be done reads as no match, hence zeros.
+    co_return parseDisplayMetrics(size.ok ? size.stdOut.trimmed() : QString(),
+                                  density.ok ? density.stdOut.trimmed() : QString());
 }
 
 QCoro::Task<int> ADBManager::getApiLevel(QString serial)
@@ -384,29 +408,48 @@ QList<ADBManager::_PackageCheck> ADBManager::_packageChecks(const QString &seria
 
 QCoro::Task<bool> ADBManager::isAppInstalled(QString serial)
 {
+    co_return (co_await findCompanionApp(serial, false)) == PhoneAnswer::Yes;
+}
+
+QCoro::Task<PhoneAnswer> ADBManager::findCompanionApp(QString serial, bool stopWhenSilent)
+{
     const QString package = QString::fromLatin1(companionPackage);
     // Some phones refuse one way of asking (work profiles, restricted shells), so several are
     // tried before the app is declared missing.
     for (const _PackageCheck &check : _packageChecks(serial)) {
-        const std::optional<AdbCommandResult> result =
-            co_await _runAdbCommand(check.label, check.args);
-        if (!result || !check.matches(*result))
+        const _Run run = co_await _runLogged(check.label, check.args, check.args);
+        if (!run.ok && run.timedOut && stopWhenSilent)
+            co_return PhoneAnswer::NoAnswer;
+        if (!run.ok || !check.matches(AdbCommandResult{run.exitCode, run.stdOut}))
             continue;
         Logger::log(QStringLiteral("Found package [") + package + QStringLiteral("] using ") +
                     check.label);
-        co_return true;
+        co_return PhoneAnswer::Yes;
     }
     Logger::log(QStringLiteral("Package not found after all checks: ") + package);
-    co_return false;
+    co_return PhoneAnswer::No;
 }
 
 QCoro::Task<bool> ADBManager::isProcessRunning(QString serial, QString name)
 {
+    const QStringList names{name};
+    const ProcessListing listing = co_await readProcessList(serial, names);
+    co_return listing.contains(name);
+}
+
+QCoro::Task<ProcessListing> ADBManager::readProcessList(QString serial, QStringList names)
+{
     QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("ps")};
-    const _Run run = co_await _runQuietly(args, QStringLiteral("Error checking process [") + name +
-                                                    QStringLiteral("] on device [") + serial +
-                                                    QStringLiteral("]: "));
-    co_return run.ok &&processListContains(run.stdOut, name);
+    const _Run run = co_await _runQuietly(args, QString());
+    if (!run.ok) {
+        // One line per name asked about, as when each name had its own run.
+        for (const QString &name : std::as_const(names))
+            debugPrint(QStringLiteral("Error checking process [") + name +
+                       QStringLiteral("] on device [") + serial + QStringLiteral("]: ") +
+                       run.error);
+        co_return ProcessListing{false, run.timedOut, QString()};
+    }
+    co_return ProcessListing{true, false, run.stdOut};
 }
 
 QCoro::Task<QString> ADBManager::launchApp(QString serial)

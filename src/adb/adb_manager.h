@@ -23,6 +23,17 @@ struct AdbCommandResult {
     QString stdOut; // whole standard output, UTF-8 with malformed bytes replaced
 };
 
+// How a question to the phone ended, where a silent phone must be told apart from a "no".
+enum class PhoneAnswer { Yes, No, NoAnswer };
+
+// One `shell ps`, read once for several process names.
+struct ProcessListing {
+    bool answered = false; // false: adb could not be run or did not answer in time
+    bool timedOut = false;
+    QString text;
+    bool contains(const QString &name) const;
+};
+
 // One `adb devices -l`: the rows that can be used or authorised, and every row's state.
 struct DeviceListing {
     QList<ConnectInfo> devices;
@@ -77,14 +88,24 @@ public:
     static constexpr auto companionActivity =
         "com.tessvane.master/com.tessvane.master.SplashActivity";
 
-    // "width", "height" and "dpi" of the physical display; all 0 when unreadable.
+    // "width", "height" and "dpi" of the physical display; all 0 when unreadable. "wm size" and
+    // "wm density" are asked at the same time.
     QCoro::Task<QMap<QString, int>> getDisplayMetrics(QString serial);
+    // The same, or nullopt when either command did not answer in time.
+    QCoro::Task<std::optional<QMap<QString, int>>> readDisplayMetrics(QString serial);
     QCoro::Task<int> getApiLevel(QString serial);
     // Up to five ways of asking, each under the runner's time-out; the first that finds the
     // companion app ends the search.
     QCoro::Task<bool> isAppInstalled(QString serial);
+    // The same checks in the same order. With `stopWhenSilent`, a check that times out ends the
+    // search with NoAnswer instead of moving on: a phone that let one check hang for the whole
+    // time-out would most likely let the next one hang too.
+    QCoro::Task<PhoneAnswer> findCompanionApp(QString serial, bool stopWhenSilent);
     // True when the device's process list contains `name` anywhere.
     QCoro::Task<bool> isProcessRunning(QString serial, QString name);
+    // The device's process list, read once to answer for every name in `names`; a failure prints
+    // the process check's diagnostic line for each of them.
+    QCoro::Task<ProcessListing> readProcessList(QString serial, QStringList names);
     // Starts the companion app's first screen; answers what the activity manager printed.
     QCoro::Task<QString> launchApp(QString serial);
 
@@ -141,9 +162,11 @@ private:
         int exitCode = 0;
         QString stdOut;
         QString stdErr;
+        bool timedOut = false;
     };
     // One adb run under the time-out, without the runner's start and end lines: a failure (not
-    // started, timed out) is reported through the debug print after `failurePrefix`.
+    // started, timed out) is reported through the debug print after `failurePrefix` (a null
+    // prefix: the caller reports it).
     QCoro::Task<_Run> _runQuietly(QStringList args, QString failurePrefix);
     // One adb run under the time-out with the runner's start and end lines, the command shown
     // as `shownArgs` (so a secret can be left out of the log).

@@ -11,6 +11,8 @@ QrPairing::QrPairing(QPointer<ADBManager> adb, MdnsWatcher *watcher, QString ser
       _password(std::move(password)), _limits(limits)
 {
     _deadline.setSingleShot(true);
+    // A coarse timer may fire 5 % early; the phone is given at least the whole window.
+    _deadline.setTimerType(Qt::PreciseTimer);
     connect(&_deadline, &QTimer::timeout, this, [this] {
         if (_state == State::WaitingForPhone)
             _finish(Outcome::TimedOut);

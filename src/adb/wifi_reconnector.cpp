@@ -157,6 +157,8 @@ void WifiReconnector::_scheduleNext(const QString &address)
     if (!watch->timer) {
         watch->timer = new QTimer(this);
         watch->timer->setSingleShot(true);
+        // A coarse timer may fire 5 % early; the pauses are promised as at least their length.
+        watch->timer->setTimerType(Qt::PreciseTimer);
         std::weak_ptr<Watch> weak = watch;
         connect(watch->timer, &QTimer::timeout, this, [this, weak] {
             if (const std::shared_ptr<Watch> current = weak.lock())

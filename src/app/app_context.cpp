@@ -90,6 +90,15 @@ bool AppContext::show(QQmlApplicationEngine &engine)
         return false;
     _windowManager->attach(window);
     _router->start(AppPages::initialRoute());
+    // scrcpy's version is wanted by the first cast, not by the window: asked once the first frame
+    // is up, so the question never delays it.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (ScrcpyManager *scrcpy = scrcpyManager())
+                scrcpy->checkReadinessInBackground();
+        },
+        Qt::SingleShotConnection);
     return true;
 }
 

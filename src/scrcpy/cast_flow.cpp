@@ -9,17 +9,36 @@
 namespace {
 const QString coreProcess = QStringLiteral("com.tessvane.core:i");
 
-// The width of a Dex display: the chosen resolution, or for "Max" the phone's longer side.
-QCoro::Task<int> dexWidth(QPointer<ADBManager> adb, QString serial, int resolution)
+// The width of a Dex display from the chosen resolution, or for "Max" from the phone's longer
+// side.
+int dexWidth(int resolution, const QMap<QString, int> &metrics)
 {
     if (resolution >= 1)
-        co_return resolution;
-    QMap<QString, int> metrics;
-    if (adb)
-        metrics = co_await adb->getDisplayMetrics(serial);
+        return resolution;
     const int width =
         std::max(metrics.value(QStringLiteral("width")), metrics.value(QStringLiteral("height")));
-    co_return width < 1 ? 1920 : width;
+    return width < 1 ? 1920 : width;
+}
+
+// What the press asks of the phone before anything is started on it. All questions go out at
+// once, so the press costs one round trip to the phone rather than one per question; a question
+// whose answer is not needed (the app is missing) runs on and is ignored.
+struct PhoneChecks {
+    QCoro::Task<PhoneAnswer> installed;
+    QCoro::Task<ProcessListing> processes;
+    std::optional<QCoro::Task<std::optional<QMap<QString, int>>>> metrics;
+};
+
+PhoneChecks askPhone(ADBManager &adb, const QString &serial, bool needMetrics)
+{
+    PhoneChecks checks{
+        adb.findCompanionApp(serial, true),
+        adb.readProcessList(serial,
+                            {QString::fromLatin1(ADBManager::companionPackage), coreProcess}),
+        std::nullopt};
+    if (needMetrics)
+        checks.metrics = adb.readDisplayMetrics(serial);
+    return checks;
 }
 } // namespace
 
@@ -46,36 +65,43 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
         co_return CastOutcome::ScrcpyNotReady;
     if (!adb)
         co_return CastOutcome::NoBridge;
-    const bool installed = co_await adb->isAppInstalled(serial);
+    const bool dex = request.mode == CastMode::Dex && !request.arguments;
+    const int resolution = castNumber(request.settings.resolution);
+    PhoneChecks checks = askPhone(*adb, serial, dex && resolution < 1);
+
+    // The package check decides first: without the app nothing else matters.
+    const PhoneAnswer installed = co_await checks.installed;
+    if (installed == PhoneAnswer::NoAnswer)
+        co_return CastOutcome::PhoneSilent;
+    if (installed == PhoneAnswer::No)
+        co_return CastOutcome::AppMissing;
+    const ProcessListing processes = co_await checks.processes;
+    std::optional<QMap<QString, int>> metrics;
+    if (checks.metrics)
+        metrics = co_await *checks.metrics;
+    // scrcpy would only hang on a phone that cannot even list its processes.
+    if (processes.timedOut || (checks.metrics && !metrics))
+        co_return CastOutcome::PhoneSilent;
     if (!adb)
         co_return CastOutcome::NoBridge;
-    if (!installed)
-        co_return CastOutcome::AppMissing;
 
     // The launch and the activation run on the phone while the cast is composed.
-    const bool appRunning =
-        co_await adb->isProcessRunning(serial, QString::fromLatin1(ADBManager::companionPackage));
-    if (!adb)
-        co_return CastOutcome::NoBridge;
-    if (!appRunning)
+    if (!processes.contains(QString::fromLatin1(ADBManager::companionPackage)))
         adb->launchApp(serial);
-    const bool coreRunning = co_await adb->isProcessRunning(serial, coreProcess);
-    if (!adb)
-        co_return CastOutcome::NoBridge;
-    if (!coreRunning)
+    if (!processes.contains(coreProcess))
         adb->runCompanionScript(device, ADBManager::CompanionScript::Activate);
 
-    DexDisplay dex;
-    if (request.mode == CastMode::Dex && !request.arguments) {
-        dex.width = co_await dexWidth(adb, serial, castNumber(request.settings.resolution));
-        dex.height =
-            dexDisplayHeight(dex.width, request.windowSize ? request.windowSize() : QSize());
-        dex.dpi = dexDisplayDensity(dex.width, dex.height);
+    DexDisplay display;
+    if (dex) {
+        display.width = dexWidth(resolution, metrics.value_or(QMap<QString, int>()));
+        display.height =
+            dexDisplayHeight(display.width, request.windowSize ? request.windowSize() : QSize());
+        display.dpi = dexDisplayDensity(display.width, display.height);
     }
     const QStringList args =
         request.arguments ? *request.arguments
                           : castArguments(request.settings, request.mode, request.videoEncoder,
-                                          request.audioEncoder, dex, request.recordFile);
+                                          request.audioEncoder, display, request.recordFile);
     if (scrcpy)
         co_await scrcpy->startScrcpy(serial, args);
     co_return CastOutcome::Started;

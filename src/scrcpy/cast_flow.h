@@ -32,13 +32,16 @@ struct CastRequest {
 enum class CastOutcome {
     Started,        // scrcpy was asked to start (its own failures are in the log)
     AppMissing,     // the companion app is not installed
+    PhoneSilent,    // a check of the phone did not answer in time; nothing was started
     ScrcpyNotReady, // scrcpy is missing or too old (ScrcpyManager::ensureReady says which)
     NoBridge,       // the adb wrapper is gone (shutdown)
 };
 
-// A cast, step by step: scrcpy must be able to cast; the companion app must be installed; the app
-// and its activation script are started without waiting when they are not running; scrcpy's
-// arguments are composed and scrcpy is started.
+// A cast, step by step: scrcpy must be able to cast; the phone is asked everything the cast needs
+// at once (is the companion app installed, which processes run, for a Dex display at "Max" its
+// size); the app and its activation script are started without waiting when they are not running;
+// scrcpy's arguments are composed and scrcpy is started. A phone that lets a check time out gets
+// nothing started.
 QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
                                  CastRequest request);
 

@@ -4,8 +4,11 @@
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 
+#include <QCoroSignal>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -184,12 +187,41 @@ bool ScrcpyManager::stopCast(quint64 id)
     return false;
 }
 
+bool ScrcpyManager::_readinessCurrent() const
+{
+    return _readiness && _readiness->status != ScrcpyReadiness::Missing &&
+           QFileInfo(_absoluteScrcpyPath()).lastModified() == _readinessFileTime;
+}
+
+void ScrcpyManager::checkReadinessInBackground()
+{
+    ensureReady(); // not awaited: the answer is remembered
+}
+
 QCoro::Task<ScrcpyReadiness> ScrcpyManager::ensureReady()
 {
-    // A copy: QCoro's co_return moves from what it is given, and the member must stay whole.
-    if (_readiness)
-        co_return ScrcpyReadiness(*_readiness);
     QPointer<ScrcpyManager> self(this);
+    if (_askingVersion) {
+        co_await qCoro(this, &ScrcpyManager::readinessChecked);
+        co_return self && self->_readiness ? *self->_readiness : ScrcpyReadiness{};
+    }
+    // A copy: QCoro's co_return moves from what it is given, and the member must stay whole.
+    if (_readinessCurrent())
+        co_return ScrcpyReadiness(*_readiness);
+    _askingVersion = true;
+    const QDateTime fileTime = QFileInfo(_absoluteScrcpyPath()).lastModified();
+    const ScrcpyReadiness readiness = co_await _askVersion();
+    if (!self)
+        co_return readiness;
+    _readiness = readiness;
+    _readinessFileTime = fileTime;
+    _askingVersion = false;
+    Q_EMIT readinessChecked();
+    co_return readiness;
+}
+
+QCoro::Task<ScrcpyReadiness> ScrcpyManager::_askVersion()
+{
     ProcessSpec request;
     request.program = _absoluteScrcpyPath();
     request.arguments = {QStringLiteral("--version")};
@@ -197,19 +229,42 @@ QCoro::Task<ScrcpyReadiness> ScrcpyManager::ensureReady()
     request.environment = _buildScrcpyEnvironment();
     request.timeoutMs = 8000;
     const QString path = request.program;
-    const ProcessResult run = co_await runProcess(request);
-    ScrcpyReadiness readiness;
+    const Platform platform = _platform;
+    ProcessResult run = co_await runProcess(request);
+    QString error = run.errorString;
+    bool viaInterpreter = false;
+    // A cast that cannot start scrcpy directly goes through the interpreter, so the question
+    // does too: a scrcpy that only the interpreter can start still casts.
     if (!run.started) {
-        readiness = {ScrcpyReadiness::Missing, path};
-        Logger::log(QStringLiteral("scrcpy could not be started at ") + path +
-                    QStringLiteral(": ") + run.errorString);
-    } else {
-        readiness = scrcpyReadiness(parseScrcpyVersion(QString::fromUtf8(run.standardOutput)));
-        Logger::log(QStringLiteral("scrcpy version: ") +
-                    (readiness.found.isEmpty() ? QStringLiteral("unknown") : readiness.found));
+        QString refusal;
+        const Command fallback = interpreterCommand(platform, path, request.arguments, &refusal);
+        if (fallback.program.isEmpty()) {
+            error += QStringLiteral("; ") + refusal;
+        } else {
+            ProcessSpec interpreted = request;
+            interpreted.program = fallback.program;
+            interpreted.arguments = fallback.arguments;
+            interpreted.nativeCommandLine = fallback.nativeCommandLine;
+            run = co_await runProcess(interpreted);
+            viaInterpreter = true;
+            if (!run.started)
+                error += QStringLiteral("; ") + run.errorString;
+            else if (interpreterCouldNotRun(platform, run.exitCode))
+                error += QStringLiteral("; ") +
+                         QString::fromLocal8Bit(run.standardError + run.standardOutput).trimmed();
+        }
     }
-    if (self)
-        self->_readiness = readiness;
+    if (!run.started || (viaInterpreter && interpreterCouldNotRun(platform, run.exitCode))) {
+        Logger::log(QStringLiteral("scrcpy could not be started at ") + path +
+                    QStringLiteral(": ") + error);
+        co_return ScrcpyReadiness{ScrcpyReadiness::Missing, path};
+    }
+    const ScrcpyReadiness readiness =
+        scrcpyReadiness(parseScrcpyVersion(QString::fromUtf8(run.standardOutput)));
+    Logger::log(
+        QStringLiteral("scrcpy version: ") +
+        (readiness.found.isEmpty() ? QStringLiteral("unknown") : readiness.found) +
+        (viaInterpreter ? QStringLiteral(" (started through the interpreter)") : QString()));
     co_return readiness;
 }
 

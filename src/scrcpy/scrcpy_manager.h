@@ -5,8 +5,9 @@
 #include "utils/platform.h"
 #include "utils/process_runner.h"
 
-#include <QMap>
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>
@@ -63,9 +64,13 @@ public:
     // toward the caller.
     QCoro::Task<> startScrcpy(QString serial, QStringList arguments);
 
-    // Asks the packaged scrcpy for its version before the first cast of the run and remembers
-    // the answer; logged once.
+    // Asks the packaged scrcpy for its version the way a cast starts it (directly, then through
+    // the command interpreter) and remembers the answer with the file's modification time. Asked
+    // again when that time changes or when scrcpy was missing; callers that come while it is
+    // being asked share the one question. Each answer is logged once.
     QCoro::Task<ScrcpyReadiness> ensureReady();
+    // The same, started without waiting, so that the first cast finds the answer ready.
+    void checkReadinessInBackground();
     const std::optional<ScrcpyReadiness> &readiness() const { return _readiness; }
     // A cast that ends with a non-zero code this soon after its start is reported.
     int earlyExitMs = 10000;
@@ -84,6 +89,8 @@ Q_SIGNALS:
     // exitCode is scrcpy's: 0 closed by the person, 1 could not start, 2 the device went away.
     // `reason` is its last error line (or last line), which says why a recording is missing.
     void castEnded(const RunningCast &cast, int exitCode, const QString &reason);
+    // ensureReady's question has been answered (or given up).
+    void readinessChecked();
 
 public:
     // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
@@ -106,6 +113,12 @@ private:
     QList<_Tracked> _running;
     quint64 _lastCastId = 0;
 
+    // The remembered answer still holds for the file as it is now.
+    bool _readinessCurrent() const;
+    QCoro::Task<ScrcpyReadiness> _askVersion();
+
     Platform _platform;
     std::optional<ScrcpyReadiness> _readiness;
+    QDateTime _readinessFileTime; // scrcpy's modification time when it was asked
+    bool _askingVersion = false;
 };

@@ -240,3 +240,10 @@ Command interpreterCommand(Platform platform, const QString &program, const QStr
     const QString line = QStringLiteral("/c \"") + quoted.join(u' ') + u'"';
     return {QStringLiteral("cmd"), {}, line};
 }
+
+bool interpreterCouldNotRun(Platform platform, int exitCode)
+{
+    if (platform == Platform::Linux)
+        return exitCode == 126 || exitCode == 127;
+    return exitCode == 9009 || exitCode == 3;
+}

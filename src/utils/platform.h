@@ -57,6 +57,10 @@ std::optional<int> parseProcessId(const QString &text);
 // that cmd would interpret even inside quotes makes the attempt impossible (empty program).
 Command interpreterCommand(Platform platform, const QString &program, const QStringList &arguments,
                            QString *refusal = nullptr);
+// Whether an interpreter run by interpreterCommand ended with the code it gives for a program it
+// could not run (sh: 126 not executable, 127 not found; cmd: 9009 not recognised, 3 no such
+// path), rather than with the program's own code.
+bool interpreterCouldNotRun(Platform platform, int exitCode);
 
 // One argument in double quotes as the Windows C runtime and CommandLineToArgvW split a command
 // line: a run of backslashes is doubled when a quote follows it (the closing one included), and

@@ -26,29 +26,40 @@ RoutePage {
     }
 
     // The dialogs belong to the page rather than to a layout, so a layout switch leaves an open
-    // one alone. Each is told its device just before it opens.
+    // one alone. Each is built at its first opening (most visits open none) and kept for the
+    // next, and is told its device just before it opens.
+    property ShortcutSheet shortcutSheet: null
+    property CastSettingsDialog castSettingsDialog: null
+    property DisconnectDialog disconnectDialog: null
+
     function showShortcutDialog() {
+        if (!shortcutSheet)
+            shortcutSheet = shortcutSheetComponent.createObject(page, { parent: page })
         shortcutSheet.open()
     }
     function showSettingsDialog(device) {
+        if (!castSettingsDialog)
+            castSettingsDialog = castSettingsComponent.createObject(page, { parent: page })
         castSettingsDialog.device = device
         castSettingsDialog.open()
     }
     function showDisconnectDialog(device) {
+        if (!disconnectDialog)
+            disconnectDialog = disconnectComponent.createObject(page, { parent: page })
         disconnectDialog.device = device
         disconnectDialog.open()
     }
 
-    ShortcutSheet {
-        id: shortcutSheet
-        objectName: "shortcutSheet"
+    Component {
+        id: shortcutSheetComponent
+        ShortcutSheet {}
     }
-    CastSettingsDialog {
-        id: castSettingsDialog
-        objectName: "castSettingsDialog"
+    Component {
+        id: castSettingsComponent
+        CastSettingsDialog {}
     }
-    DisconnectDialog {
-        id: disconnectDialog
-        objectName: "disconnectDialog"
+    Component {
+        id: disconnectComponent
+        DisconnectDialog {}
     }
 }

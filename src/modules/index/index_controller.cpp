@@ -530,7 +530,7 @@ QCoro::Task<> IndexController::resumeCast(PendingResume pending)
     if (!self)
         co_return;
     if (outcome != CastOutcome::Started) {
-        showOutcome(outcome, false);
+        showOutcome(outcome, false, device->model);
         co_return;
     }
     showAppSnackBar(trKey("Cast resumed"), trKey("%1 is casting again").arg(device->model));
@@ -578,12 +578,12 @@ QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
         return doneTask();
     const bool mouseNotice = mode != CastMode::ControlOnly && request.settings.connectMouse;
     return thenOn(this, runCast(_adbManager, _scrcpyManager, request),
-                  [mouseNotice](IndexController *self, CastOutcome outcome) {
-                      self->showOutcome(outcome, mouseNotice);
+                  [mouseNotice, model = device.model](IndexController *self, CastOutcome outcome) {
+                      self->showOutcome(outcome, mouseNotice, model);
                   });
 }
 
-void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice)
+void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice, const QString &model)
 {
     if (outcome == CastOutcome::Started && mouseNotice)
         showAppSnackBar(trKey("Mouse"),
@@ -597,6 +597,14 @@ void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice)
             readiness.status == ScrcpyReadiness::Missing
                 ? trKey("scrcpy was not found at %1").arg(readiness.found)
                 : trKey("scrcpy 3.0 or later is needed to cast; found %1").arg(readiness.found));
+        return;
+    }
+    if (outcome == CastOutcome::PhoneSilent) {
+        Logger::log(QStringLiteral("The cast of ") + model +
+                    QStringLiteral(" was given up: the phone did not answer in time"));
+        showAppSnackBar(
+            trKey("Phone not answering"),
+            trKey("%1 does not answer. Check its cable or Wi-Fi, then try again").arg(model));
         return;
     }
     if (outcome != CastOutcome::AppMissing)

@@ -203,7 +203,7 @@ private:
     void setSelectedIndex(int index);
     std::optional<ConnectInfo> deviceForAction() const;
     QCoro::Task<> cast(ConnectInfo device, CastMode mode);
-    void showOutcome(CastOutcome outcome, bool mouseNotice);
+    void showOutcome(CastOutcome outcome, bool mouseNotice, const QString &model);
     QSize currentWindowSize() const;
     QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
     void setVideoEncoder(const std::optional<QString> &entry);
