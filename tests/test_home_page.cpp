@@ -1,9 +1,9 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
+#include "adb/remembered_phones.h"
 #include "app/pelmora_app.h"
 #include "message/message.h"
-#include "adb/remembered_phones.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"

@@ -386,9 +386,8 @@ void TestRealAdb::droppedWifiPhoneComesBack()
     QCOMPARE(back.size(), 1);
     qInfo("%s: usable again %.1f s after the phone returned", QTest::currentDataTag(),
           returned.elapsed() / 1000.0);
-    const QStringList attempts = logMessages(_home.path())
-                                     .mid(logged)
-                                     .filter(QStringLiteral("Wi-Fi reconnect ") + serial);
+    const QStringList attempts =
+        logMessages(_home.path()).mid(logged).filter(QStringLiteral("Wi-Fi reconnect ") + serial);
     if (throughOurConnect) {
         QVERIFY2(states.contains(QString()), qPrintable(states.join(u',')));
         QVERIFY(!attempts.isEmpty());

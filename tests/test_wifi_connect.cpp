@@ -818,10 +818,9 @@ void TestWifiConnect::pairingFitsTheWindow()
                 }
                 whole << "pairingClose";
                 // As laid out now: the dialog grows with the renew button.
-                const QRectF dialogRect(dialog->property("x").toReal(),
-                                        dialog->property("y").toReal(),
-                                        dialog->property("width").toReal(),
-                                        dialog->property("height").toReal());
+                const QRectF dialogRect(
+                    dialog->property("x").toReal(), dialog->property("y").toReal(),
+                    dialog->property("width").toReal(), dialog->property("height").toReal());
                 QVERIFY2(windowRect.contains(dialogRect), qPrintable(context));
                 for (const QString &name : whole)
                     QVERIFY2(shows(app.findByName(name), dialogRect),

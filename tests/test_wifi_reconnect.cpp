@@ -202,18 +202,16 @@ void TestWifiReconnect::dropWithinAdbsRetryIsLeftToAdb()
 void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
 {
     start({devicesRule({listed(listing({usable}))}, {{"ifFlag", "back"}}),
-           devicesRule({listed(listing({usable})), listed(listing({usable})),
-                        listed(listing({}))}),
-           QJsonObject{
-               {"prefix", QJsonArray{"connect"}},
-               {"responses",
-                QJsonArray{
-                    QJsonObject{{"stdout", "failed to connect to '" + address +
-                                               "': Connection refused\n"}},
-                    QJsonObject{{"stdout", "failed to connect to '" + address +
-                                               "': Connection refused\n"}},
-                    QJsonObject{{"stdout", "connected to " + address + "\n"}, {"setFlag", "back"}},
-                }}}});
+           devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+           QJsonObject{{"prefix", QJsonArray{"connect"}},
+                       {"responses", QJsonArray{
+                                         QJsonObject{{"stdout", "failed to connect to '" + address +
+                                                                    "': Connection refused\n"}},
+                                         QJsonObject{{"stdout", "failed to connect to '" + address +
+                                                                    "': Connection refused\n"}},
+                                         QJsonObject{{"stdout", "connected to " + address + "\n"},
+                                                     {"setFlag", "back"}},
+                                     }}}});
     QSignalSpy back(_controller->reconnector(), &WifiReconnector::phoneBack);
     QTRY_COMPARE(back.size(), 1);
     QCOMPARE(connects().size(), 3);
@@ -221,14 +219,16 @@ void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
         QCOMPARE(call, (QStringList{"connect", address}));
     // 100, 200 and 400 ms here; the pauses grow (a coarse timer may fire up to 5% early).
     const QList<qint64> times = callTimes("adb", "connect");
-    QVERIFY2(times.at(1) - times.at(0) >= 190, qPrintable(QString::number(times.at(1) - times.at(0))));
-    QVERIFY2(times.at(2) - times.at(1) >= 380, qPrintable(QString::number(times.at(2) - times.at(1))));
+    QVERIFY2(times.at(1) - times.at(0) >= 190,
+             qPrintable(QString::number(times.at(1) - times.at(0))));
+    QVERIFY2(times.at(2) - times.at(1) >= 380,
+             qPrintable(QString::number(times.at(2) - times.at(1))));
     QVERIFY(_controller->reconnectingPhones().isEmpty());
     const QStringList log = _bridge->logLines();
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        QCOMPARE(log.filter(QString("Wi-Fi reconnect %1 attempt %2:").arg(address).arg(attempt))
-                     .size(),
-                 1);
+        QCOMPARE(
+            log.filter(QString("Wi-Fi reconnect %1 attempt %2:").arg(address).arg(attempt)).size(),
+            1);
     }
     QVERIFY(notices().contains("Reconnected\nCPH2581 is back on Wi-Fi"));
 }
@@ -237,18 +237,18 @@ void TestWifiReconnect::phoneBackAtANewPortFromMdns()
 {
     const QString moved = QStringLiteral("192.168.1.57:41234");
     const QString instance = QStringLiteral("adb-CPH2581-8fQzLm");
-    start({devicesRule({listed(listing({moved + " device product:x model:CPH2581 transport_id:5"}))},
-                       {{"ifFlag", "back"}}),
-           devicesRule({listed(listing({usable})), listed(listing({usable})),
-                        listed(listing({}))}),
-           QJsonObject{{"args", QJsonArray{"mdns", "services"}},
-                       {"stdout", "List of discovered mdns services\n" + instance +
-                                      "\t_adb-tls-connect._tcp.\t" + moved + "\n"}},
-           QJsonObject{{"args", QJsonArray{"connect", moved}},
-                       {"stdout", "connected to " + moved + "\n"},
-                       {"setFlag", "back"}},
-           QJsonObject{{"prefix", QJsonArray{"connect"}},
-                       {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
+    start(
+        {devicesRule({listed(listing({moved + " device product:x model:CPH2581 transport_id:5"}))},
+                     {{"ifFlag", "back"}}),
+         devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+         QJsonObject{{"args", QJsonArray{"mdns", "services"}},
+                     {"stdout", "List of discovered mdns services\n" + instance +
+                                    "\t_adb-tls-connect._tcp.\t" + moved + "\n"}},
+         QJsonObject{{"args", QJsonArray{"connect", moved}},
+                     {"stdout", "connected to " + moved + "\n"},
+                     {"setFlag", "back"}},
+         QJsonObject{{"prefix", QJsonArray{"connect"}},
+                     {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
     _controller->rememberWifiPhone(address, QString(), instance);
     QSignalSpy movedSpy(_controller->reconnector(), &WifiReconnector::phoneMoved);
     QSignalSpy back(_controller->reconnector(), &WifiReconnector::phoneBack);
@@ -279,11 +279,11 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
     QFETCH(Letting, letting);
     QFETCH(bool, stillRemembered);
     // Gone after two listings; every connect is refused, so attempts would go on.
-    start({devicesRule({listed(listing({usable})), listed(listing({usable})),
-                        listed(listing({}))}),
-           QJsonObject{{"prefix", QJsonArray{"disconnect"}}, {"stdout", "disconnected " + address}},
-           QJsonObject{{"prefix", QJsonArray{"connect"}},
-                       {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
+    start(
+        {devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+         QJsonObject{{"prefix", QJsonArray{"disconnect"}}, {"stdout", "disconnected " + address}},
+         QJsonObject{{"prefix", QJsonArray{"connect"}},
+                     {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
     QTRY_COMPARE(_controller->devices().size(), 1);
     const ConnectInfo phone = _controller->devices().first();
 
@@ -336,7 +336,9 @@ void TestWifiReconnect::castResumesAfterADrop_data()
     QTest::addColumn<QJsonArray>("castEnds"); // scrcpy's answers, one per start
     QTest::addColumn<bool>("resumeSetting");
     QTest::addColumn<int>("casts");
-    const QJsonObject dropped{{"stayMs", 300}, {"exit", 2}, {"setFlag", "gone"},
+    const QJsonObject dropped{{"stayMs", 300},
+                              {"exit", 2},
+                              {"setFlag", "gone"},
                               {"stderr", "ERROR: Device disconnected\n"}};
     const QJsonObject closed{{"stayMs", 300}, {"exit", 0}, {"setFlag", "gone"}};
     const QJsonObject running{{"hang", true}};
@@ -375,8 +377,8 @@ void TestWifiReconnect::castResumesAfterADrop()
         return calls;
     };
     QTRY_COMPARE_WITH_TIMEOUT(castCalls().size(), casts, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(_bridge->box.callsOf("adb").contains(
-                                 QStringList{"devices", "-l"}) && resumed.size() == casts - 1,
+    QTRY_VERIFY_WITH_TIMEOUT(_bridge->box.callsOf("adb").contains(QStringList{"devices", "-l"}) &&
+                                 resumed.size() == casts - 1,
                              15000);
     // Started again with the same arguments, after the app checks of a press.
     for (const QStringList &call : castCalls())
@@ -482,7 +484,8 @@ void TestWifiReconnect::phonesConnectedAtCloseAreReconnectedAtStart()
                        {"stdout", "failed to connect to '" + address + "': No route to host\n"}}});
     QTRY_COMPARE(connects().size(), 1);
     QCOMPARE(connects().first(), (QStringList{"connect", address}));
-    QTRY_VERIFY(!_bridge->logLines().filter("Wi-Fi phone not reconnected at start: " + address).isEmpty());
+    QTRY_VERIFY(
+        !_bridge->logLines().filter("Wi-Fi phone not reconnected at start: " + address).isEmpty());
     QSignalSpy polls(_controller, &IndexController::pollFinished);
     QTRY_VERIFY(polls.size() >= 5);
     // Once, quietly.

@@ -143,8 +143,8 @@ void WifiReconnector::_scheduleNext(const QString &address)
     const std::shared_ptr<Watch> watch = _watches.value(address);
     if (!watch || schedule.pausesMs.isEmpty())
         return;
-    const int pause = schedule.pausesMs.at(
-        std::min<qsizetype>(watch->attempts, schedule.pausesMs.size() - 1));
+    const int pause =
+        schedule.pausesMs.at(std::min<qsizetype>(watch->attempts, schedule.pausesMs.size() - 1));
     if (watch->activeSince.elapsed() + pause > schedule.giveUpAfterMs) {
         const QString model = modelOf(address);
         Logger::log(QStringLiteral("Wi-Fi phone not reconnected, attempts ended: ") + address);

@@ -142,7 +142,8 @@ ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit
                 break;
             }
         }
-        Logger::log(QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.serial).arg(exitCode));
+        Logger::log(
+            QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.serial).arg(exitCode));
         Q_EMIT self->castEnded(cast, exitCode, castFailureReason(QString::fromUtf8(*output)));
     };
 }

@@ -51,14 +51,16 @@ public:
         if (message.interface() != settingsInterface || message.member() != QLatin1String("Read"))
             return false;
         const QVariantList args = message.arguments();
-        if (args.size() != 2 || args[0].toString() != appearance || args[1].toString() != colorScheme) {
-            connection.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                QStringLiteral("Requested setting not found")));
+        if (args.size() != 2 || args[0].toString() != appearance ||
+            args[1].toString() != colorScheme) {
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                         QStringLiteral("Requested setting not found")));
             return true;
         }
         const QDBusVariant inner(QVariant::fromValue(value));
-        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(inner)))));
+        connection.send(
+            message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(inner)))));
         return true;
     }
 };

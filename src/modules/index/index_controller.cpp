@@ -48,8 +48,7 @@ IndexController::IndexController(QObject *parent)
                 [](const QString &, const QString &reason) {
                     showAppSnackBar(trKey("Screen cast failed"), reason);
                 });
-        connect(_scrcpyManager, &ScrcpyManager::castStarted, this,
-                &IndexController::castsChanged);
+        connect(_scrcpyManager, &ScrcpyManager::castStarted, this, &IndexController::castsChanged);
         connect(_scrcpyManager, &ScrcpyManager::castEnded, this, &IndexController::onCastEnded);
     }
 
@@ -65,11 +64,11 @@ IndexController::IndexController(QObject *parent)
             [](const QString &, const QString &model) {
                 showAppSnackBar(trKey("Reconnected"), trKey("%1 is back on Wi-Fi").arg(model));
             });
-    connect(_reconnector, &WifiReconnector::gaveUp, this,
-            [](const QString &, const QString &model) {
-                showAppSnackBar(trKey("Not reconnected"),
-                                trKey("%1 did not come back on Wi-Fi within 10 minutes").arg(model));
-            });
+    connect(
+        _reconnector, &WifiReconnector::gaveUp, this, [](const QString &, const QString &model) {
+            showAppSnackBar(trKey("Not reconnected"),
+                            trKey("%1 did not come back on Wi-Fi within 10 minutes").arg(model));
+        });
     connect(_reconnector, &WifiReconnector::phoneMoved, this,
             [this](const QString &from, const QString &to) { _resumes.moved(from, to); });
     // adb has the phone again: a listing now rather than at the next tick.

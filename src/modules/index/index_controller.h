@@ -54,8 +54,8 @@ class IndexController : public Controller {
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
     Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY busyChanged)
     // Wi-Fi phones being brought back: {address, model} each.
-    Q_PROPERTY(QVariantList reconnectingPhones READ reconnectingPhones NOTIFY
-                   reconnectingPhonesChanged)
+    Q_PROPERTY(
+        QVariantList reconnectingPhones READ reconnectingPhones NOTIFY reconnectingPhonesChanged)
     // Serials with a cast running, each with how many.
     Q_PROPERTY(QVariantMap castingSerials READ castingSerials NOTIFY castsChanged)
 public:

@@ -45,8 +45,8 @@ class SettingsController : public Controller {
     Q_PROPERTY(bool keepScreenOn READ keepScreenOn WRITE setKeepScreenOn NOTIFY keepScreenOnChanged)
     Q_PROPERTY(bool dexScreenOff READ dexScreenOff WRITE setDexScreenOff NOTIFY dexScreenOffChanged)
     // Take effect at once, without a restart; each is stored as it changes.
-    Q_PROPERTY(bool reconnectWifi READ reconnectWifi WRITE setReconnectWifi NOTIFY
-                   reconnectWifiChanged)
+    Q_PROPERTY(
+        bool reconnectWifi READ reconnectWifi WRITE setReconnectWifi NOTIFY reconnectWifiChanged)
     Q_PROPERTY(bool resumeCasts READ resumeCasts WRITE setResumeCasts NOTIFY resumeCastsChanged)
     Q_PROPERTY(bool recordCasts READ recordCasts WRITE setRecordCasts NOTIFY recordCastsChanged)
     // The folder recordings go to, as shown (native separators); the default until one is chosen.

@@ -4,8 +4,8 @@
 #include "adb/qr_pairing.h"
 #include "utils/service_registry.h"
 
-#include <QMediaPlayer>
 #include <QHash>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
