@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +44,22 @@ const QStringList controlOnly{"--no-video",
                               "--disable-screensaver",
                               "--shortcut-mod=ralt"};
 const QString video = "h264 : c2.android.avc.encoder";
+
+// scrcpy's own client (no server): "--version" plus a list exits 0 when its parser accepts it.
+const QString realClient =
+    QStringLiteral(PELMORA_SOURCE_DIR "/../shared/tools/scrcpy-client/scrcpy");
+
+// Every composed list must pass the real client's option parser, where that client is at hand.
+void verifyRealClientAccepts(const QStringList &arguments)
+{
+    if (!QFileInfo(realClient).isExecutable())
+        return;
+    QProcess client;
+    client.start(realClient, QStringList{"--version", "-s", "R58M123ABC"} + arguments);
+    QVERIFY(client.waitForFinished(10000));
+    QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
+             qPrintable(arguments.join(' ') + "\n" + client.readAllStandardError()));
+}
 const QString audio = "opus : c2.android.opus.encoder";
 } // namespace
 
@@ -160,6 +177,7 @@ void TestCastArguments::arguments()
     QCOMPARE(castArguments(settings, CastMode(mode), optional(videoEncoder), optional(audioEncoder),
                            dex),
              expected);
+    verifyRealClientAccepts(expected);
 }
 
 void TestCastArguments::dexDisplay_data()
@@ -279,6 +297,8 @@ void TestCastArguments::recording()
     QCOMPARE(resumed,
              records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)} : plain);
     QCOMPARE(recordingFileOf(plain), QString());
+    verifyRealClientAccepts(recorded);
+    verifyRealClientAccepts(resumed);
 }
 
 void TestCastArguments::recordingFileNames_data()
