@@ -117,10 +117,16 @@ QStringList withRecording(const QStringList &arguments, const QString &file)
 {
     if (castModeOf(arguments) == CastMode::ControlOnly)
         return arguments;
-    QStringList args = arguments;
-    args.removeIf([](const QString &arg) { return arg.startsWith(recordOption); });
+    QStringList args = withoutRecording(arguments);
     // One argument: scrcpy takes the path whole, spaces included, with no shell in between.
     args << recordOption + QDir::toNativeSeparators(file);
+    return args;
+}
+
+QStringList withoutRecording(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    args.removeIf([](const QString &arg) { return arg.startsWith(recordOption); });
     return args;
 }
 

@@ -38,6 +38,8 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
 // The list with "--record=<file>" as its last argument, in place of any earlier one, so every
 // other argument keeps its place. A control-only list has no video and is given back as it is.
 QStringList withRecording(const QStringList &arguments, const QString &file);
+// The list without its "--record=" argument, if any.
+QStringList withoutRecording(const QStringList &arguments);
 // The file a composed list records to; empty when it records nothing.
 QString recordingFileOf(const QStringList &arguments);
 // A recording's file: "<folder>/<model>-<yyyyMMdd-HHmmss>.mp4", the model made safe for a file

@@ -520,8 +520,7 @@ QCoro::Task<> IndexController::resumeCast(PendingResume pending)
                 withRecording(pending.arguments, freshRecordingFile(folder, device->model));
         } else {
             Logger::log(QStringLiteral("Resumed cast not recorded: ") + problem);
-            request.arguments->removeIf(
-                [](const QString &arg) { return arg.startsWith(QStringLiteral("--record=")); });
+            request.arguments = withoutRecording(pending.arguments);
         }
     }
     QPointer<IndexController> self(this);
@@ -664,11 +663,8 @@ QCoro::Task<> IndexController::dexPressed()
     if (!device || refuseSecondCast(*device, CastMode::Dex))
         return doneTask();
     // An unwritable recording folder is refused before the level is asked of the phone.
-    std::optional<QString> probe;
-    if (!prepareRecording(*device, CastMode::Dex, &probe))
+    if (recordingRefused(CastMode::Dex))
         return doneTask();
-    if (probe)
-        _recordingFiles.remove(*probe);
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
         const bool dexable = co_await self->isDexable(device);
@@ -694,24 +690,39 @@ QString IndexController::freshRecordingFile(const QString &folder, const QString
     return file;
 }
 
+std::optional<QString> IndexController::recordingFolderFor(CastMode mode) const
+{
+    if (mode == CastMode::ControlOnly || !_storage)
+        return std::nullopt;
+    const RecordingSettings recording = RecordingSettings::read(*_storage);
+    if (!recording.on)
+        return std::nullopt;
+    return recording.effectiveFolder();
+}
+
+bool IndexController::recordingRefused(CastMode mode) const
+{
+    const std::optional<QString> folder = recordingFolderFor(mode);
+    if (!folder)
+        return false;
+    const QString problem = folderWriteProblem(*folder);
+    if (problem.isEmpty())
+        return false;
+    Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
+    showAppSnackBar(
+        trKey("Recording not possible"),
+        trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(*folder)));
+    return true;
+}
+
 bool IndexController::prepareRecording(const ConnectInfo &device, CastMode mode,
                                        std::optional<QString> *file)
 {
     *file = std::nullopt;
-    if (mode == CastMode::ControlOnly || !_storage)
-        return true;
-    const RecordingSettings recording = RecordingSettings::read(*_storage);
-    if (!recording.on)
-        return true;
-    const QString folder = recording.effectiveFolder();
-    if (const QString problem = folderWriteProblem(folder); !problem.isEmpty()) {
-        Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
-        showAppSnackBar(
-            trKey("Recording not possible"),
-            trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(folder)));
+    if (recordingRefused(mode))
         return false;
-    }
-    *file = freshRecordingFile(folder, device.model);
+    if (const std::optional<QString> folder = recordingFolderFor(mode))
+        *file = freshRecordingFile(*folder, device.model);
     return true;
 }
 
@@ -734,39 +745,41 @@ void IndexController::reportRecording(const QString &file, const QString &reason
                     reason.isEmpty() ? trKey("scrcpy wrote no video") : reason);
 }
 
+// The notice for a screenshot: where it was saved, with a button to open it, or why not.
+static void showScreenshotResult(const ScreenshotResult &result)
+{
+    switch (result.status) {
+    case ScreenshotResult::Saved: {
+        const QString file = result.file;
+        showAppSnackBar(trKey("Screenshot saved"),
+                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)), trKey("Open"),
+                        [file] { launchUrl(QUrl::fromLocalFile(file)); });
+        return;
+    }
+    case ScreenshotResult::NotWritten:
+        showAppSnackBar(trKey("Screenshot failed"), result.reason);
+        return;
+    case ScreenshotResult::NoPicture:
+        break;
+    }
+    const ScreenCapture &capture = result.capture;
+    QString reason = capture.detail;
+    if (capture.status == ScreenCapture::Empty)
+        reason = trKey("The phone sent no picture");
+    else if (capture.status == ScreenCapture::TimedOut)
+        reason = trKey("The phone did not answer in time");
+    showAppSnackBar(trKey("Screenshot failed"), reason);
+}
+
 QCoro::Task<> IndexController::screenshotPressed()
 {
     const std::optional<ConnectInfo> device = deviceForAction();
     if (!device)
         return doneTask();
-    const QString folder = screenshotFolder();
-    const QDateTime when = clock();
     return trackBusy(&_screenshotsRunning,
-                     thenOn(this, takeScreenshot(_adbManager, *device, folder, when),
+                     thenOn(this, takeScreenshot(_adbManager, *device, screenshotFolder(), clock()),
                             [](IndexController *, const ScreenshotResult &result) {
-                                switch (result.status) {
-                                case ScreenshotResult::Saved: {
-                                    const QString file = result.file;
-                                    showAppSnackBar(
-                                        trKey("Screenshot saved"),
-                                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
-                                        trKey("Open"),
-                                        [file] { launchUrl(QUrl::fromLocalFile(file)); });
-                                    return;
-                                }
-                                case ScreenshotResult::NotWritten:
-                                    showAppSnackBar(trKey("Screenshot failed"), result.reason);
-                                    return;
-                                case ScreenshotResult::NoPicture:
-                                    break;
-                                }
-                                const ScreenCapture &capture = result.capture;
-                                QString reason = capture.detail;
-                                if (capture.status == ScreenCapture::Empty)
-                                    reason = trKey("The phone sent no picture");
-                                else if (capture.status == ScreenCapture::TimedOut)
-                                    reason = trKey("The phone did not answer in time");
-                                showAppSnackBar(trKey("Screenshot failed"), reason);
+                                showScreenshotResult(result);
                             }));
 }
 

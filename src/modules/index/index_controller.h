@@ -194,6 +194,10 @@ private:
     void reportRecording(const QString &file, const QString &reason);
     // With recording on, a cast with video records to *file, in a folder checked first. False,
     // after a notice, when that folder cannot be written: the cast is refused.
+    // The folder a cast in `mode` records to; none when it records nothing.
+    std::optional<QString> recordingFolderFor(CastMode mode) const;
+    // True, with a notice, when that folder cannot be written.
+    bool recordingRefused(CastMode mode) const;
     bool prepareRecording(const ConnectInfo &device, CastMode mode, std::optional<QString> *file);
     QString freshRecordingFile(const QString &folder, const QString &model);
     QCoro::Task<> resumeCast(PendingResume pending);
