@@ -2,7 +2,8 @@
 """What the program costs next to a bare Qt Quick Material window of the same size.
 
 Starts, under one Xvfb, the program among the demo's simulated phones and the bare window
-(build/bench_bare_window), alternately, several times, and prints for both the median of:
+(build/bench_bare_window), alternately, several times after a first start of each that fills
+its shader caches, and prints for both the median of:
 start to window (until the window is mapped), resident size 3 s after the start, and idle CPU
 (share of one core from 3 s to 3 s + --idle), with the program's figure over the bare window's.
 
@@ -128,17 +129,29 @@ def main():
 
     figures = {"program": [], "bare": []}
     roots = []
+    # Each has a shader cache of its own (Qt's and the GL driver's), filled by a first start
+    # that is not measured: every start after a program's first finds its shaders there, and
+    # one that compiles them all holds several MiB more.
+    caches = tempfile.mkdtemp(prefix="pelmora-footprint-caches-")
+    roots.append(caches)
     try:
-        for run in range(options.runs):
+        for run in range(-1, options.runs):
             root = sandbox(build)
             roots.append(root)
             program_env = dict(env, HOME=os.path.join(root, "home"),
+                               XDG_CACHE_HOME=os.path.join(caches, "program"),
                                PELMORA_DOUBLE_SCENARIO=os.path.join(root, "double-scenario.json"))
+            bare_env = dict(env, HOME=os.path.join(root, "bare-home"),
+                            XDG_CACHE_HOME=os.path.join(caches, "bare"))
+            os.makedirs(bare_env["HOME"])
             # Alternately, so that a machine that gets busier or quieter affects both alike.
-            order = [("program", program, root, program_env), ("bare", bare, root, env)]
+            order = [("program", program, root, program_env), ("bare", bare, root, bare_env)]
             if run % 2:
                 order.reverse()
             for name, command, cwd, child_env in order:
+                if run < 0:
+                    measure([command], cwd, child_env, 0.1)
+                    continue
                 figures[name].append(measure([command], cwd, child_env, options.idle))
                 shown, resident, cpu = figures[name][-1]
                 if resident is not None:

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void rowsOfThreeDevices();
     void actionPane();
     void castsAndReconnectsBesideTheList();
+    void drawsNoOffscreenLayer();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
 
@@ -363,6 +365,30 @@ void TestHomePage::castsAndReconnectsBesideTheList()
     QTRY_VERIFY(!item("reconnecting_" + address));
     IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
     QVERIFY(!controller->rememberedPhones()->find(address)->connected);
+}
+
+// The style's raised controls draw their shadow through two offscreen layers each (with a GPU
+// or GL driver), a texture of the control and 100 px around it; the home page's own controls
+// draw it directly.
+void TestHomePage::drawsNoOffscreenLayer()
+{
+    QVERIFY(startWith({usbPhone, wifiPhone}));
+    QTRY_VERIFY(item("deviceRow_R58M123ABC"));
+    QStringList layered;
+    QList<QQuickItem *> pending{_app->window()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *next = pending.takeLast();
+        pending += next->childItems();
+        const auto *layer = next->property("layer").value<QObject *>();
+        // An effect is what asks for the layer.
+        if (next->isVisible() && layer &&
+            qvariant_cast<QQmlComponent *>(layer->property("effect"))) {
+            const QQuickItem *control = next->parentItem() ? next->parentItem() : next;
+            layered << QString::fromLatin1(control->metaObject()->className()) + " " +
+                           control->objectName();
+        }
+    }
+    QVERIFY2(layered.isEmpty(), qPrintable(layered.join(", ")));
 }
 
 void TestHomePage::layoutFollowsTheWindow_data()

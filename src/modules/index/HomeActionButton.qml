@@ -16,7 +16,7 @@ Item {
     implicitWidth: button.implicitWidth + 36
     implicitHeight: button.implicitHeight
 
-    Button {
+    RaisedButton {
         id: button
         width: Math.min(implicitWidth, Math.max(0, action.width - 36))
         contentItem: Label {

@@ -68,21 +68,21 @@ Pane {
             Layout.fillHeight: true
         }
 
-        Switch {
+        RaisedSwitch {
             Layout.maximumWidth: parent.width
             objectName: "connectMouseSwitch"
             text: qsTranslate("Message", "Connect Mouse to Phone")
             checked: pane.settings ? pane.settings.connectMouse : true
             onToggled: pane.settings.onConnectMouseToggled(checked)
         }
-        Switch {
+        RaisedSwitch {
             Layout.maximumWidth: parent.width
             objectName: "connectKeyboardSwitch"
             text: qsTranslate("Message", "Connect Keyboard to Phone")
             checked: pane.settings ? pane.settings.connectKeyboard : true
             onToggled: pane.settings.onConnectKeyboardToggled(checked)
         }
-        Switch {
+        RaisedSwitch {
             Layout.maximumWidth: parent.width
             objectName: "connectGamepadSwitch"
             text: qsTranslate("Message", "Connect Gamepad to Phone")
@@ -90,7 +90,7 @@ Pane {
             onToggled: pane.settings.onConnectGamepadToggled(checked)
         }
 
-        Button {
+        RaisedButton {
             id: settingsButton
             objectName: "settingsButton"
             Layout.maximumWidth: parent.width

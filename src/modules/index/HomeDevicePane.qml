@@ -155,17 +155,17 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 8
 
-        Button {
+        RaisedButton {
             objectName: "tutorialButton"
             text: qsTranslate("Message", "Connection Tutorial")
             onClicked: Services.router.toNamed("/tutorial")
         }
-        Button {
+        RaisedButton {
             objectName: "wifiConnectButton"
             text: qsTranslate("Message", "WiFi Connect")
             onClicked: Services.router.toNamed("/wifi_connect")
         }
-        Button {
+        RaisedButton {
             objectName: "shortcutsButton"
             text: qsTranslate("Message", "Shortcuts")
             onClicked: pane.dialogs.showShortcutDialog()

@@ -43,7 +43,7 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Button {
+            RaisedButton {
                 objectName: "folderUpButton"
                 text: "\u2191"
                 enabled: chooser.folder.length > 0

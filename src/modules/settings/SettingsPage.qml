@@ -259,7 +259,7 @@ RoutePage {
                             elide: Text.ElideMiddle
                         }
                     }
-                    Button {
+                    RaisedButton {
                         objectName: "chooseRecordingFolderButton"
                         text: qsTranslate("Message", "Choose…")
                         focusPolicy: Qt.StrongFocus
@@ -312,12 +312,20 @@ RoutePage {
     }
 
     component SettingSwitch: SwitchDelegate {
+        id: settingSwitch
         Layout.fillWidth: true
         leftPadding: 16
         rightPadding: 16
         focusPolicy: Qt.StrongFocus
         font.pixelSize: 16
         Accessible.name: text
+        indicator: RaisedSwitchIndicator {
+            x: settingSwitch.text ? (settingSwitch.mirrored ? settingSwitch.leftPadding
+                                                            : settingSwitch.width - width - settingSwitch.rightPadding)
+                                  : settingSwitch.leftPadding + (settingSwitch.availableWidth - width) / 2
+            y: settingSwitch.topPadding + (settingSwitch.availableHeight - height) / 2
+            control: settingSwitch
+        }
     }
 
     component SettingTile: ItemDelegate {

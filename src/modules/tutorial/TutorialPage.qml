@@ -103,7 +103,7 @@ RoutePage {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 16
-            Button {
+            RaisedButton {
                 objectName: "tutorialNext"
                 text: qsTranslate("Message", "Next")
                 highlighted: true
@@ -131,7 +131,7 @@ RoutePage {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 16
-            Button {
+            RaisedButton {
                 objectName: "tutorialFinish"
                 text: qsTranslate("Message", "Next")
                 highlighted: true

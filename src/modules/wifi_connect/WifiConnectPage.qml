@@ -199,7 +199,7 @@ RoutePage {
                         flat: true
                         onClicked: Services.router.back()
                     }
-                    Button {
+                    RaisedButton {
                         id: connectButton
                         objectName: "wifiConnect"
                         text: qsTranslate("Message", "Connect")
@@ -272,14 +272,14 @@ RoutePage {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    Button {
+                    RaisedButton {
                         objectName: "openPairCode"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         text: qsTranslate("Message", "Pairing code")
                         onClicked: page.openPairing(WifiConnectController.PairWithCode)
                     }
-                    Button {
+                    RaisedButton {
                         objectName: "openPairQr"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -457,7 +457,7 @@ RoutePage {
                         running: visible
                         visible: page.controller !== null && page.controller.pairingBusy
                     }
-                    Button {
+                    RaisedButton {
                         id: pairButton
                         objectName: "pairButton"
                         text: qsTranslate("Message", "Pair")
@@ -509,7 +509,7 @@ RoutePage {
                         return ""
                     }
                 }
-                Button {
+                RaisedButton {
                     objectName: "qrRenew"
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTranslate("Message", "Show a new QR code")
