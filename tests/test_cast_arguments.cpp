@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+
 // scrcpy's argument list as a pure function of the settings, the mode and the encoder choices:
 // no process, registry or page involved.
 class TestCastArguments : public QObject {
@@ -44,6 +46,7 @@ const QStringList controlOnly{"--no-video",
                               "--disable-screensaver",
                               "--shortcut-mod=ralt"};
 const QString video = "h264 : c2.android.avc.encoder";
+const QString audio = "opus : c2.android.opus.encoder";
 
 // scrcpy's own client (no server): "--version" plus a list exits 0 when its parser accepts it.
 const QString realClient =
@@ -52,15 +55,19 @@ const QString realClient =
 // Every composed list must pass the real client's option parser, where that client is at hand.
 void verifyRealClientAccepts(const QStringList &arguments)
 {
-    if (!QFileInfo(realClient).isExecutable())
+    if (!QFileInfo(realClient).isExecutable()) {
+        static bool said = false;
+        if (!std::exchange(said, true))
+            qInfo("No scrcpy client at %s: composed lists are not checked by its parser",
+                  qPrintable(realClient));
         return;
+    }
     QProcess client;
     client.start(realClient, QStringList{"--version", "-s", "R58M123ABC"} + arguments);
     QVERIFY(client.waitForFinished(10000));
     QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
              qPrintable(arguments.join(' ') + "\n" + client.readAllStandardError()));
 }
-const QString audio = "opus : c2.android.opus.encoder";
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)

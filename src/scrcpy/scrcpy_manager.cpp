@@ -100,6 +100,22 @@ namespace {
 // Enough of a cast's output to find its last error line; older output is dropped.
 constexpr qsizetype outputTailBytes = 64 * 1024;
 
+// The same start through the command interpreter (cmd on Windows, else the shell), which can
+// run what a direct start could not; nothing, with the reason in `refusal`, when the command
+// cannot be built safely.
+std::optional<ProcessSpec> throughInterpreter(Platform platform, const ProcessSpec &direct,
+                                              QString *refusal)
+{
+    const Command command = interpreterCommand(platform, direct.program, direct.arguments, refusal);
+    if (command.program.isEmpty())
+        return std::nullopt;
+    ProcessSpec spec = direct;
+    spec.program = command.program;
+    spec.arguments = command.arguments;
+    spec.nativeCommandLine = command.nativeCommandLine;
+    return spec;
+}
+
 // Logs each chunk as it arrives and keeps the tail for a failure report.
 OutputSink loggingSink(std::shared_ptr<QByteArray> tail)
 {
@@ -128,9 +144,9 @@ ExitSink ScrcpyManager::_exitWatcher(const QString &serial, std::shared_ptr<QByt
     };
 }
 
-ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, ExitSink earlyExit,
-                                     std::shared_ptr<QByteArray> output)
+ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, std::shared_ptr<QByteArray> output)
 {
+    const ExitSink earlyExit = _exitWatcher(cast.serial, output);
     QPointer<ScrcpyManager> self(this);
     return [self, cast, earlyExit, output](int exitCode) {
         earlyExit(exitCode);
@@ -238,15 +254,12 @@ QCoro::Task<ScrcpyReadiness> ScrcpyManager::_askVersion()
     // does too: a scrcpy that only the interpreter can start still casts.
     if (!run.started) {
         QString refusal;
-        const Command fallback = interpreterCommand(platform, path, request.arguments, &refusal);
-        if (fallback.program.isEmpty()) {
+        const std::optional<ProcessSpec> interpreted =
+            throughInterpreter(platform, request, &refusal);
+        if (!interpreted) {
             error += QStringLiteral("; ") + refusal;
         } else {
-            ProcessSpec interpreted = request;
-            interpreted.program = fallback.program;
-            interpreted.arguments = fallback.arguments;
-            interpreted.nativeCommandLine = fallback.nativeCommandLine;
-            run = co_await runProcess(interpreted);
+            run = co_await runProcess(*interpreted);
             viaInterpreter = true;
             if (!run.started)
                 error += QStringLiteral("; ") + run.errorString;
@@ -272,23 +285,20 @@ QCoro::Task<ScrcpyReadiness> ScrcpyManager::_askVersion()
 QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
 {
     const QStringList fullArguments = QStringList{QStringLiteral("-s"), serial} + arguments;
-    const QProcessEnvironment environment = _buildScrcpyEnvironment();
-    const QString executable = _absoluteScrcpyPath();
-    const QString folder = _scrcpyDir();
-    Logger::log(executable + u' ' + fullArguments.join(u' '));
-
     ProcessSpec direct;
-    direct.program = executable;
+    direct.program = _absoluteScrcpyPath();
     direct.arguments = fullArguments;
-    direct.workingDirectory = folder;
-    direct.environment = environment;
+    direct.workingDirectory = _scrcpyDir();
+    direct.environment = _buildScrcpyEnvironment();
+    Logger::log(direct.program + u' ' + fullArguments.join(u' '));
+
     QString error;
     auto tail = std::make_shared<QByteArray>();
     const RunningCast cast{++_lastCastId, serial, arguments};
     QPointer<ScrcpyManager> self(this);
     QPointer<QProcess> child;
-    if (co_await startProcess(direct, loggingSink(tail), &error,
-                              _castWatcher(cast, _exitWatcher(serial, tail), tail), &child)) {
+    if (co_await startProcess(direct, loggingSink(tail), &error, _castWatcher(cast, tail),
+                              &child)) {
         if (self)
             self->_track(cast, child);
         co_return;
@@ -301,22 +311,17 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
                                       ? QStringLiteral("Windows-specific start failed: ")
                                       : QStringLiteral("Interpreter start failed: ");
     QString refusal;
-    const Command fallback = interpreterCommand(_platform, executable, fullArguments, &refusal);
-    if (fallback.program.isEmpty()) {
+    const std::optional<ProcessSpec> viaInterpreter =
+        throughInterpreter(_platform, direct, &refusal);
+    if (!viaInterpreter) {
         Logger::log(failurePrefix + refusal);
         co_return;
     }
-    ProcessSpec viaInterpreter;
-    viaInterpreter.program = fallback.program;
-    viaInterpreter.arguments = fallback.arguments;
-    viaInterpreter.nativeCommandLine = fallback.nativeCommandLine;
-    viaInterpreter.workingDirectory = folder;
-    viaInterpreter.environment = environment;
     error.clear();
     // The interpreter's own complaint (scrcpy not found) arrives as output and is logged.
     // Stopping such a cast ends the interpreter; scrcpy itself may outlive it.
-    if (!co_await startProcess(viaInterpreter, loggingSink(tail), &error,
-                               _castWatcher(cast, _exitWatcher(serial, tail), tail), &child))
+    if (!co_await startProcess(*viaInterpreter, loggingSink(tail), &error, _castWatcher(cast, tail),
+                               &child))
         Logger::log(failurePrefix + error);
     else if (self)
         self->_track(cast, child);

@@ -101,9 +101,8 @@ public:
 
 private:
     ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output);
-    // Follows one started cast until its child ends.
-    ExitSink _castWatcher(const RunningCast &cast, ExitSink earlyExit,
-                          std::shared_ptr<QByteArray> output);
+    // Follows one started cast until its child ends; an early failure is reported as well.
+    ExitSink _castWatcher(const RunningCast &cast, std::shared_ptr<QByteArray> output);
     void _track(const RunningCast &cast, QPointer<QProcess> child);
 
     struct _Tracked {
