@@ -142,11 +142,16 @@ QCoro::Task<ADBManager::_Run> ADBManager::_runQuietly(QStringList args, QString 
     co_return _Run{true, {}, run.exitCode, local(run.standardOutput), local(run.standardError)};
 }
 
+QCoro::Task<ADBManager::_Run> ADBManager::_runShell(const QString &serial, const QString &command)
+{
+    return _runQuietly({QStringLiteral("-s"), serial, QStringLiteral("shell"), command},
+                       QStringLiteral("Error running shell command [") + command +
+                           QStringLiteral("]: "));
+}
+
 QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command)
 {
-    QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
-    const _Run run = co_await _runQuietly(args, QStringLiteral("Error running shell command [") +
-                                                    command + QStringLiteral("]: "));
+    const _Run run = co_await _runShell(serial, command);
     if (!run.ok)
         co_return QStringLiteral("Error running shell command: ") + run.error;
     co_return run.stdOut.trimmed();
@@ -343,13 +348,8 @@ QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
 QCoro::Task<std::optional<QMap<QString, int>>> ADBManager::readDisplayMetrics(QString serial)
 {
     // Both started before either is awaited: over Wi-Fi each costs a round trip.
-    const auto ask = [this, &serial](const QString &command) {
-        QStringList args{QStringLiteral("-s"), serial, QStringLiteral("shell"), command};
-        return _runQuietly(args, QStringLiteral("Error running shell command [") + command +
-                                     QStringLiteral("]: "));
-    };
-    QCoro::Task<_Run> sizeRun = ask(QStringLiteral("wm size"));
-    QCoro::Task<_Run> densityRun = ask(QStringLiteral("wm density"));
+    QCoro::Task<_Run> sizeRun = _runShell(serial, QStringLiteral("wm size"));
+    QCoro::Task<_Run> densityRun = _runShell(serial, QStringLiteral("wm density"));
     const _Run size = co_await sizeRun;
     const _Run density = co_await densityRun;
     if (size.timedOut || density.timedOut)
@@ -482,15 +482,12 @@ QCoro::Task<ScreenCapture> ADBManager::captureScreen(QString serial)
     request.maxOutputBytes = screenshotMaxBytes;
     const int limit = screenshotTimeoutMs;
     const ProcessResult run = co_await runProcess(request);
-    ScreenCapture capture;
-    if (run.timedOut) {
-        capture = {
-            ScreenCapture::TimedOut, {}, QStringLiteral("timed out after ") + formatTimeout(limit)};
-    } else if (!run.started || run.outputCapped) {
-        capture = {ScreenCapture::NotRun, {}, run.errorString};
-    } else {
-        capture = parseScreenCapture(run.standardOutput, run.standardError);
-    }
+    const bool failed = run.timedOut || !run.started || run.outputCapped;
+    const ScreenCapture capture =
+        failed ? ScreenCapture{run.timedOut ? ScreenCapture::TimedOut : ScreenCapture::NotRun,
+                               {},
+                               _failureOf(run, limit)}
+               : parseScreenCapture(run.standardOutput, run.standardError);
     if (capture.status == ScreenCapture::Png)
         Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
                     QStringLiteral(" png=") + QString::number(capture.png.size()) +

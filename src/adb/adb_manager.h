@@ -168,6 +168,8 @@ private:
     // started, timed out) is reported through the debug print after `failurePrefix` (a null
     // prefix: the caller reports it).
     QCoro::Task<_Run> _runQuietly(QStringList args, QString failurePrefix);
+    // `command` in the phone's shell, quietly, as runShellCommand runs it.
+    QCoro::Task<_Run> _runShell(const QString &serial, const QString &command);
     // One adb run under the time-out with the runner's start and end lines, the command shown
     // as `shownArgs` (so a secret can be left out of the log).
     QCoro::Task<_Run> _runLogged(QString label, QStringList args, QStringList shownArgs);

@@ -3,7 +3,6 @@
 #include "storage/key_value_store.h"
 
 #include <QJsonArray>
-#include <QStandardPaths>
 
 namespace {
 const QString phonesKey = QStringLiteral("phones");
@@ -53,12 +52,6 @@ RememberedPhones::RememberedPhones(const QString &filePath, QObject *parent)
 RememberedPhones::~RememberedPhones()
 {
     waitForFlush();
-}
-
-QString RememberedPhones::defaultFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-           QStringLiteral("/Pelmora/devices.json");
 }
 
 qsizetype RememberedPhones::indexOf(const QString &address) const
@@ -168,5 +161,4 @@ void RememberedPhones::save()
     for (const RememberedPhone &phone : std::as_const(_phones))
         array << phone.toJson();
     _file->write(phonesKey, array);
-    Q_EMIT changed();
 }

@@ -34,8 +34,6 @@ public:
     explicit RememberedPhones(const QString &filePath, QObject *parent = nullptr);
     ~RememberedPhones() override;
 
-    static QString defaultFilePath();
-
     QList<RememberedPhone> phones() const { return _phones; }
     std::optional<RememberedPhone> find(const QString &address) const;
 
@@ -51,9 +49,6 @@ public:
 
     // Writes what is not written yet and blocks until the file holds it (tests, shutdown).
     void waitForFlush();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     qsizetype indexOf(const QString &address) const;

@@ -61,7 +61,6 @@ void WifiReconnector::onListing(const QList<ConnectInfo> &devices,
     if (_shutDown)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    // Every phone listed by address is remembered, whoever connected it.
     // A listing taken while the person was letting a phone go may still show it.
     for (auto it = _lettingGo.begin(); it != _lettingGo.end();) {
         if (states.contains(*it))
@@ -69,13 +68,14 @@ void WifiReconnector::onListing(const QList<ConnectInfo> &devices,
         else
             it = _lettingGo.erase(it);
     }
+    // Every phone listed by address is remembered, whoever connected it.
     for (const ConnectInfo &device : devices) {
         if (!device.connectable || !isAddressSerial(device.serial) ||
             _lettingGo.contains(device.serial))
             continue;
         const QString &address = device.serial;
         _phones->seen(address, device.model, now);
-        _present.insert(address, true);
+        _present.insert(address);
         if (_watches.contains(address)) {
             Logger::log(QStringLiteral("Wi-Fi phone back: ") + address);
             _end(address);
@@ -86,7 +86,7 @@ void WifiReconnector::onListing(const QList<ConnectInfo> &devices,
         _clearAll();
         return;
     }
-    const QStringList followed = _present.keys();
+    const QStringList followed = _present.values();
     for (const QString &address : followed) {
         const QString state = states.value(address);
         if (state == deviceState)
@@ -224,7 +224,7 @@ QCoro::Task<> WifiReconnector::_attempt(QString address)
         watch->address = target;
         _order.replace(_order.indexOf(address), target);
         _present.remove(address);
-        _present.insert(target, true);
+        _present.insert(target);
         Q_EMIT phoneMoved(address, target);
         Q_EMIT reconnectingChanged();
         address = target;
@@ -330,10 +330,4 @@ QString WifiReconnector::modelOf(const QString &address) const
 {
     const QString model = _phones->find(address).value_or(RememberedPhone{}).model;
     return model.isEmpty() ? address : model;
-}
-
-int WifiReconnector::attemptsOf(const QString &address) const
-{
-    const std::shared_ptr<Watch> watch = _watches.value(address);
-    return watch ? watch->attempts : 0;
 }

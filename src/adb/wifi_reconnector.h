@@ -65,7 +65,6 @@ public:
     // The phones being brought back, in the order they dropped.
     QStringList reconnecting() const;
     QString modelOf(const QString &address) const;
-    int attemptsOf(const QString &address) const;
 
 Q_SIGNALS:
     void reconnectingChanged();
@@ -91,7 +90,7 @@ private:
     QPointer<ADBManager> _adb;
     RememberedPhones *_phones;
     // Phones listed as usable during this run: only their drops are followed.
-    QHash<QString, bool> _present;
+    QSet<QString> _present;
     QHash<QString, std::shared_ptr<Watch>> _watches;
     QStringList _order;
     // Let go by the person: not taken as present again until a listing has shown it gone.

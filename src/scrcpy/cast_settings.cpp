@@ -1,10 +1,9 @@
 #include "cast_settings.h"
 
 #include "storage/key_value_store.h"
+#include "utils/file_names.h"
 
-#include <QDir>
 #include <QJsonValue>
-#include <QStandardPaths>
 
 namespace {
 QJsonValue textOrNull(const std::optional<QString> &text)
@@ -138,10 +137,7 @@ RecordingSettings RecordingSettings::read(const KeyValueStore &store)
 
 QString RecordingSettings::defaultFolder()
 {
-    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (videos.isEmpty())
-        videos = QDir::homePath() + QStringLiteral("/Videos");
-    return videos + QStringLiteral("/Pelmora");
+    return pelmoraFolderIn(QStandardPaths::MoviesLocation, QStringLiteral("Videos"));
 }
 
 QString videoEncoderKey(const QString &serial)

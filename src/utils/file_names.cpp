@@ -44,3 +44,11 @@ QString folderWriteProblem(const QString &folder)
             .arg(QDir::toNativeSeparators(folder), probe.errorString());
     return QString();
 }
+
+QString pelmoraFolderIn(QStandardPaths::StandardLocation location, const QString &homeFallback)
+{
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + u'/' + homeFallback;
+    return folder + QStringLiteral("/Pelmora");
+}

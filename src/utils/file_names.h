@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStandardPaths>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,10 @@ QString safeFileStem(const QString &text, const QString &fallback = QStringLiter
 QString timestampedFile(const QString &folder, const QString &stem, const QDateTime &when,
                         const QString &extension,
                         const std::function<bool(const QString &)> &taken);
+
+// The program's own subfolder "Pelmora" of one of the user's folders (Pictures, Videos), or of
+// `homeFallback` under the home folder when the desktop names none.
+QString pelmoraFolderIn(QStandardPaths::StandardLocation location, const QString &homeFallback);
 
 // Creates the folder when it is missing and proves that a file can be written into it. Empty
 // when it can; otherwise why not, for a notice.

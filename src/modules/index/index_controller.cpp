@@ -30,10 +30,7 @@ IndexController::IndexController(QObject *parent)
     : Controller(parent), _storage(KeyValueStore::instance())
 {
     screenshotFolder = [] {
-        QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (pictures.isEmpty())
-            pictures = QDir::homePath() + QStringLiteral("/Pictures");
-        return pictures + QStringLiteral("/Pelmora");
+        return pelmoraFolderIn(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));
     };
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _adbManager = registry->find<ADBManager>();
@@ -385,13 +382,14 @@ void IndexController::saveAudioEncoder(const QString &serial, const QVariant &en
 // ---- Wi-Fi ----
 
 QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString port,
-                                                        std::optional<QString> serial)
+                                                        std::optional<QString> serial,
+                                                        QString mdnsInstance)
 {
     QPointer<IndexController> self(this);
     const AdbConnection result =
         co_await connectOverWifi(_adbManager, address, port, serial, wifiRetry);
     if (self && result.succeeded())
-        self->rememberWifiPhone(address + u':' + port, serial.value_or(QString()));
+        self->rememberWifiPhone(address + u':' + port, serial.value_or(QString()), mdnsInstance);
     co_return result;
 }
 

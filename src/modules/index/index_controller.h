@@ -113,8 +113,10 @@ public:
 
     // ---- Wi-Fi ----
     WifiRetry wifiRetry; // shortened by tests
+    // A phone that connects is remembered, with its USB serial and mDNS name when known.
     QCoro::Task<AdbConnection> connectWifi(QString address, QString port,
-                                           std::optional<QString> serial = {});
+                                           std::optional<QString> serial = {},
+                                           QString mdnsInstance = {});
     QCoro::Task<AdbConnection> disconnectWifi(QString serial);
     // The disconnect dialog's action: logs which device goes, then disconnects it. It is not
     // brought back afterwards.
@@ -129,8 +131,6 @@ public:
     QVariantList reconnectingPhones() const;
     Q_INVOKABLE void stopReconnecting(const QString &address);
     Q_INVOKABLE void forgetWifiPhone(const QString &address);
-    // Resumes wait this long for the phone; shortened by tests.
-    int &resumeWindowMs() { return _resumes.windowMs; }
 
     // ---- Running casts ----
     QVariantMap castingSerials() const;
@@ -192,12 +192,12 @@ private:
     void onListApplied();
     void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
     void reportRecording(const QString &file, const QString &reason);
-    // With recording on, a cast with video records to *file, in a folder checked first. False,
-    // after a notice, when that folder cannot be written: the cast is refused.
     // The folder a cast in `mode` records to; none when it records nothing.
     std::optional<QString> recordingFolderFor(CastMode mode) const;
     // True, with a notice, when that folder cannot be written.
     bool recordingRefused(CastMode mode) const;
+    // With recording on, a cast with video records to *file, in a folder checked first. False,
+    // after a notice, when that folder cannot be written: the cast is refused.
     bool prepareRecording(const ConnectInfo &device, CastMode mode, std::optional<QString> *file);
     QString freshRecordingFile(const QString &folder, const QString &model);
     QCoro::Task<> resumeCast(PendingResume pending);

@@ -64,17 +64,11 @@ void SettingsController::loadSettings()
     if (before.audioSource != _cast.audioSource)
         Q_EMIT audioSourceChanged();
 
-    const bool reconnect =
-        _storage ? _storage->readBool(QStringLiteral("reconnectWifi"), true) : true;
-    if (reconnect != _reconnectWifi) {
-        _reconnectWifi = reconnect;
-        Q_EMIT reconnectWifiChanged();
-    }
-    const bool resume = _storage ? _storage->readBool(QStringLiteral("resumeCasts"), true) : true;
-    if (resume != _resumeCasts) {
-        _resumeCasts = resume;
-        Q_EMIT resumeCastsChanged();
-    }
+    setFlag(_reconnectWifi,
+            _storage ? _storage->readBool(QStringLiteral("reconnectWifi"), true) : true,
+            &SettingsController::reconnectWifiChanged);
+    setFlag(_resumeCasts, _storage ? _storage->readBool(QStringLiteral("resumeCasts"), true) : true,
+            &SettingsController::resumeCastsChanged);
 
     const RecordingSettings recording =
         _storage ? RecordingSettings::read(*_storage) : RecordingSettings();
@@ -321,30 +315,21 @@ void SettingsController::setReconnectWifi(bool on)
 {
     if (_storage)
         _storage->write(QStringLiteral("reconnectWifi"), on);
-    if (_reconnectWifi == on)
-        return;
-    _reconnectWifi = on;
-    Q_EMIT reconnectWifiChanged();
+    setFlag(_reconnectWifi, on, &SettingsController::reconnectWifiChanged);
 }
 
 void SettingsController::setResumeCasts(bool on)
 {
     if (_storage)
         _storage->write(QStringLiteral("resumeCasts"), on);
-    if (_resumeCasts == on)
-        return;
-    _resumeCasts = on;
-    Q_EMIT resumeCastsChanged();
+    setFlag(_resumeCasts, on, &SettingsController::resumeCastsChanged);
 }
 
 void SettingsController::setRecordCasts(bool on)
 {
     if (_storage)
         _storage->write(QStringLiteral("recordCasts"), on);
-    if (_recording.on == on)
-        return;
-    _recording.on = on;
-    Q_EMIT recordCastsChanged();
+    setFlag(_recording.on, on, &SettingsController::recordCastsChanged);
 }
 
 QString SettingsController::recordingFolder() const

@@ -105,9 +105,7 @@ QCoro::Task<> WifiConnectController::connect()
     QPointer<WifiConnectController> self(this);
     // The name a phone paired with here carries its connect port after the next switch-on.
     const QString instance = _pairedGuids.value(address);
-    const AdbConnection result = co_await index->connectWifi(address, port, serial);
-    if (result.succeeded() && index && !instance.isEmpty())
-        index->rememberWifiPhone(address + u':' + port, QString(), instance);
+    const AdbConnection result = co_await index->connectWifi(address, port, serial, instance);
     // A failure keeps the screen, so the address can be corrected; adb's own words say why.
     if (!result.succeeded()) {
         showAppSnackBar(trKey("Connection failed"), result.message);
@@ -413,11 +411,9 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
         if (service.address() == address)
             instance = service.instance;
     }
-    const AdbConnection result = co_await index->connectWifi(target, port, std::nullopt);
+    const AdbConnection result = co_await index->connectWifi(target, port, std::nullopt, instance);
     if (!result.succeeded())
         showAppSnackBar(trKey("Connection failed"), result.message);
-    else if (index)
-        index->rememberWifiPhone(address, QString(), instance);
     if (!self)
         co_return;
     _connectingAddress.clear();
