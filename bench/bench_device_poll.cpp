@@ -5,6 +5,7 @@
 #include "adb/adb_manager.h"
 #include "adb/adb_output.h"
 #include "adb/device_monitor.h"
+#include "peak_memory.h"
 #include "utils/process_runner.h"
 
 #include <QCoreApplication>
@@ -18,24 +19,9 @@
 
 #include <cstdio>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
 namespace {
 constexpr int deviceCount = 300;
 constexpr int lookupMs = 3000;
-
-long peakMemoryMiB()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-#else
-    return -1;
-#endif
-}
 
 QByteArray listing()
 {

@@ -3,6 +3,7 @@
 // with its wall time and the peak memory of this process afterwards. The child is this program
 // itself, started with --emit, so nothing but the program is needed.
 #include "adb/adb_manager.h"
+#include "peak_memory.h"
 #include "utils/process_runner.h"
 
 #include <QCoreApplication>
@@ -13,23 +14,11 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
 constexpr qint64 floodBytes = 100 * 1024 * 1024;
-
-long peakMemoryMiB()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024; // kilobytes on Linux
-#else
-    return -1;
-#endif
-}
 
 int emitListing(qint64 bytes)
 {

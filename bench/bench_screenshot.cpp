@@ -4,6 +4,7 @@
 // arguments it writes a PNG signature and noise of the size in BENCH_PNG_BYTES.
 #include "adb/adb_manager.h"
 #include "adb/screenshot.h"
+#include "peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,22 +17,7 @@
 
 #include <cstdio>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
 namespace {
-long peakMemoryMiB()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024; // kilobytes on Linux
-#else
-    return -1;
-#endif
-}
-
 int emitPng(qint64 bytes)
 {
     QByteArray block("\x89PNG\r\n\x1a\n", 8);

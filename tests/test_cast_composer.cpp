@@ -197,9 +197,7 @@ void TestCastComposer::listDevices(const QStringList &lines)
 
 QList<QStringList> TestCastComposer::casts() const
 {
-    QList<QStringList> result = _box->callsOf("scrcpy");
-    result.removeAll(QStringList{"--version"});
-    return result;
+    return _box->scrcpyCasts();
 }
 
 QStringList TestCastComposer::lastScrcpyArgs()

@@ -67,13 +67,6 @@ ConnectInfo device(const QString &serial, const QString &model)
 // The home page's three dialogs in the running application: the shortcut sheet, the per-device
 // encoder choice and the Wi-Fi disconnect question.
 // scrcpy's calls less the version question asked in the background at start-up.
-static QList<QStringList> scrcpyRunsBesidesItsVersion(const DoubleSandbox &box)
-{
-    QList<QStringList> calls = box.callsOf("scrcpy");
-    calls.removeAll(QStringList{"--version"});
-    return calls;
-}
-
 class TestHomeDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -190,8 +183,7 @@ void TestHomeDialogs::castSettingsShowsTheStoredChoiceOnceListed()
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(usbSerial, "SM_A525F"));
     QVERIFY(dialog);
     // The listing is under way; the stored choice waits for it behind the hint.
-    QTRY_COMPARE(scrcpyRunsBesidesItsVersion(box),
-                 (QList<QStringList>{{"-s", usbSerial, "--list-encoders"}}));
+    QTRY_COMPARE(box.scrcpyCasts(), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"}}));
     QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QQuickItem *audio = app.findByName(QStringLiteral("audioEncoderDropdownCombo"));
     QVERIFY(video && audio);
@@ -419,9 +411,8 @@ void TestHomeDialogs::openedFromTheHomePage()
     app.click(childNamed(wifiRow, QStringLiteral("castSettingsButton")));
     QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
     QCOMPARE(controller->audioEncoder(), std::optional<QString>("aac : c2.android.aac.encoder"));
-    QCOMPARE(scrcpyRunsBesidesItsVersion(box),
-             (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
-                                 {"-s", wifiSerial, "--list-encoders"}}));
+    QCOMPARE(box.scrcpyCasts(), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
+                                                    {"-s", wifiSerial, "--list-encoders"}}));
     // Nothing listed for this phone: both boxes closed, with their hints.
     QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QTRY_COMPARE(video->property("count").toInt(), 0);

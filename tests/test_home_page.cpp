@@ -66,13 +66,6 @@ void phones(DoubleSandbox &box, const QStringList &lines, int installCheckMs = 0
 
 // The home page driven as a user would: the list, its rows and buttons, the layouts.
 // scrcpy's calls less the version question asked in the background at start-up.
-static QList<QStringList> scrcpyRunsBesidesItsVersion(const DoubleSandbox &box)
-{
-    QList<QStringList> calls = box.callsOf("scrcpy");
-    calls.removeAll(QStringList{"--version"});
-    return calls;
-}
-
 class TestHomePage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -226,7 +219,7 @@ void TestHomePage::unauthorizedOnlyDevice()
     QTRY_COMPARE(_app->context().messenger()->text(),
                  trKey("Phone not ready") + u'\n' +
                      trKey("Unlock the phone and allow USB debugging on it, then try again"));
-    QVERIFY(scrcpyRunsBesidesItsVersion(*_box).isEmpty());
+    QVERIFY(_box->scrcpyCasts().isEmpty());
 }
 
 void TestHomePage::rowsOfThreeDevices()
@@ -306,7 +299,7 @@ void TestHomePage::actionPane()
         _app->click(item(name));
         QTRY_COMPARE(notices(), QStringList{"Information\nNo valid device selected"});
     }
-    QVERIFY(scrcpyRunsBesidesItsVersion(*_box).isEmpty());
+    QVERIFY(_box->scrcpyCasts().isEmpty());
 
     SettingsController *settings = ServiceRegistry::instance()->find<SettingsController>();
     QQuickItem *keyboard = item("connectKeyboardSwitch");

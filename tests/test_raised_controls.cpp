@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 constexpr int cellWidth = 240;
 constexpr int cellHeight = 90;
@@ -119,7 +121,8 @@ int differingPixels(const QImage &a, const QImage &b)
                 qAbs(qBlue(p) - qBlue(q)) > 3) {
                 ++count;
                 where |= QRect(x, y, 1, 1);
-                worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)), qAbs(qBlue(p) - qBlue(q))));
+                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                  qAbs(qBlue(p) - qBlue(q))});
             }
         }
     }

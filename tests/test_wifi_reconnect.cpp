@@ -371,18 +371,13 @@ void TestWifiReconnect::castResumesAfterADrop()
     QSignalSpy resumed(_controller, &IndexController::castResumed);
     QCoro::waitFor(_controller->screenCastPressed());
 
-    const auto castCalls = [&] {
-        QList<QStringList> calls = _bridge->box.callsOf("scrcpy");
-        calls.removeAll(QStringList{"--version"});
-        return calls;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(castCalls().size(), casts, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(_bridge->box.scrcpyCasts().size(), casts, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(_bridge->box.callsOf("adb").contains(QStringList{"devices", "-l"}) &&
                                  resumed.size() == casts - 1,
                              15000);
     // Started again with the same arguments, after the app checks of a press.
-    for (const QStringList &call : castCalls())
-        QCOMPARE(call, castCalls().first());
+    for (const QStringList &call : _bridge->box.scrcpyCasts())
+        QCOMPARE(call, _bridge->box.scrcpyCasts().first());
     qsizetype appChecks = 0;
     for (const QStringList &call : _bridge->box.callsOf("adb"))
         appChecks += call.contains("pm") && call.contains("path");
@@ -392,7 +387,7 @@ void TestWifiReconnect::castResumesAfterADrop()
     // Nothing more comes: the last cast runs, or no resume was due.
     QSignalSpy polls(_controller, &IndexController::pollFinished);
     QTRY_VERIFY(polls.size() >= 8);
-    QCOMPARE(castCalls().size(), casts);
+    QCOMPARE(_bridge->box.scrcpyCasts().size(), casts);
 }
 
 void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
@@ -426,8 +421,7 @@ void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
     partial.close();
     QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 15000);
 
-    QList<QStringList> calls = _bridge->box.callsOf("scrcpy");
-    calls.removeAll(QStringList{"--version"});
+    const QList<QStringList> calls = _bridge->box.scrcpyCasts();
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).last(), "--record=" + first);
     QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
@@ -456,13 +450,8 @@ void TestWifiReconnect::runningCastIsShownAndStopped()
     QCoro::waitFor(_controller->controlOnlyPressed());
     QTRY_COMPARE(_controller->castingSerials().value(address).toInt(), 2);
     // A started child writes its journal line a moment later.
-    const auto castCalls = [&] {
-        QList<QStringList> calls = _bridge->box.callsOf("scrcpy");
-        calls.removeAll(QStringList{"--version"});
-        return calls;
-    };
-    QTRY_COMPARE(castCalls().size(), 2);
-    QVERIFY(castCalls().last().contains("--no-video"));
+    QTRY_COMPARE(_bridge->box.scrcpyCasts().size(), 2);
+    QVERIFY(_bridge->box.scrcpyCasts().last().contains("--no-video"));
 
     _controller->stopCasts(address);
     QTRY_VERIFY(_controller->castingSerials().isEmpty());

@@ -30,25 +30,17 @@ Item {
     z: -1
     visible: elevation > 0
 
-    BoxShadow {
-        source: shadow.parent
-        offsetY: shadow.level[0][0]
-        blurRadius: shadow.level[0][1]
-        spreadRadius: shadow.level[0][2]
-        color: Qt.rgba(0, 0, 0, 0.2)
-    }
-    BoxShadow {
-        source: shadow.parent
-        offsetY: shadow.level[1][0]
-        blurRadius: shadow.level[1][1]
-        spreadRadius: shadow.level[1][2]
-        color: Qt.rgba(0, 0, 0, 0.14)
-    }
-    BoxShadow {
-        source: shadow.parent
-        offsetY: shadow.level[2][0]
-        blurRadius: shadow.level[2][1]
-        spreadRadius: shadow.level[2][2]
-        color: Qt.rgba(0, 0, 0, 0.12)
+    // The three shadows of the level, each with its own strength.
+    Repeater {
+        model: [0.2, 0.14, 0.12]
+        delegate: BoxShadow {
+            required property real modelData
+            required property int index
+            source: shadow.parent
+            offsetY: shadow.level[index][0]
+            blurRadius: shadow.level[index][1]
+            spreadRadius: shadow.level[index][2]
+            color: Qt.rgba(0, 0, 0, modelData)
+        }
     }
 }

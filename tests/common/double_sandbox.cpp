@@ -140,6 +140,13 @@ QList<QJsonObject> DoubleSandbox::journal() const
     return entries;
 }
 
+QList<QStringList> DoubleSandbox::scrcpyCasts() const
+{
+    QList<QStringList> calls = callsOf(QStringLiteral("scrcpy"));
+    calls.removeAll(QStringList{QStringLiteral("--version")});
+    return calls;
+}
+
 QList<QStringList> DoubleSandbox::callsOf(const QString &tool) const
 {
     QList<QStringList> calls;

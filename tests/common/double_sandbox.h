@@ -44,6 +44,8 @@ public:
 
     QList<QJsonObject> journal() const;
     QList<QStringList> callsOf(const QString &tool) const;
+    // scrcpy's calls other than its "--version" question: the casts.
+    QList<QStringList> scrcpyCasts() const;
     void clearJournal();
 
     // Current environment with the scenario variable set and binDir() first on PATH.

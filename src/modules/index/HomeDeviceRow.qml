@@ -20,8 +20,7 @@ ItemDelegate {
     readonly property var colors: Services.app.colors
     readonly property string modelName: device ? device.model : ""
     readonly property bool selected: controller !== null && index === controller.selectedIndex
-    readonly property int casts: controller !== null && controller.castingSerials[serial] !== undefined
-                                 ? controller.castingSerials[serial] : 0
+    readonly property bool casting: controller !== null && controller.castingSerials[serial] !== undefined
 
     objectName: "deviceRow_" + serial
     // Delegates take no focus by default; the rows must be reachable with Tab.
@@ -64,7 +63,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 spacing: 8
                 Label {
-                    Layout.fillWidth: row.casts === 0
+                    Layout.fillWidth: !row.casting
                     text: row.modelName
                     elide: Text.ElideRight
                     font.bold: true
@@ -73,7 +72,7 @@ ItemDelegate {
                 // A small chip beside the model, so rows keep one height.
                 Label {
                     objectName: "castingLabel"
-                    visible: row.casts > 0
+                    visible: row.casting
                     Layout.fillWidth: true
                     text: qsTranslate("Message", "Casting")
                     elide: Text.ElideRight
@@ -91,39 +90,21 @@ ItemDelegate {
             }
         }
 
-        ToolButton {
+        RowIconButton {
             objectName: "stopCastButton"
-            visible: row.casts > 0
-            readonly property string label: qsTranslate("Message", "Stop casting")
-            text: label
-            display: AbstractButton.IconOnly
-            Accessible.name: label
-            ToolTip.text: label
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            contentItem: HomeIcon {
-                kind: "castStop"
-                color: row.colors.onPrimaryContainer
-            }
+            visible: row.casting
+            text: qsTranslate("Message", "Stop casting")
+            iconKind: "castStop"
             onClicked: row.controller.stopCasts(row.serial)
         }
 
-        ToolButton {
+        RowIconButton {
             id: wifiButton
             objectName: "wifiButton"
             visible: row.connectable
-            readonly property string label: row.supportsWiFi ? qsTranslate("Message", "Connect to WiFi")
-                                                             : qsTranslate("Message", "Disconnect WiFi")
-            text: label
-            display: AbstractButton.IconOnly
-            Accessible.name: label
-            ToolTip.text: label
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            contentItem: HomeIcon {
-                kind: row.supportsWiFi ? "wifi" : "wifiOff"
-                color: row.colors.onPrimaryContainer
-            }
+            text: row.supportsWiFi ? qsTranslate("Message", "Connect to WiFi")
+                                   : qsTranslate("Message", "Disconnect WiFi")
+            iconKind: row.supportsWiFi ? "wifi" : "wifiOff"
             onClicked: {
                 if (row.supportsWiFi)
                     Services.router.toNamed("/wifi_connect", { device: row.device })
@@ -132,21 +113,27 @@ ItemDelegate {
             }
         }
 
-        ToolButton {
+        RowIconButton {
             objectName: "castSettingsButton"
             visible: row.connectable && row.controller !== null && row.controller.showCast
-            readonly property string label: qsTranslate("Message", "Screen Cast Settings")
-            text: label
-            display: AbstractButton.IconOnly
-            Accessible.name: label
-            ToolTip.text: label
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            contentItem: HomeIcon {
-                kind: "gear"
-                color: row.colors.onPrimaryContainer
-            }
+            text: qsTranslate("Message", "Screen Cast Settings")
+            iconKind: "gear"
             onClicked: row.dialogs.showSettingsDialog(row.device)
+        }
+    }
+
+    // An icon-only button of the row: its text is what a screen reader and the tooltip say.
+    component RowIconButton: ToolButton {
+        id: button
+        property string iconKind
+        display: AbstractButton.IconOnly
+        Accessible.name: text
+        ToolTip.text: text
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.delay: 500
+        contentItem: HomeIcon {
+            kind: button.iconKind
+            color: row.colors.onPrimaryContainer
         }
     }
 }

@@ -76,7 +76,6 @@ Dialog {
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
                 required property string modelData
-                required property int index
                 width: ListView.view.width
                 // The last part of the path; a drive or "/" shows whole.
                 text: {

@@ -264,7 +264,7 @@ RoutePage {
                         text: qsTranslate("Message", "Choose…")
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: qsTranslate("Message", "Choose the recording folder")
-                        onClicked: folderChooser.openAt(page.settings.recordingFolder)
+                        onClicked: page.chooseRecordingFolder()
                     }
                 }
 
@@ -306,9 +306,18 @@ RoutePage {
         }
     }
 
-    FolderChooser {
-        id: folderChooser
-        settings: page.settings
+    // Built at its first opening: most visits never open it, and it lists folders as it is built.
+    property FolderChooser folderChooser: null
+    function chooseRecordingFolder() {
+        if (!folderChooser)
+            folderChooser = folderChooserComponent.createObject(page, { parent: page })
+        folderChooser.openAt(page.settings.recordingFolder)
+    }
+    Component {
+        id: folderChooserComponent
+        FolderChooser {
+            settings: page.settings
+        }
     }
 
     component SettingSwitch: SwitchDelegate {

@@ -387,7 +387,6 @@ RoutePage {
         }
 
         ColumnLayout {
-            id: pairingColumn
             width: parent.width
             spacing: 12
 
