@@ -1,6 +1,7 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
+#include "adb/device_monitor.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -107,7 +108,7 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     AppHarness app(box);
     QVERIFY(app.start());
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QTRY_VERIFY(ServiceRegistry::instance()->find<IndexController>()->isPolling());
+    QTRY_VERIFY(ServiceRegistry::instance()->find<DeviceMonitor>()->isPolling());
 
     app.window()->close();
     // The window goes at once; adb's shutdown is still under way.

@@ -295,15 +295,17 @@ void TestCastArguments::recording()
     // Every other argument keeps its place; the recording comes last.
     QCOMPARE(recorded,
              records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(file)} : plain);
-    QCOMPARE(recordingFileOf(recorded), records ? file : QString());
-    QCOMPARE(castModeOf(recorded), CastMode(mode));
+    CastJob job{"R58M", "SM_A525F", CastMode(mode), plain, file};
+    QCOMPARE(job.arguments(), recorded);
 
     // A resumed cast records to another file, in the same place of the list.
     const QString later = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183105.mp4";
-    const QStringList resumed = withRecording(recorded, later);
+    job.recordFile = later;
+    const QStringList resumed = job.arguments();
     QCOMPARE(resumed,
              records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)} : plain);
-    QCOMPARE(recordingFileOf(plain), QString());
+    job.recordFile.reset();
+    QCOMPARE(job.arguments(), plain);
     verifyRealClientAccepts(recorded);
     verifyRealClientAccepts(resumed);
 }

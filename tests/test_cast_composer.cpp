@@ -7,6 +7,7 @@
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
@@ -78,6 +79,16 @@ QStringList argsOf(const QJsonObject &call)
     return args;
 }
 
+// The file a cast's journaled arguments record to; empty when none.
+QString recordedFile(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg.startsWith("--record="))
+            return arg.mid(9);
+    }
+    return QString();
+}
+
 QString listing(const QStringList &lines)
 {
     return "List of devices attached\n" + lines.join(u'\n') + "\n\n";
@@ -140,6 +151,7 @@ private:
     ADBManager *_adb = nullptr;
     SettingsController *_settings = nullptr;
     IndexController *_controller = nullptr;
+    CastSessions *_casts = nullptr;
     std::unique_ptr<QSignalSpy> _notices;
     QString _scrcpyDir;
     QString _recordings; // where recording rows record; not created beforehand
@@ -160,8 +172,9 @@ void TestCastComposer::init()
     _scrcpyDir = QFileInfo(scrcpy->scrcpyPath).absolutePath();
     _settings = _bridge->registry->put(new SettingsController(), {}, true);
     _controller = new IndexController();
-    _controller->windowSize = [] { return QSize(1280, 720); };
-    _controller->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
+    _casts = _bridge->registry->find<CastSessions>();
+    _casts->windowSize = [] { return QSize(1280, 720); };
+    _casts->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
     _recordings = _bridge->documents() + "/Videos/Pelmora";
     _box->setScenario(
         {{"adb", phoneRules()}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
@@ -436,7 +449,7 @@ void TestCastComposer::dexDisplaySize()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, dpi);
-    _controller->windowSize = [window] { return window; };
+    _casts->windowSize = [window] { return window; };
     QCOMPARE(_controller->_computeHeight(width), height);
     QCOMPARE(IndexController::_computeDpi(width, height), dpi);
 
@@ -958,7 +971,7 @@ void TestCastComposer::recordingEndsWithANotice()
     _notices->clear();
     QCoro::waitFor(_controller->startScreenCast(phone));
     QTRY_COMPARE(casts().size(), 1);
-    const QString file = recordingFileOf(lastScrcpyArgs());
+    const QString file = recordedFile(lastScrcpyArgs());
     QCOMPARE(file, _recordings + "/SM_A525F-20261215-183005.mp4");
     if (fileBytes >= 0) {
         QFile out(file);
@@ -1016,7 +1029,7 @@ void TestCastComposer::recordingsInTheSameSecondGetTheirOwnFiles()
     QTRY_COMPARE(casts().size(), 2);
     QSet<QString> files;
     for (const QStringList &call : casts())
-        files.insert(recordingFileOf(call));
+        files.insert(recordedFile(call));
     QCOMPARE(files, (QSet<QString>{_recordings + "/SM_A525F-20261215-183005.mp4",
                                    _recordings + "/SM_A525F-20261215-183005-2.mp4"}));
 }

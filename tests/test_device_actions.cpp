@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
+#include "adb/wifi_reconnector.h"
 #include "modules/index/index_controller.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
@@ -80,7 +81,7 @@ void TestDeviceActions::init()
     _scrcpy = _bridge->scrcpy;
     // Not put into the registry: no device poll runs beside these tests.
     _controller = new IndexController();
-    _controller->wifiRetry = {3000, 20};
+    _bridge->registry->find<WifiReconnector>()->connectRetry = {3000, 20};
 }
 
 void TestDeviceActions::cleanup()
@@ -235,7 +236,7 @@ void TestDeviceActions::connectGivesUpWithAdbsReason()
         {{"adb", QJsonArray{connectRule(QJsonArray{answer(refused + "\n")}),
                             DoubleSandbox::rule({"-s", "R58M", "tcpip", "5555"},
                                                 "restarting in TCP mode port: 5555\n")}}});
-    _controller->wifiRetry = {300, 50};
+    _bridge->registry->find<WifiReconnector>()->connectRetry = {300, 50};
     const AdbConnection result =
         QCoro::waitFor(_controller->connectWifi("192.168.1.20", "5555", QString("R58M")));
     QCOMPARE(result.status, AdbConnection::Failed);

@@ -357,7 +357,7 @@ void TestHomePage::castsAndReconnectsBesideTheList()
     _app->click(item("stopReconnectButton", strip));
     QTRY_VERIFY(!item("reconnecting_" + address));
     IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
-    QVERIFY(!controller->rememberedPhones()->find(address)->connected);
+    QVERIFY(!ServiceRegistry::instance()->find<RememberedPhones>()->find(address)->connected);
 }
 
 // The style's raised controls draw their shadow through two offscreen layers each (with a GPU

@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
+#include "adb/device_monitor.h"
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
@@ -192,7 +193,8 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
     _adb->timeoutMs = 300;
     _controller->pollIntervalMs = 50;
     _controller->onInit();
-    QTRY_VERIFY(_controller->isPolling());
+    DeviceMonitor *monitor = _bridge->registry->find<DeviceMonitor>();
+    QTRY_VERIFY(monitor->isPolling());
     int most = 0;
     QElapsedTimer clock;
     clock.start();
@@ -206,7 +208,7 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
         }
         most = std::max(most, alive);
     }
-    _controller->onClose();
+    monitor->stop();
     // One hung child per poll interval lives at most for the limit: 300 ms / 50 ms.
     QVERIFY2(most <= 8, qPrintable(QString::number(most)));
     QVERIFY(_box->callsOf("adb").size() > 10);

@@ -349,7 +349,7 @@ void TestRealAdb::droppedWifiPhoneComesBack()
     QVERIFY(!serial.isEmpty());
     QTemporaryDir folder;
     RememberedPhones phones(folder.filePath(QStringLiteral("devices.json")));
-    WifiReconnector reconnector(_adb.get(), &phones);
+    WifiReconnector reconnector(_adb.get(), &phones, nullptr);
     reconnector.schedule.pausesMs = {500, 1000, 2000};
     QSignalSpy back(&reconnector, &WifiReconnector::phoneBack);
     // As the home screen's poll does, once a second.

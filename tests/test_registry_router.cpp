@@ -1,7 +1,10 @@
 #include "app/app_pages.h"
+#include "app/app_services.h"
 #include "router/router.h"
+#include "storage/key_value_store.h"
 #include "utils/service_registry.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -66,8 +69,12 @@ void TestRegistryRouter::routeScopedEntriesGoWithTheirRoute()
 
 void TestRegistryRouter::navigation()
 {
+    QTemporaryDir folder;
+    KeyValueStore store(folder.filePath(QStringLiteral("settings.json")));
     ServiceRegistry registry;
     ServiceRegistry::setInstance(&registry);
+    // The home route's controller works on the app-wide services.
+    registerAppServices(registry, &store);
     Router router(&registry, AppPages::routes());
     QSignalSpy pushes(&router, &Router::pushRequested);
     QSignalSpy replaces(&router, &Router::replaceRequested);

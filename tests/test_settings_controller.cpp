@@ -1,6 +1,6 @@
 #include "app/app_pages.h"
+#include "app/app_services.h"
 #include "message/message.h"
-#include "modules/index/index_binding.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -71,6 +71,8 @@ void TestSettingsController::init()
     _store =
         std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/Pelmora/settings.json"));
     KeyValueStore::setInstance(_store.get());
+    // The home route, which a reset opens, works on the app-wide services.
+    registerAppServices(*_registry, _store.get());
     _message = std::make_unique<Message>();
     _message->setCurrentLocale(Message::fallbackLocale());
     _messenger = std::make_unique<AppMessenger>();
@@ -436,9 +438,8 @@ void TestSettingsController::versionTaps()
 void TestSettingsController::fifthTapWithoutLogFolder()
 {
     // The home controller is what the fifth tap reaches; it writes "isShowCast".
-    auto *index = _registry->put(new IndexController(), {}, true);
+    _registry->put(new IndexController(), {}, true);
     SettingsController *settings = makeController();
-    IndexBinding::connectSettings(index, settings);
     QVERIFY(QDir(_docs->path() + QStringLiteral("/Pelmora")).removeRecursively());
     QDateTime now = settings->lastVersionTap();
     settings->clock = [&now] { return now; };

@@ -7,6 +7,7 @@
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
+#include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
@@ -95,6 +96,8 @@ private:
     QStringList notices() const;
     QList<qint64> callTimes(const QString &tool, const QString &firstArg) const;
     QString devicesFile() const;
+    WifiReconnector *reconnector() const { return _bridge->registry->find<WifiReconnector>(); }
+    RememberedPhones *phones() const { return _bridge->registry->find<RememberedPhones>(); }
 
     std::unique_ptr<BridgeFixture> _bridge;
     std::unique_ptr<AppMessenger> _messenger;
@@ -140,8 +143,8 @@ void TestWifiReconnect::start(const QJsonArray &adbRules, const QJsonArray &scrc
     _bridge->box.setScenario({{"adb", adb}, {"scrcpy", scrcpy}});
     _controller = new IndexController();
     _controller->pollIntervalMs = 100;
-    _controller->reconnector()->schedule.pausesMs = {100, 200, 400};
-    _controller->reconnector()->schedule.giveUpAfterMs = 20000;
+    reconnector()->schedule.pausesMs = {100, 200, 400};
+    reconnector()->schedule.giveUpAfterMs = 20000;
     _controller->onInit();
 }
 
@@ -186,7 +189,7 @@ void TestWifiReconnect::dropWithinAdbsRetryIsLeftToAdb()
                         listed(listing({offline})), listed(listing({offline})),
                         listed(listing({offline})), listed(listing({usable}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}}, {"stdout", "connected to " + address}}});
-    QSignalSpy back(_controller->reconnector(), &WifiReconnector::phoneBack);
+    QSignalSpy back(reconnector(), &WifiReconnector::phoneBack);
     QTRY_COMPARE(_controller->reconnectingPhones().size(), 1);
     const QVariantMap shown = _controller->reconnectingPhones().first().toMap();
     QCOMPARE(shown.value("address").toString(), address);
@@ -212,7 +215,7 @@ void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
                                          QJsonObject{{"stdout", "connected to " + address + "\n"},
                                                      {"setFlag", "back"}},
                                      }}}});
-    QSignalSpy back(_controller->reconnector(), &WifiReconnector::phoneBack);
+    QSignalSpy back(reconnector(), &WifiReconnector::phoneBack);
     QTRY_COMPARE(back.size(), 1);
     QCOMPARE(connects().size(), 3);
     for (const QStringList &call : connects())
@@ -249,15 +252,15 @@ void TestWifiReconnect::phoneBackAtANewPortFromMdns()
                      {"setFlag", "back"}},
          QJsonObject{{"prefix", QJsonArray{"connect"}},
                      {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
-    _controller->rememberWifiPhone(address, QString(), instance);
-    QSignalSpy movedSpy(_controller->reconnector(), &WifiReconnector::phoneMoved);
-    QSignalSpy back(_controller->reconnector(), &WifiReconnector::phoneBack);
+    reconnector()->remember(address, QString(), instance);
+    QSignalSpy movedSpy(reconnector(), &WifiReconnector::phoneMoved);
+    QSignalSpy back(reconnector(), &WifiReconnector::phoneBack);
     QTRY_COMPARE(back.size(), 1);
     QCOMPARE(movedSpy.size(), 1);
     QCOMPARE(back.first().at(0).toString(), moved);
     QCOMPARE(connects(), (QList<QStringList>{{"connect", moved}}));
 
-    _controller->rememberedPhones()->waitForFlush();
+    phones()->waitForFlush();
     RememberedPhones reread(devicesFile());
     QCOMPARE(reread.phones().size(), 1);
     QCOMPARE(reread.phones().first().address, moved);
@@ -309,10 +312,10 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
     QCOMPARE(connects().size(), attemptsSoFar);
     if (letting == Letting::DisconnectDialog)
         QCOMPARE(attemptsSoFar, 0);
-    QCOMPARE(_controller->rememberedPhones()->find(address).has_value(), stillRemembered);
+    QCOMPARE(phones()->find(address).has_value(), stillRemembered);
     // Not brought back at the next start either; the switch only pauses the feature.
     if (letting == Letting::DisconnectDialog || letting == Letting::StopButton)
-        QVERIFY(!_controller->rememberedPhones()->find(address)->connected);
+        QVERIFY(!phones()->find(address)->connected);
 }
 
 void TestWifiReconnect::attemptsEndAfterTheirTime()
@@ -320,14 +323,14 @@ void TestWifiReconnect::attemptsEndAfterTheirTime()
     start({devicesRule({listed(listing({usable})), listed(listing({}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}},
                        {"stdout", "failed to connect to '" + address + "': No route to host\n"}}});
-    _controller->reconnector()->schedule.giveUpAfterMs = 1000;
-    QSignalSpy gaveUp(_controller->reconnector(), &WifiReconnector::gaveUp);
+    reconnector()->schedule.giveUpAfterMs = 1000;
+    QSignalSpy gaveUp(reconnector(), &WifiReconnector::gaveUp);
     QTRY_COMPARE(gaveUp.size(), 1);
     QVERIFY(_controller->reconnectingPhones().isEmpty());
     QVERIFY(connects().size() >= 3);
     QTRY_VERIFY(notices().contains(
         "Not reconnected\nCPH2581 did not come back on Wi-Fi within 10 minutes"));
-    QVERIFY(!_controller->rememberedPhones()->find(address)->connected);
+    QVERIFY(!phones()->find(address)->connected);
     QCOMPARE(notices().filter("Not reconnected").size(), 1);
 }
 
@@ -408,7 +411,9 @@ void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
     _bridge->store->write("recordCasts", true);
     _bridge->store->write("recordingFolder", folder);
     // One clock for both: the resumed cast starts "in the same second" as the first.
-    _controller->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
+    _bridge->registry->find<CastSessions>()->clock = [] {
+        return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5));
+    };
     QTRY_COMPARE(_controller->devices().size(), 1);
     QSignalSpy resumed(_controller, &IndexController::castResumed);
     QCoro::waitFor(_controller->screenCastPressed());
@@ -421,8 +426,9 @@ void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
     partial.close();
     QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 15000);
 
+    // The resumed child journals its call a moment after it has been started.
+    QTRY_COMPARE(_bridge->box.scrcpyCasts().size(), 2);
     const QList<QStringList> calls = _bridge->box.scrcpyCasts();
-    QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).last(), "--record=" + first);
     QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
     // Everything else as it was.
@@ -462,12 +468,9 @@ void TestWifiReconnect::runningCastIsShownAndStopped()
 void TestWifiReconnect::phonesConnectedAtCloseAreReconnectedAtStart()
 {
     const QString other = QStringLiteral("192.168.1.60:5555");
-    {
-        RememberedPhones phones(QFileInfo(_bridge->store->filePath()).absolutePath() +
-                                "/devices.json");
-        phones.remember({address, model, {}, {}, QDateTime::currentDateTime(), true});
-        phones.remember({other, "Pixel_8", {}, {}, QDateTime::currentDateTime(), false});
-    }
+    // As the last run left them.
+    phones()->remember({address, model, {}, {}, QDateTime::currentDateTime(), true});
+    phones()->remember({other, "Pixel_8", {}, {}, QDateTime::currentDateTime(), false});
     start({QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing({})}},
            QJsonObject{{"prefix", QJsonArray{"connect"}},
                        {"stdout", "failed to connect to '" + address + "': No route to host\n"}}});

@@ -132,7 +132,6 @@ public:
     {
         return parseDevicesOutput(output);
     }
-    static QString _extractModel(const QStringList &tokens) { return extractModel(tokens); }
     static QString _parseIpAddress(const QString &output) { return parseIpAddress(output); }
     static QString formatTimeout(int milliseconds);
 

@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/adb_pairing.h"
 #include "adb/remembered_phones.h"
+#include "storage/settings.h"
 #include "utils/logger.h"
 
 #include <QDateTime>
@@ -26,19 +27,31 @@ const QString unauthorizedState = QStringLiteral("unauthorized");
 } // namespace
 
 WifiReconnector::WifiReconnector(QPointer<ADBManager> adb, RememberedPhones *phones,
-                                 QObject *parent)
-    : QObject(parent), _adb(adb), _phones(phones)
+                                 KeyValueStore *store, QObject *parent)
+    : QObject(parent), _adb(adb), _phones(phones), _store(store)
 {
 }
 
 WifiReconnector::~WifiReconnector()
 {
-    _clearAll();
+    shutdown();
 }
 
 bool WifiReconnector::_on() const
 {
-    return !_shutDown && enabled();
+    return !_shutDown && Settings::read(_store, Settings::reconnectWifi);
+}
+
+QCoro::Task<AdbConnection> WifiReconnector::connectPhone(QString address, QString port,
+                                                         std::optional<QString> serial,
+                                                         QString mdnsInstance)
+{
+    QPointer<WifiReconnector> self(this);
+    const AdbConnection result =
+        co_await connectOverWifi(_adb, address, port, serial, connectRetry);
+    if (self && result.succeeded())
+        self->remember(address + u':' + port, serial.value_or(QString()), mdnsInstance);
+    co_return result;
 }
 
 void WifiReconnector::remember(const QString &address, const QString &usbSerial,

@@ -14,10 +14,12 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 
+#include "adb/wifi_connection.h"
+
 class ADBManager;
+class KeyValueStore;
 class QTimer;
 class RememberedPhones;
 
@@ -39,12 +41,20 @@ struct ReconnectSchedule {
 class WifiReconnector : public QObject {
     Q_OBJECT
 public:
-    WifiReconnector(QPointer<ADBManager> adb, RememberedPhones *phones, QObject *parent = nullptr);
+    // The settings switch is read from `store` at every step, so it takes effect at once.
+    WifiReconnector(QPointer<ADBManager> adb, RememberedPhones *phones, KeyValueStore *store,
+                    QObject *parent = nullptr);
     ~WifiReconnector() override;
 
     ReconnectSchedule schedule;
-    // Read at every step, so the settings switch takes effect at once.
-    std::function<bool()> enabled = [] { return true; };
+    // How connects are retried after `tcpip`; shortened by tests.
+    WifiRetry connectRetry;
+
+    // Connects to address:port (switching the USB phone `serial` to Wi-Fi first when the plain
+    // connect fails); a phone that connects is remembered, with its USB serial and mDNS name.
+    QCoro::Task<AdbConnection> connectPhone(QString address, QString port,
+                                            std::optional<QString> serial = {},
+                                            QString mdnsInstance = {});
 
     // A connect made through the program: remembered, with what is known of the phone.
     void remember(const QString &address, const QString &usbSerial = {},
@@ -89,6 +99,7 @@ private:
 
     QPointer<ADBManager> _adb;
     RememberedPhones *_phones;
+    KeyValueStore *_store;
     // Phones listed as usable during this run: only their drops are followed.
     QSet<QString> _present;
     QHash<QString, std::shared_ptr<Watch>> _watches;

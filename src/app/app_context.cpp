@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/file_manager.h"
 #include "app/app_pages.h"
+#include "app/app_services.h"
 #include "app/pelmora_app.h"
 #include "app/services.h"
 #include "message/message.h"
@@ -60,6 +61,7 @@ void AppContext::startUp()
 
     _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
     KeyValueStore::setInstance(_store.get());
+    registerAppServices(*_registry, _store.get());
 }
 
 bool AppContext::show(QQmlApplicationEngine &engine)

@@ -7,6 +7,14 @@
 #include "modules/wifi_connect/wifi_connect_binding.h"
 
 namespace {
+// The home page shows the settings' forwarding switches, so its route registers the settings
+// controller beside its own.
+void homeDependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments)
+{
+    IndexBinding::dependencies(registry, routeId, arguments);
+    SettingsBinding::dependencies(registry, routeId, arguments);
+}
+
 QUrl page(const char *name)
 {
     return QUrl(QStringLiteral("qrc:/Pelmora/") + QLatin1String(name) + QStringLiteral(".qml"));
@@ -18,8 +26,7 @@ const QList<RouteDefinition> &AppPages::routes()
     static const QList<RouteDefinition> table{
         {QStringLiteral("/"), page("SplashPage"), &SplashBinding::dependencies,
          RouteTransition::Default},
-        {QStringLiteral("/index"), page("IndexPage"), &IndexBinding::dependencies,
-         RouteTransition::None},
+        {QStringLiteral("/index"), page("IndexPage"), &homeDependencies, RouteTransition::None},
         {QStringLiteral("/tutorial"), page("TutorialPage"), &TutorialBinding::dependencies,
          RouteTransition::SlideUp},
         {QStringLiteral("/wifi_connect"), page("WifiConnectPage"),

@@ -4,6 +4,7 @@
 
 #include "message/message.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/string_utils.h"
 
 #include <QGuiApplication>
@@ -14,9 +15,8 @@ void PelmoraApp::build()
     ThemeService::_saveThemeToBox();
     if (_builds++ == 0) {
         // The stored language wins when it has the form xx_YY; otherwise the system decides.
-        const KeyValueStore *store = KeyValueStore::instance();
         const std::optional<QString> stored =
-            store ? store->readText(QStringLiteral("language")) : std::nullopt;
+            Settings::read(KeyValueStore::instance(), Settings::language);
         if (Message *message = Message::instance())
             message->setCurrentLocale(
                 StringUtils::getLocaleByLanguage(stored, StringUtils::getDefaultLocale()));

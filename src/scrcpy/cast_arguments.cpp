@@ -110,48 +110,19 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
     if (settings.keepScreenOn)
         args << QStringLiteral("--stay-awake");
     args << QStringLiteral("--disable-screensaver") << QStringLiteral("--shortcut-mod=ralt");
-    return recordFile ? withRecording(args, *recordFile) : args;
+    return args + recordingArguments(mode, recordFile);
 }
 
-QStringList withRecording(const QStringList &arguments, const QString &file)
+QStringList recordingArguments(CastMode mode, const std::optional<QString> &file)
 {
-    if (castModeOf(arguments) == CastMode::ControlOnly)
-        return arguments;
-    QStringList args = withoutRecording(arguments);
+    if (!file || mode == CastMode::ControlOnly)
+        return {};
     // One argument: scrcpy takes the path whole, spaces included, with no shell in between.
-    args << recordOption + QDir::toNativeSeparators(file);
-    return args;
-}
-
-QStringList withoutRecording(const QStringList &arguments)
-{
-    QStringList args = arguments;
-    args.removeIf([](const QString &arg) { return arg.startsWith(recordOption); });
-    return args;
-}
-
-QString recordingFileOf(const QStringList &arguments)
-{
-    for (const QString &arg : arguments) {
-        if (arg.startsWith(recordOption))
-            return QDir::fromNativeSeparators(arg.mid(recordOption.size()));
-    }
-    return QString();
+    return {recordOption + QDir::toNativeSeparators(*file)};
 }
 
 QString recordingFile(const QString &folder, const QString &model, const QDateTime &when,
                       const std::function<bool(const QString &)> &taken)
 {
     return timestampedFile(folder, model, when, QStringLiteral("mp4"), taken);
-}
-
-CastMode castModeOf(const QStringList &arguments)
-{
-    if (arguments.contains(QStringLiteral("--no-video")))
-        return CastMode::ControlOnly;
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QStringLiteral("--new-display")))
-            return CastMode::Dex;
-    }
-    return CastMode::ScreenCast;
 }

@@ -28,24 +28,31 @@ int castNumber(double stored);
 
 // scrcpy's arguments for a cast, after "-s <serial>", in a fixed order. The encoder choices
 // are the stored "codec : encoder" texts; a malformed one is skipped and logged. `dex` is used
-// in Dex mode only. `recordFile`, when given, is recorded to by a cast with video (see
-// withRecording).
+// in Dex mode only. `recordFile`, when given, is recorded to by a cast with video, as the last
+// argument (see recordingArguments).
 QStringList castArguments(const CastSettings &settings, CastMode mode,
                           const std::optional<QString> &videoEncoder,
                           const std::optional<QString> &audioEncoder, const DexDisplay &dex = {},
                           const std::optional<QString> &recordFile = {});
 
-// The list with "--record=<file>" as its last argument, in place of any earlier one, so every
-// other argument keeps its place. A control-only list has no video and is given back as it is.
-QStringList withRecording(const QStringList &arguments, const QString &file);
-// The list without its "--record=" argument, if any.
-QStringList withoutRecording(const QStringList &arguments);
-// The file a composed list records to; empty when it records nothing.
-QString recordingFileOf(const QStringList &arguments);
+// "--record=<file>" for a cast with video; nothing for control only, which has no video, or
+// without a file.
+QStringList recordingArguments(CastMode mode, const std::optional<QString> &file);
+
 // A recording's file: "<folder>/<model>-<yyyyMMdd-HHmmss>.mp4", the model made safe for a file
 // name, with a suffix while `taken` says the name is in use.
 QString recordingFile(const QString &folder, const QString &model, const QDateTime &when,
                       const std::function<bool(const QString &)> &taken);
 
-// The mode a composed argument list casts in: no video is control only, a new display is Dex.
-CastMode castModeOf(const QStringList &arguments);
+// One cast as it was asked for: the phone, the mode, the arguments composed from the settings
+// and the file it records to. scrcpy gets arguments(); a cast started again after its phone
+// came back keeps everything but the file.
+struct CastJob {
+    QString serial;
+    QString model;
+    CastMode mode = CastMode::ScreenCast;
+    QStringList composed; // from the settings, the encoders and the Dex display
+    std::optional<QString> recordFile;
+
+    QStringList arguments() const { return composed + recordingArguments(mode, recordFile); }
+};

@@ -65,7 +65,7 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
         co_return CastOutcome::ScrcpyNotReady;
     if (!adb)
         co_return CastOutcome::NoBridge;
-    const bool dex = request.mode == CastMode::Dex && !request.arguments;
+    const bool dex = request.mode == CastMode::Dex && !request.composed;
     const int resolution = castNumber(request.settings.resolution);
     PhoneChecks checks = askPhone(*adb, serial, dex && resolution < 1);
 
@@ -98,11 +98,16 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
             dexDisplayHeight(display.width, request.windowSize ? request.windowSize() : QSize());
         display.dpi = dexDisplayDensity(display.width, display.height);
     }
-    const QStringList args =
-        request.arguments ? *request.arguments
-                          : castArguments(request.settings, request.mode, request.videoEncoder,
-                                          request.audioEncoder, display, request.recordFile);
+    CastJob job;
+    job.serial = serial;
+    job.model = device.model;
+    job.mode = request.mode;
+    job.composed = request.composed
+                       ? *request.composed
+                       : castArguments(request.settings, request.mode, request.videoEncoder,
+                                       request.audioEncoder, display);
+    job.recordFile = request.recordFile;
     if (scrcpy)
-        co_await scrcpy->startScrcpy(serial, args);
+        co_await scrcpy->startCast(job);
     co_return CastOutcome::Started;
 }

@@ -23,18 +23,19 @@ struct CastRequest {
     std::optional<QString> audioEncoder;
     // The window's size in physical pixels, asked when a Dex display is sized.
     std::function<QSize()> windowSize;
-    // A cast started again after its phone came back keeps the arguments it had.
-    std::optional<QStringList> arguments;
+    // A cast started again after its phone came back keeps the arguments composed for it.
+    std::optional<QStringList> composed;
     // The file a cast with video records to.
     std::optional<QString> recordFile;
 };
 
 enum class CastOutcome {
-    Started,        // scrcpy was asked to start (its own failures are in the log)
-    AppMissing,     // the companion app is not installed
-    PhoneSilent,    // a check of the phone did not answer in time; nothing was started
-    ScrcpyNotReady, // scrcpy is missing or too old (ScrcpyManager::ensureReady says which)
-    NoBridge,       // the adb wrapper is gone (shutdown)
+    Started,          // scrcpy was asked to start (its own failures are in the log)
+    AppMissing,       // the companion app is not installed
+    PhoneSilent,      // a check of the phone did not answer in time; nothing was started
+    ScrcpyNotReady,   // scrcpy is missing or too old (ScrcpyManager::ensureReady says which)
+    NoBridge,         // the adb wrapper is gone (shutdown)
+    RecordingRefused, // the recording folder cannot be written; nothing was started
 };
 
 // A cast, step by step: scrcpy must be able to cast; the phone is asked everything the cast needs

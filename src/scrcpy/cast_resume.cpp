@@ -2,9 +2,9 @@
 
 #include "utils/logger.h"
 
-void CastResumes::castDropped(const QString &serial, const QStringList &arguments)
+void CastResumes::castDropped(const CastJob &job)
 {
-    PendingResume pending{serial, arguments, {}, false};
+    PendingResume pending{job, {}, false};
     pending.since.start();
     _pending << pending;
 }
@@ -14,10 +14,10 @@ QList<PendingResume> CastResumes::onListing(const QMap<QString, QString> &states
     QList<PendingResume> ready;
     for (qsizetype i = 0; i < _pending.size();) {
         PendingResume &pending = _pending[i];
-        const bool usable = states.value(pending.serial) == QStringLiteral("device");
+        const bool usable = states.value(pending.job.serial) == QStringLiteral("device");
         if (pending.since.elapsed() > windowMs) {
             Logger::log(QStringLiteral("Cast not resumed, the phone did not come back in time: ") +
-                        pending.serial);
+                        pending.job.serial);
             _pending.removeAt(i);
             continue;
         }
@@ -35,20 +35,20 @@ QList<PendingResume> CastResumes::onListing(const QMap<QString, QString> &states
 void CastResumes::moved(const QString &from, const QString &to)
 {
     for (PendingResume &pending : _pending) {
-        if (pending.serial == from)
-            pending.serial = to;
+        if (pending.job.serial == from)
+            pending.job.serial = to;
     }
 }
 
 void CastResumes::cancel(const QString &serial)
 {
-    _pending.removeIf([&](const PendingResume &pending) { return pending.serial == serial; });
+    _pending.removeIf([&](const PendingResume &pending) { return pending.job.serial == serial; });
 }
 
 bool CastResumes::isPending(const QString &serial) const
 {
     for (const PendingResume &pending : _pending) {
-        if (pending.serial == serial)
+        if (pending.job.serial == serial)
             return true;
     }
     return false;

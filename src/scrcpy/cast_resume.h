@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scrcpy/cast_arguments.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
@@ -8,8 +10,7 @@
 
 // A cast whose phone went away (scrcpy's exit code 2), waiting for the phone to come back.
 struct PendingResume {
-    QString serial;
-    QStringList arguments;
+    CastJob job;
     QElapsedTimer since;
     // The listing showed the phone gone or offline after the cast ended. A cast that ended with
     // 2 while its phone stayed listed would only end the same way again.
@@ -21,7 +22,7 @@ class CastResumes {
 public:
     int windowMs = 2 * 60 * 1000;
 
-    void castDropped(const QString &serial, const QStringList &arguments);
+    void castDropped(const CastJob &job);
     // The casts whose phones are usable again; they leave the list, as do the expired ones.
     QList<PendingResume> onListing(const QMap<QString, QString> &states);
     // The phone came back at another port.

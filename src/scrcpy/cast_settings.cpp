@@ -3,14 +3,7 @@
 #include "storage/key_value_store.h"
 #include "utils/file_names.h"
 
-#include <QJsonValue>
-
 namespace {
-QJsonValue textOrNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
 struct AudioSourceEntry {
     AudioSource source;
     const char *label;
@@ -28,19 +21,17 @@ constexpr AudioSourceEntry audioSources[] = {
 CastSettings CastSettings::read(const KeyValueStore &store)
 {
     CastSettings settings;
-    settings.resolution = store.readNumber(QStringLiteral("resolution"), settings.resolution);
-    settings.bitrate = store.readNumber(QStringLiteral("bitrate"), settings.bitrate);
-    settings.fps = store.readNumber(QStringLiteral("fps"), settings.fps);
-    settings.lockOrientation = store.readText(QStringLiteral("lockOrientation"));
-    settings.fullScreen = store.readBool(QStringLiteral("fullScreen"), settings.fullScreen);
-    settings.connectMouse = store.readBool(QStringLiteral("connectMouse"), settings.connectMouse);
-    settings.connectKeyboard =
-        store.readBool(QStringLiteral("connectKeyboard"), settings.connectKeyboard);
-    settings.connectGamepad =
-        store.readBool(QStringLiteral("connectGamepad"), settings.connectGamepad);
-    settings.keepScreenOn = store.readBool(QStringLiteral("keepScreenOn"), settings.keepScreenOn);
-    settings.dexScreenOff = store.readBool(QStringLiteral("dexScreenOff"), settings.dexScreenOff);
-    const std::optional<QString> source = store.readText(QStringLiteral("audioSource"));
+    settings.resolution = Settings::read(&store, Settings::resolution);
+    settings.bitrate = Settings::read(&store, Settings::bitrate);
+    settings.fps = Settings::read(&store, Settings::fps);
+    settings.lockOrientation = Settings::read(&store, Settings::lockOrientation);
+    settings.fullScreen = Settings::read(&store, Settings::fullScreen);
+    settings.connectMouse = Settings::read(&store, Settings::connectMouse);
+    settings.connectKeyboard = Settings::read(&store, Settings::connectKeyboard);
+    settings.connectGamepad = Settings::read(&store, Settings::connectGamepad);
+    settings.keepScreenOn = Settings::read(&store, Settings::keepScreenOn);
+    settings.dexScreenOff = Settings::read(&store, Settings::dexScreenOff);
+    const std::optional<QString> source = Settings::read(&store, Settings::audioSource);
     settings.audioSource = source ? audioSourceFromLabel(*source) : std::nullopt;
     if (!settings.audioSource)
         settings.audioSource = AudioSource::Default;
@@ -49,19 +40,19 @@ CastSettings CastSettings::read(const KeyValueStore &store)
 
 void CastSettings::write(KeyValueStore &store) const
 {
-    store.write(QStringLiteral("resolution"), resolutionPixels(resolutionLabel(resolution)));
-    store.write(QStringLiteral("bitrate"), bitrate);
-    store.write(QStringLiteral("fps"), fps);
-    store.write(QStringLiteral("lockOrientation"), textOrNull(lockOrientation));
-    store.write(QStringLiteral("fullScreen"), fullScreen);
-    store.write(QStringLiteral("connectMouse"), connectMouse);
-    store.write(QStringLiteral("connectKeyboard"), connectKeyboard);
-    store.write(QStringLiteral("connectGamepad"), connectGamepad);
-    store.write(QStringLiteral("keepScreenOn"), keepScreenOn);
-    store.write(QStringLiteral("dexScreenOff"), dexScreenOff);
-    store.write(QStringLiteral("audioSource"),
-                textOrNull(audioSource ? std::optional<QString>(audioSourceLabel(*audioSource))
-                                       : std::nullopt));
+    Settings::write(&store, Settings::resolution, resolutionPixels(resolutionLabel(resolution)));
+    Settings::write(&store, Settings::bitrate, bitrate);
+    Settings::write(&store, Settings::fps, fps);
+    Settings::write(&store, Settings::lockOrientation, lockOrientation);
+    Settings::write(&store, Settings::fullScreen, fullScreen);
+    Settings::write(&store, Settings::connectMouse, connectMouse);
+    Settings::write(&store, Settings::connectKeyboard, connectKeyboard);
+    Settings::write(&store, Settings::connectGamepad, connectGamepad);
+    Settings::write(&store, Settings::keepScreenOn, keepScreenOn);
+    Settings::write(&store, Settings::dexScreenOff, dexScreenOff);
+    Settings::write(&store, Settings::audioSource,
+                    audioSource ? std::optional<QString>(audioSourceLabel(*audioSource))
+                                : std::nullopt);
 }
 
 const QList<QPair<QString, int>> &CastSettings::resolutionOptions()
@@ -130,22 +121,12 @@ std::optional<AudioSource> CastSettings::audioSourceFromLabel(const QString &lab
 RecordingSettings RecordingSettings::read(const KeyValueStore &store)
 {
     RecordingSettings settings;
-    settings.on = store.readBool(QStringLiteral("recordCasts"), false);
-    settings.folder = store.readText(QStringLiteral("recordingFolder")).value_or(QString());
+    settings.on = Settings::read(&store, Settings::recordCasts);
+    settings.folder = Settings::read(&store, Settings::recordingFolder).value_or(QString());
     return settings;
 }
 
 QString RecordingSettings::defaultFolder()
 {
     return pelmoraFolderIn(QStandardPaths::MoviesLocation, QStringLiteral("Videos"));
-}
-
-QString videoEncoderKey(const QString &serial)
-{
-    return serial + QStringLiteral("_videoEncoder");
-}
-
-QString audioEncoderKey(const QString &serial)
-{
-    return serial + QStringLiteral("_audioEncoder");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/settings.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,19 +14,18 @@ class KeyValueStore;
 // Where a cast's sound comes from; stored by its English label.
 enum class AudioSource { Default, Mic, Playback, KeepPlayingInDevice, Close };
 
-// The settings that shape a cast, as the store keeps them. This is the one place that knows
-// their keys, types, defaults and fallbacks.
+// The settings that shape a cast, as the store keeps them (keys and defaults: storage/settings).
 struct CastSettings {
-    double resolution = 1920; // pixels of the longer side; 0 is "Max"
-    double bitrate = 16;      // Mbit/s
-    double fps = 60;
+    double resolution = Settings::resolution.fallback; // pixels of the longer side; 0 is "Max"
+    double bitrate = Settings::bitrate.fallback;       // Mbit/s
+    double fps = Settings::fps.fallback;
     std::optional<QString> lockOrientation;
-    bool fullScreen = false;
-    bool connectMouse = true;
-    bool connectKeyboard = true;
-    bool connectGamepad = true;
-    bool keepScreenOn = true;
-    bool dexScreenOff = false;
+    bool fullScreen = Settings::fullScreen.fallback;
+    bool connectMouse = Settings::connectMouse.fallback;
+    bool connectKeyboard = Settings::connectKeyboard.fallback;
+    bool connectGamepad = Settings::connectGamepad.fallback;
+    bool keepScreenOn = Settings::keepScreenOn.fallback;
+    bool dexScreenOff = Settings::dexScreenOff.fallback;
     // Unset: no choice known (no audio option is given to scrcpy).
     std::optional<AudioSource> audioSource;
 
@@ -51,7 +52,7 @@ struct CastSettings {
 // Whether casts with video are recorded, and to which folder. Stored as they change; read at
 // every cast.
 struct RecordingSettings {
-    bool on = false;
+    bool on = Settings::recordCasts.fallback;
     QString folder; // empty: defaultFolder()
 
     static RecordingSettings read(const KeyValueStore &store);
@@ -59,7 +60,3 @@ struct RecordingSettings {
     static QString defaultFolder();
     QString effectiveFolder() const { return folder.isEmpty() ? defaultFolder() : folder; }
 };
-
-// The keys under which a device's encoder choices ("codec : encoder") are stored.
-QString videoEncoderKey(const QString &serial);
-QString audioEncoderKey(const QString &serial);

@@ -146,7 +146,7 @@ ExitSink ScrcpyManager::_exitWatcher(const QString &serial, std::shared_ptr<QByt
 
 ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, std::shared_ptr<QByteArray> output)
 {
-    const ExitSink earlyExit = _exitWatcher(cast.serial, output);
+    const ExitSink earlyExit = _exitWatcher(cast.job.serial, output);
     QPointer<ScrcpyManager> self(this);
     return [self, cast, earlyExit, output](int exitCode) {
         earlyExit(exitCode);
@@ -159,7 +159,7 @@ ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, std::shared_ptr<QB
             }
         }
         Logger::log(
-            QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.serial).arg(exitCode));
+            QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.job.serial).arg(exitCode));
         Q_EMIT self->castEnded(cast, exitCode, castFailureReason(QString::fromUtf8(*output)));
     };
 }
@@ -186,9 +186,9 @@ bool ScrcpyManager::stopCast(quint64 id)
     for (const _Tracked &tracked : std::as_const(_running)) {
         if (tracked.cast.id != id || !tracked.child)
             continue;
-        Logger::log(QStringLiteral("Stopping the cast of ") + tracked.cast.serial);
+        Logger::log(QStringLiteral("Stopping the cast of ") + tracked.cast.job.serial);
         // The child's end is reported by its watcher, like any other end.
-        if (recordingFileOf(tracked.cast.arguments).isEmpty()) {
+        if (recordingArguments(tracked.cast.job.mode, tracked.cast.job.recordFile).isEmpty()) {
             tracked.child->kill();
             return true;
         }
@@ -284,7 +284,17 @@ QCoro::Task<ScrcpyReadiness> ScrcpyManager::_askVersion()
 
 QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
 {
-    const QStringList fullArguments = QStringList{QStringLiteral("-s"), serial} + arguments;
+    // Known only by its arguments: a screen cast that records nothing as far as the program knows.
+    CastJob job;
+    job.serial = serial;
+    job.composed = arguments;
+    return startCast(job);
+}
+
+QCoro::Task<> ScrcpyManager::startCast(CastJob job)
+{
+    const QString serial = job.serial;
+    const QStringList fullArguments = QStringList{QStringLiteral("-s"), serial} + job.arguments();
     ProcessSpec direct;
     direct.program = _absoluteScrcpyPath();
     direct.arguments = fullArguments;
@@ -294,7 +304,7 @@ QCoro::Task<> ScrcpyManager::startScrcpy(QString serial, QStringList arguments)
 
     QString error;
     auto tail = std::make_shared<QByteArray>();
-    const RunningCast cast{++_lastCastId, serial, arguments};
+    const RunningCast cast{++_lastCastId, job};
     QPointer<ScrcpyManager> self(this);
     QPointer<QProcess> child;
     if (co_await startProcess(direct, loggingSink(tail), &error, _castWatcher(cast, tail),

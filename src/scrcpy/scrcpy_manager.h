@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scrcpy/cast_arguments.h"
 #include "scrcpy/encoder_list.h"
 #include "scrcpy/scrcpy_output.h"
 #include "utils/platform.h"
@@ -19,11 +20,10 @@
 #include <memory>
 #include <optional>
 
-// A cast that scrcpy is running.
+// A cast that scrcpy is running: what was asked for, scrcpy's arguments built from it.
 struct RunningCast {
     quint64 id = 0;
-    QString serial;
-    QStringList arguments; // as composed, without "-s" and the serial
+    CastJob job;
 };
 
 // The one place that starts scrcpy. It knows which casts run, so that one can be stopped or
@@ -63,6 +63,9 @@ public:
     // directly, one more attempt goes through the platform's command interpreter. Never fails
     // toward the caller.
     QCoro::Task<> startScrcpy(QString serial, QStringList arguments);
+    // The same for a cast known by what it is (its mode, its recording file), which is kept with
+    // it while it runs.
+    QCoro::Task<> startCast(CastJob job);
 
     // Asks the packaged scrcpy for its version the way a cast starts it (directly, then through
     // the command interpreter) and remembers the answer with the file's modification time. Asked

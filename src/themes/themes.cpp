@@ -1,13 +1,9 @@
 #include "themes.h"
 
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 
 namespace {
-bool readFlag(const char *key)
-{
-    const KeyValueStore *store = KeyValueStore::instance();
-    return store ? store->readBool(QLatin1String(key), true) : true;
-}
 
 QVariantMap scheme(std::initializer_list<std::pair<const char *, const char *>> roles)
 {
@@ -27,18 +23,17 @@ ThemeMode ThemeService::theme()
 
 bool ThemeService::isAutoTheme()
 {
-    return readFlag("isAutoTheme");
+    return Settings::read(KeyValueStore::instance(), Settings::isAutoTheme);
 }
 
 bool ThemeService::_loadThemeFromBox()
 {
-    return readFlag("isDarkMode");
+    return Settings::read(KeyValueStore::instance(), Settings::isDarkMode);
 }
 
 void ThemeService::_saveThemeToBox()
 {
-    if (KeyValueStore *store = KeyValueStore::instance())
-        store->write(QStringLiteral("isDarkMode"), true);
+    Settings::write(KeyValueStore::instance(), Settings::isDarkMode, true);
 }
 
 const QVariantMap &MorwickThemes::light()

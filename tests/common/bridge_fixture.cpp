@@ -3,6 +3,7 @@
 #include "log_capture.h"
 
 #include "adb/adb_manager.h"
+#include "app/app_services.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
@@ -45,4 +46,5 @@ void BridgeFixture::registerServices()
     adb->adbPath = box.installAdb();
     scrcpy = registry->put(new ScrcpyManager(Platform::Linux), {}, true);
     scrcpy->scrcpyPath = box.installScrcpy();
+    registerAppServices(*registry, store.get());
 }

@@ -29,7 +29,7 @@ public:
     QStringList logLines() const;
 
     // Registry and store become the current ones; ADBManager and ScrcpyManager are registered
-    // with the double installed as adb and scrcpy.
+    // with the double installed as adb and scrcpy, and the app-wide services beside them.
     void registerServices();
 
     DoubleSandbox box;

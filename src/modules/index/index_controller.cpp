@@ -1,17 +1,17 @@
 #include "index_controller.h"
 
 #include "adb/adb_manager.h"
+#include "adb/adb_shutdown.h"
 #include "adb/device_monitor.h"
-#include "adb/remembered_phones.h"
 #include "adb/screenshot.h"
-#include "adb/wifi_connection.h"
 #include "adb/wifi_reconnector.h"
 #include "message/message.h"
-#include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_flow.h"
+#include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
@@ -20,9 +20,7 @@
 #include "utils/window_manager.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonValue>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -35,8 +33,15 @@ IndexController::IndexController(QObject *parent)
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _adbManager = registry->find<ADBManager>();
         _scrcpyManager = registry->find<ScrcpyManager>();
+        _monitor = registry->find<DeviceMonitor>();
+        _reconnector = registry->find<WifiReconnector>();
+        _casts = registry->find<CastSessions>();
+        _shutdown = registry->find<AdbShutdown>();
+        _live = registry->find<LiveSettings>();
     }
-    _monitor = new DeviceMonitor(_adbManager, this);
+    // The app-wide services are built before any screen (app_services); without them there is
+    // nothing to show.
+    Q_ASSERT(_monitor && _reconnector && _casts && _shutdown && _live);
     connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::onListApplied);
     connect(_monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
     connect(_monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
@@ -45,16 +50,26 @@ IndexController::IndexController(QObject *parent)
                 [](const QString &, const QString &reason) {
                     showAppSnackBar(trKey("Screen cast failed"), reason);
                 });
-        connect(_scrcpyManager, &ScrcpyManager::castStarted, this, &IndexController::castsChanged);
-        connect(_scrcpyManager, &ScrcpyManager::castEnded, this, &IndexController::onCastEnded);
     }
+    connect(_live, &LiveSettings::showCastRequested, this, &IndexController::setShowCast);
 
-    // Beside the settings, whichever store this run uses.
-    const QString storeFile = _storage ? _storage->filePath() : KeyValueStore::defaultFilePath();
-    _phones = new RememberedPhones(
-        QFileInfo(storeFile).absolutePath() + QStringLiteral("/devices.json"), this);
-    _reconnector = new WifiReconnector(_adbManager, _phones, this);
-    _reconnector->enabled = [this] { return settingOn(QStringLiteral("reconnectWifi")); };
+    connect(_casts, &CastSessions::castsChanged, this, &IndexController::castsChanged);
+    connect(_casts, &CastSessions::castResumed, this,
+            [this](const QString &serial, const QString &model) {
+                showAppSnackBar(trKey("Cast resumed"), trKey("%1 is casting again").arg(model));
+                Q_EMIT castResumed(serial);
+            });
+    connect(_casts, &CastSessions::resumeFailed, this,
+            [this](CastOutcome outcome, const QString &model) {
+                showOutcome(outcome, CastMode::ScreenCast, false, model);
+            });
+    connect(_casts, &CastSessions::recordingSaved, this,
+            [this](const QString &file) { showRecordingEnded(file, QString(), true); });
+    connect(_casts, &CastSessions::recordingNotSaved, this,
+            [this](const QString &file, const QString &reason) {
+                showRecordingEnded(file, reason, false);
+            });
+
     connect(_reconnector, &WifiReconnector::reconnectingChanged, this,
             &IndexController::reconnectingPhonesChanged);
     connect(_reconnector, &WifiReconnector::phoneBack, this,
@@ -66,16 +81,9 @@ IndexController::IndexController(QObject *parent)
             showAppSnackBar(trKey("Not reconnected"),
                             trKey("%1 did not come back on Wi-Fi within 10 minutes").arg(model));
         });
-    connect(_reconnector, &WifiReconnector::phoneMoved, this,
-            [this](const QString &from, const QString &to) { _resumes.moved(from, to); });
-    // adb has the phone again: a listing now rather than at the next tick.
-    connect(_reconnector, &WifiReconnector::connected, this, [this] { _monitor->poll(); });
 }
 
-IndexController::~IndexController()
-{
-    _reconnector->shutdown();
-}
+IndexController::~IndexController() = default;
 
 void IndexController::onInit()
 {
@@ -85,30 +93,9 @@ void IndexController::onInit()
     _reconnector->reconnectAtStart();
 }
 
-bool IndexController::settingOn(const QString &key) const
-{
-    return _storage ? _storage->readBool(key, true) : true;
-}
-
 void IndexController::onListApplied()
 {
     followSelection();
-    _reconnector->onListing(devices(), _monitor->states());
-    if (_resumes.isEmpty())
-        return;
-    for (const PendingResume &pending : _resumes.onListing(_monitor->states()))
-        resumeCast(pending);
-}
-
-void IndexController::onClose()
-{
-    _monitor->stop();
-}
-
-SettingsController *IndexController::settings() const
-{
-    ServiceRegistry *registry = ServiceRegistry::instance();
-    return registry ? registry->find<SettingsController>() : nullptr;
 }
 
 // ---- Devices and selection ----
@@ -131,11 +118,6 @@ QString IndexController::deviceIp(const QString &serial) const
 QVariantMap IndexController::deviceIpsMap() const
 {
     return _monitor->deviceIpsMap();
-}
-
-bool IndexController::isPolling() const
-{
-    return _monitor->isPolling();
 }
 
 QCoro::Task<> IndexController::fetchDevices()
@@ -194,8 +176,7 @@ void IndexController::setShowCast()
         _showCast = true;
         Q_EMIT showCastChanged();
     }
-    if (_storage)
-        _storage->write(QStringLiteral("isShowCast"), true);
+    Settings::write(_storage, Settings::isShowCast, true);
 }
 
 // ---- Companion app scripts ----
@@ -249,36 +230,9 @@ std::optional<ConnectInfo> IndexController::deviceForAction() const
 
 void IndexController::onWindowClose()
 {
-    // Before adb's server goes: its end drops every Wi-Fi phone, which is no reason to
-    // reconnect, and the phones connected now are the ones to bring back at the next start.
-    _reconnector->shutdown();
-    WindowManager *windows = WindowManager::instance();
-    if (windows)
-        windows->holdExit();
-    // Started, not awaited: the window closes at once.
-    [](QPointer<IndexController> self, QPointer<WindowManager> windows) -> QCoro::Task<> {
-        if (self)
-            co_await self->_terminateADB();
-        if (windows)
-            windows->releaseExit();
-    }(this, windows);
-    if (!windows)
-        return;
-    disconnect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
-    windows->setPreventClose(false);
-    windows->close();
-}
-
-QCoro::Task<> IndexController::_terminateADB()
-{
-    QPointer<ADBManager> adb = _adbManager;
-    if (!adb)
-        co_return;
-    const std::optional<QString> error = co_await adb->terminateADB();
-    if (error)
-        Logger::log(QStringLiteral("Error terminating ADB server: ") + *error);
-    else
-        Logger::log(QStringLiteral("ADB server terminated successfully."));
+    if (WindowManager *windows = WindowManager::instance())
+        disconnect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
+    _shutdown->closeWindow();
 }
 
 // ---- Encoder choices ----
@@ -345,8 +299,8 @@ void IndexController::setAudioEncoder(const std::optional<QString> &entry)
 QCoro::Task<> IndexController::fetchEncoders(QString serial)
 {
     // The stored choices show at once; the listing follows when scrcpy answers.
-    setVideoEncoder(_storage ? _storage->readText(videoEncoderKey(serial)) : std::nullopt);
-    setAudioEncoder(_storage ? _storage->readText(audioEncoderKey(serial)) : std::nullopt);
+    setVideoEncoder(Settings::videoEncoder(_storage, serial));
+    setAudioEncoder(Settings::audioEncoder(_storage, serial));
     if (!_scrcpyManager)
         return doneTask();
     return thenOn(this, _scrcpyManager->listEncoders(serial),
@@ -367,16 +321,14 @@ void IndexController::saveVideoEncoder(const QString &serial, const QVariant &en
 {
     const std::optional<QString> choice = optionalText(entry);
     setVideoEncoder(choice);
-    if (_storage)
-        _storage->write(videoEncoderKey(serial), choice ? QJsonValue(*choice) : QJsonValue());
+    Settings::setVideoEncoder(_storage, serial, choice);
 }
 
 void IndexController::saveAudioEncoder(const QString &serial, const QVariant &entry)
 {
     const std::optional<QString> choice = optionalText(entry);
     setAudioEncoder(choice);
-    if (_storage)
-        _storage->write(audioEncoderKey(serial), choice ? QJsonValue(*choice) : QJsonValue());
+    Settings::setAudioEncoder(_storage, serial, choice);
 }
 
 // ---- Wi-Fi ----
@@ -385,12 +337,7 @@ QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString
                                                         std::optional<QString> serial,
                                                         QString mdnsInstance)
 {
-    QPointer<IndexController> self(this);
-    const AdbConnection result =
-        co_await connectOverWifi(_adbManager, address, port, serial, wifiRetry);
-    if (self && result.succeeded())
-        self->rememberWifiPhone(address + u':' + port, serial.value_or(QString()), mdnsInstance);
-    co_return result;
+    return _reconnector->connectPhone(address, port, serial, mdnsInstance);
 }
 
 QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
@@ -407,19 +354,13 @@ QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
                 device.serial);
     // The person let it go: it is not brought back, nor is its cast.
     _reconnector->stop(device.serial);
-    _resumes.cancel(device.serial);
+    _casts->cancelResume(device.serial);
     return [](QCoro::Task<AdbConnection> task) -> QCoro::Task<> {
         co_await std::move(task);
     }(disconnectWifi(device.serial));
 }
 
 // ---- Remembered Wi-Fi phones ----
-
-void IndexController::rememberWifiPhone(const QString &address, const QString &usbSerial,
-                                        const QString &mdnsInstance)
-{
-    _reconnector->remember(address, usbSerial, mdnsInstance);
-}
 
 QVariantList IndexController::reconnectingPhones() const
 {
@@ -434,13 +375,13 @@ QVariantList IndexController::reconnectingPhones() const
 void IndexController::stopReconnecting(const QString &address)
 {
     _reconnector->stop(address);
-    _resumes.cancel(address);
+    _casts->cancelResume(address);
 }
 
 void IndexController::forgetWifiPhone(const QString &address)
 {
     _reconnector->forget(address);
-    _resumes.cancel(address);
+    _casts->cancelResume(address);
 }
 
 // ---- Running casts ----
@@ -448,89 +389,19 @@ void IndexController::forgetWifiPhone(const QString &address)
 QVariantMap IndexController::castingSerials() const
 {
     QVariantMap serials;
-    if (_scrcpyManager) {
-        for (const RunningCast &cast : _scrcpyManager->runningCasts())
-            serials.insert(cast.serial, serials.value(cast.serial).toInt() + 1);
-    }
+    for (const RunningCast &cast : _casts->running())
+        serials.insert(cast.job.serial, serials.value(cast.job.serial).toInt() + 1);
     return serials;
 }
 
 bool IndexController::isCasting(const QString &serial, CastMode mode) const
 {
-    if (!_scrcpyManager)
-        return false;
-    for (const RunningCast &cast : _scrcpyManager->runningCasts()) {
-        if (cast.serial == serial && castModeOf(cast.arguments) == mode)
-            return true;
-    }
-    return false;
+    return _casts->isCasting(serial, mode);
 }
 
 void IndexController::stopCasts(const QString &serial)
 {
-    _resumes.cancel(serial);
-    if (!_scrcpyManager)
-        return;
-    for (const RunningCast &cast : _scrcpyManager->runningCasts()) {
-        if (cast.serial == serial && _scrcpyManager->stopCast(cast.id))
-            _stoppedByPerson.insert(cast.id);
-    }
-}
-
-void IndexController::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
-{
-    Q_EMIT castsChanged();
-    if (const QString file = recordingFileOf(cast.arguments); !file.isEmpty())
-        reportRecording(file, reason);
-    if (_stoppedByPerson.remove(cast.id))
-        return;
-    // 2: the phone went away. 0, closed by the person, and 1, could not start, stay ended.
-    if (exitCode != 2 || !settingOn(QStringLiteral("resumeCasts")))
-        return;
-    Logger::log(QStringLiteral("The cast of %1 ended with its phone; it resumes if the phone is "
-                               "back within %2 s")
-                    .arg(cast.serial)
-                    .arg(_resumes.windowMs / 1000));
-    _resumes.castDropped(cast.serial, cast.arguments);
-    _monitor->poll();
-}
-
-QCoro::Task<> IndexController::resumeCast(PendingResume pending)
-{
-    std::optional<ConnectInfo> device;
-    for (const ConnectInfo &listed : devices()) {
-        if (listed.serial == pending.serial && listed.connectable)
-            device = listed;
-    }
-    const CastMode mode = castModeOf(pending.arguments);
-    if (!device || !settingOn(QStringLiteral("resumeCasts")) || isCasting(pending.serial, mode))
-        co_return;
-    Logger::log(QStringLiteral("Resuming screen cast for: ") + device->model);
-    CastRequest request;
-    request.device = *device;
-    request.mode = mode;
-    request.arguments = pending.arguments;
-    // The earlier recording stays: the resumed cast records to a file of its own.
-    if (const QString earlier = recordingFileOf(pending.arguments); !earlier.isEmpty()) {
-        const QString folder = QFileInfo(earlier).absolutePath();
-        if (const QString problem = folderWriteProblem(folder); problem.isEmpty()) {
-            request.arguments =
-                withRecording(pending.arguments, freshRecordingFile(folder, device->model));
-        } else {
-            Logger::log(QStringLiteral("Resumed cast not recorded: ") + problem);
-            request.arguments = withoutRecording(pending.arguments);
-        }
-    }
-    QPointer<IndexController> self(this);
-    const CastOutcome outcome = co_await runCast(_adbManager, _scrcpyManager, request);
-    if (!self)
-        co_return;
-    if (outcome != CastOutcome::Started) {
-        showOutcome(outcome, false, device->model);
-        co_return;
-    }
-    showAppSnackBar(trKey("Cast resumed"), trKey("%1 is casting again").arg(device->model));
-    Q_EMIT castResumed(device->serial);
+    _casts->stopCasts(serial);
 }
 
 bool IndexController::refuseSecondCast(const ConnectInfo &device, CastMode mode) const
@@ -553,34 +424,22 @@ QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode,
 
 QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
 {
-    Logger::log(QStringLiteral("Starting screen cast for: ") + device.model);
-    CastRequest request;
-    request.device = device;
-    request.mode = mode;
-    // Read afresh at every cast, so a change on the settings page needs no restart. The audio
-    // source is the settings controller's, and none is known without it.
-    if (_storage) {
-        request.settings = CastSettings::read(*_storage);
-        request.videoEncoder = _storage->readText(videoEncoderKey(device.serial));
-        request.audioEncoder = _storage->readText(audioEncoderKey(device.serial));
-    }
-    const SettingsController *settingsController = settings();
-    request.settings.audioSource =
-        settingsController ? settingsController->castSettings().audioSource : std::nullopt;
-    request.windowSize = [guard = QPointer<IndexController>(this)] {
-        return guard ? guard->currentWindowSize() : QSize();
-    };
-    if (!prepareRecording(device, mode, &request.recordFile))
-        return doneTask();
-    const bool mouseNotice = mode != CastMode::ControlOnly && request.settings.connectMouse;
-    return thenOn(this, runCast(_adbManager, _scrcpyManager, request),
-                  [mouseNotice, model = device.model](IndexController *self, CastOutcome outcome) {
-                      self->showOutcome(outcome, mouseNotice, model);
-                  });
+    const bool mouseNotice =
+        mode != CastMode::ControlOnly && Settings::read(_storage, Settings::connectMouse);
+    return thenOn(
+        this, _casts->cast(device, mode),
+        [mouseNotice, mode, model = device.model](IndexController *self, CastOutcome outcome) {
+            self->showOutcome(outcome, mode, mouseNotice, model);
+        });
 }
 
-void IndexController::showOutcome(CastOutcome outcome, bool mouseNotice, const QString &model)
+void IndexController::showOutcome(CastOutcome outcome, CastMode mode, bool mouseNotice,
+                                  const QString &model)
 {
+    if (outcome == CastOutcome::RecordingRefused) {
+        showRecordingRefused(mode);
+        return;
+    }
     if (outcome == CastOutcome::Started && mouseNotice)
         showAppSnackBar(trKey("Mouse"),
                         trKey("Please [Win] key on your keyboard release your mouse"));
@@ -616,17 +475,9 @@ QCoro::Task<bool> IndexController::isDexable(ConnectInfo device)
     return ::isDexable(_adbManager, device.serial);
 }
 
-QSize IndexController::currentWindowSize() const
-{
-    if (windowSize)
-        return windowSize();
-    WindowManager *windows = WindowManager::instance();
-    return windows ? windows->physicalSize() : QSize();
-}
-
 int IndexController::_computeHeight(int width) const
 {
-    return dexDisplayHeight(width, currentWindowSize());
+    return dexDisplayHeight(width, _casts->currentWindowSize());
 }
 
 QCoro::Task<> IndexController::trackBusy(int *counter, QCoro::Task<> work)
@@ -661,8 +512,10 @@ QCoro::Task<> IndexController::dexPressed()
     if (!device || refuseSecondCast(*device, CastMode::Dex))
         return doneTask();
     // An unwritable recording folder is refused before the level is asked of the phone.
-    if (recordingRefused(CastMode::Dex))
+    if (_casts->recordingRefused(CastMode::Dex)) {
+        showRecordingRefused(CastMode::Dex);
         return doneTask();
+    }
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
         const bool dexable = co_await self->isDexable(device);
@@ -679,68 +532,25 @@ QCoro::Task<> IndexController::dexPressed()
 
 // ---- Recording and screenshots ----
 
-QString IndexController::freshRecordingFile(const QString &folder, const QString &model)
+void IndexController::showRecordingRefused(CastMode mode)
 {
-    const QString file = recordingFile(folder, model, clock(), [this](const QString &name) {
-        return _recordingFiles.contains(name) || QFile::exists(name);
-    });
-    _recordingFiles.insert(file);
-    return file;
-}
-
-std::optional<QString> IndexController::recordingFolderFor(CastMode mode) const
-{
-    if (mode == CastMode::ControlOnly || !_storage)
-        return std::nullopt;
-    const RecordingSettings recording = RecordingSettings::read(*_storage);
-    if (!recording.on)
-        return std::nullopt;
-    return recording.effectiveFolder();
-}
-
-bool IndexController::recordingRefused(CastMode mode) const
-{
-    const std::optional<QString> folder = recordingFolderFor(mode);
-    if (!folder)
-        return false;
-    const QString problem = folderWriteProblem(*folder);
-    if (problem.isEmpty())
-        return false;
-    Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
+    const QString folder = _casts->recordingFolderFor(mode).value_or(QString());
     showAppSnackBar(
         trKey("Recording not possible"),
-        trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(*folder)));
-    return true;
+        trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-bool IndexController::prepareRecording(const ConnectInfo &device, CastMode mode,
-                                       std::optional<QString> *file)
+void IndexController::showRecordingEnded(const QString &file, const QString &reason, bool saved)
 {
-    *file = std::nullopt;
-    if (recordingRefused(mode))
-        return false;
-    if (const std::optional<QString> folder = recordingFolderFor(mode))
-        *file = freshRecordingFile(*folder, device.model);
-    return true;
-}
-
-void IndexController::reportRecording(const QString &file, const QString &reason)
-{
-    const QFileInfo info(file);
-    if (info.exists() && info.size() > 0) {
-        Logger::log(QStringLiteral("Recording saved: ") + file);
-        const QString folder = info.absolutePath();
-        showAppSnackBar(trKey("Recording saved"),
-                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)),
-                        trKey("Open folder"), [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
+    if (!saved) {
+        showAppSnackBar(trKey("Recording not saved"),
+                        reason.isEmpty() ? trKey("scrcpy wrote no video") : reason);
         return;
     }
-    // scrcpy opens its file before the first frame: an empty one holds nothing to keep.
-    if (info.exists())
-        QFile::remove(file);
-    Logger::log(QStringLiteral("Recording not saved: ") + file + QStringLiteral(": ") + reason);
-    showAppSnackBar(trKey("Recording not saved"),
-                    reason.isEmpty() ? trKey("scrcpy wrote no video") : reason);
+    const QString folder = QFileInfo(file).absolutePath();
+    showAppSnackBar(trKey("Recording saved"),
+                    trKey("Saved to %1").arg(QDir::toNativeSeparators(file)), trKey("Open folder"),
+                    [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
 }
 
 // The notice for a screenshot: where it was saved, with a button to open it, or why not.
@@ -790,9 +600,7 @@ QString IndexController::troubleShootingAddress(const QString &languageCode)
 
 void IndexController::openTroubleShooting()
 {
-    const SettingsController *settingsController = settings();
-    const QString address =
-        troubleShootingAddress(settingsController ? settingsController->languageCode() : QString());
+    const QString address = troubleShootingAddress(_live->languageCode());
     if (!launchUrl(QUrl(address)))
         debugPrint(QStringLiteral("Could not launch the link"));
 }

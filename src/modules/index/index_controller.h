@@ -3,16 +3,13 @@
 #include "adb/adb_output.h"
 #include "adb/connect_info.h"
 #include "adb/device_list_model.h"
-#include "adb/wifi_connection.h"
 #include "scrcpy/cast_arguments.h"
-#include "scrcpy/cast_resume.h"
 #include "scrcpy/encoder_list.h"
 #include "utils/service_registry.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <QVariantList>
@@ -26,18 +23,20 @@
 #include <optional>
 
 class ADBManager;
+class AdbShutdown;
+class CastSessions;
 class DeviceMonitor;
-class RememberedPhones;
-class WifiReconnector;
-struct RunningCast;
-class ScrcpyManager;
 class KeyValueStore;
-class SettingsController;
+class LiveSettings;
+class ScrcpyManager;
+class WifiReconnector;
 enum class CastOutcome;
 
 // The home screen's controller: the device list and the selection (kept on the chosen phone),
-// the action pane's casts and scripts, the encoder choices of the cast-settings dialog, Wi-Fi
-// connect and disconnect, and adb's shutdown when the window closes.
+// the action pane's presses with their busy state and every notice they give, the encoder
+// choices of the cast-settings dialog, and the device rows' Wi-Fi and cast actions. The work
+// itself is the app-wide services' (the device monitor, the casts, the reconnector, adb's
+// shutdown), found in the registry.
 class IndexController : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -63,7 +62,6 @@ public:
     ~IndexController() override;
 
     void onInit() override;
-    void onClose() override;
 
     // ---- Devices and selection ----
     DeviceListModel *devicesModel();
@@ -76,7 +74,6 @@ public:
     QCoro::Task<> fetchDevices();
     Q_INVOKABLE void selectDevice(int index);
     int pollIntervalMs = 3000;
-    bool isPolling() const;
 
     bool showCast() const { return _showCast; }
     Q_INVOKABLE void setShowCast();
@@ -87,9 +84,8 @@ public:
     Q_INVOKABLE void onActivatePressed();
     Q_INVOKABLE void onDeactivatePressed();
 
-    // ---- Window close ----
+    // ---- Window close: adb's shutdown ----
     void onWindowClose();
-    QCoro::Task<> _terminateADB();
 
     // ---- Encoder choices of the cast-settings dialog ----
     EncoderList deviceEncoders(const QString &serial) const
@@ -112,7 +108,6 @@ public:
     Q_INVOKABLE void saveAudioEncoder(const QString &serial, const QVariant &entry = {});
 
     // ---- Wi-Fi ----
-    WifiRetry wifiRetry; // shortened by tests
     // A phone that connects is remembered, with its USB serial and mDNS name when known.
     QCoro::Task<AdbConnection> connectWifi(QString address, QString port,
                                            std::optional<QString> serial = {},
@@ -123,11 +118,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
 
     // ---- Remembered Wi-Fi phones ----
-    RememberedPhones *rememberedPhones() const { return _phones; }
-    WifiReconnector *reconnector() const { return _reconnector; }
-    // A phone connected over the network through the program, with what is known of it.
-    void rememberWifiPhone(const QString &address, const QString &usbSerial = {},
-                           const QString &mdnsInstance = {});
     QVariantList reconnectingPhones() const;
     Q_INVOKABLE void stopReconnecting(const QString &address);
     Q_INVOKABLE void forgetWifiPhone(const QString &address);
@@ -144,8 +134,6 @@ public:
     QCoro::Task<bool> isDexable(ConnectInfo device);
     int _computeHeight(int width) const;
     static int _computeDpi(int width, int height) { return dexDisplayDensity(width, height); }
-    // The window's size in physical pixels; replaceable for tests.
-    std::function<QSize()> windowSize;
 
     // The action pane's buttons. Each reads the selected device when pressed; none blocks a
     // second press.
@@ -167,7 +155,7 @@ public:
     bool screenshotBusy() const { return _screenshotsRunning > 0; }
     // The user's Pictures folder, subfolder "Pelmora"; replaceable for tests.
     std::function<QString()> screenshotFolder;
-    // The time that names recordings and screenshots; replaceable for tests.
+    // The time that names screenshots; replaceable for tests.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     static QString troubleShootingAddress(const QString &languageCode);
@@ -190,38 +178,26 @@ Q_SIGNALS:
 
 private:
     void onListApplied();
-    void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
-    void reportRecording(const QString &file, const QString &reason);
-    // The folder a cast in `mode` records to; none when it records nothing.
-    std::optional<QString> recordingFolderFor(CastMode mode) const;
-    // True, with a notice, when that folder cannot be written.
-    bool recordingRefused(CastMode mode) const;
-    // With recording on, a cast with video records to *file, in a folder checked first. False,
-    // after a notice, when that folder cannot be written: the cast is refused.
-    bool prepareRecording(const ConnectInfo &device, CastMode mode, std::optional<QString> *file);
-    QString freshRecordingFile(const QString &folder, const QString &model);
-    QCoro::Task<> resumeCast(PendingResume pending);
+    void showRecordingRefused(CastMode mode);
+    void showRecordingEnded(const QString &file, const QString &reason, bool saved);
     bool refuseSecondCast(const ConnectInfo &device, CastMode mode) const;
-    bool settingOn(const QString &key) const;
     void followSelection();
     void setSelectedIndex(int index);
     std::optional<ConnectInfo> deviceForAction() const;
     QCoro::Task<> cast(ConnectInfo device, CastMode mode);
-    void showOutcome(CastOutcome outcome, bool mouseNotice, const QString &model);
-    QSize currentWindowSize() const;
+    void showOutcome(CastOutcome outcome, CastMode mode, bool mouseNotice, const QString &model);
     QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
     void setVideoEncoder(const std::optional<QString> &entry);
     void setAudioEncoder(const std::optional<QString> &entry);
-    SettingsController *settings() const;
 
     QPointer<ADBManager> _adbManager;
     QPointer<ScrcpyManager> _scrcpyManager;
     KeyValueStore *_storage;
-    DeviceMonitor *_monitor;
-    RememberedPhones *_phones;
-    WifiReconnector *_reconnector;
-    CastResumes _resumes;
-    QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
+    DeviceMonitor *_monitor = nullptr;
+    WifiReconnector *_reconnector = nullptr;
+    CastSessions *_casts = nullptr;
+    AdbShutdown *_shutdown = nullptr;
+    LiveSettings *_live = nullptr;
     int _selectedIndex = 0;
     QString _selectedSerial; // the phone the selection stays on while it is listed
     bool _showCast = true;
@@ -230,9 +206,6 @@ private:
     int _dexCastsRunning = 0;
     int _controlOnlyCastsRunning = 0;
     int _screenshotsRunning = 0;
-    // Recording files handed out in this run: scrcpy creates its file a moment after the start,
-    // so two casts started within one second must not be given the same name.
-    QSet<QString> _recordingFiles;
 
     QHash<QString, EncoderList> _deviceEncoders;
     std::optional<QString> _videoEncoder;

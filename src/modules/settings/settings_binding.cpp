@@ -1,4 +1,10 @@
 #include "settings_binding.h"
 
-// The settings page works on the controller the home route registered for good.
-void SettingsBinding::dependencies(ServiceRegistry &, int, const QVariantMap &) {}
+#include "modules/settings/settings_controller.h"
+
+void SettingsBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
+{
+    // Lives for the rest of the run: the home page's forwarding switches use it too, so the home
+    // route registers it as well, and whichever comes first stays.
+    registry.put(new SettingsController(), {}, true);
+}

@@ -3,6 +3,7 @@
 #include "message/message.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
@@ -16,6 +17,8 @@ SettingsController::SettingsController(QObject *parent)
     : Controller(parent), _lastVersionTap(QDateTime::currentDateTime()),
       _storage(KeyValueStore::instance())
 {
+    if (ServiceRegistry *registry = ServiceRegistry::instance())
+        _live = registry->find<LiveSettings>();
     documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
@@ -64,10 +67,9 @@ void SettingsController::loadSettings()
     if (before.audioSource != _cast.audioSource)
         Q_EMIT audioSourceChanged();
 
-    setFlag(_reconnectWifi,
-            _storage ? _storage->readBool(QStringLiteral("reconnectWifi"), true) : true,
+    setFlag(_reconnectWifi, Settings::read(_storage, Settings::reconnectWifi),
             &SettingsController::reconnectWifiChanged);
-    setFlag(_resumeCasts, _storage ? _storage->readBool(QStringLiteral("resumeCasts"), true) : true,
+    setFlag(_resumeCasts, Settings::read(_storage, Settings::resumeCasts),
             &SettingsController::resumeCastsChanged);
 
     const RecordingSettings recording =
@@ -81,16 +83,24 @@ void SettingsController::loadSettings()
     // Unlike the start-up rule, a stored text of another form gives en_US here, not the
     // system's choice.
     const QString systemDefault = StringUtils::getDefaultLan(systemLocale());
-    const std::optional<QString> language =
-        _storage ? _storage->readText(QStringLiteral("language")) : std::nullopt;
+    const std::optional<QString> language = Settings::read(_storage, Settings::language);
     setLanguage(StringUtils::getLocaleByLanguage(language.value_or(systemDefault)));
+    publish();
+}
+
+void SettingsController::publish()
+{
+    if (!_live)
+        return;
+    _live->setAudioSource(audioSource());
+    _live->setLanguageCode(_language.languageCode);
 }
 
 void SettingsController::saveSettings(bool updateChanges)
 {
     if (_storage) {
         _cast.write(*_storage);
-        _storage->write(QStringLiteral("language"), _language.toString());
+        Settings::write(_storage, Settings::language, _language.toString());
     }
     if (Message *message = Message::instance())
         message->setCurrentLocale(_language);
@@ -128,7 +138,7 @@ void SettingsController::handleVersionTap()
                 Logger::createLogFile();
                 launchUrl(QUrl::fromLocalFile(folder));
             }
-            Q_EMIT showCastRequested();
+            requestShowCast();
             _versionTapCount = 0;
         }
     }
@@ -137,9 +147,16 @@ void SettingsController::handleVersionTap()
     Q_EMIT lastVersionTapChanged();
 }
 
-void SettingsController::resetStorage()
+void SettingsController::requestShowCast()
 {
     Q_EMIT showCastRequested();
+    if (_live)
+        Q_EMIT _live->showCastRequested();
+}
+
+void SettingsController::resetStorage()
+{
+    requestShowCast();
     // The fields follow the now-empty store, so the page shows the defaults and the next save
     // cannot write the old values back.
     if (_storage)
@@ -202,6 +219,7 @@ void SettingsController::setLanguage(const AppLocale &locale)
     if (_language == locale)
         return;
     _language = locale;
+    publish();
     Q_EMIT languageChanged();
 }
 
@@ -223,6 +241,7 @@ void SettingsController::setAudioSource(const std::optional<QString> &source)
     if (_cast.audioSource == value)
         return;
     _cast.audioSource = value;
+    publish();
     Q_EMIT audioSourceChanged();
 }
 
@@ -313,22 +332,19 @@ void SettingsController::setDexScreenOff(bool on)
 
 void SettingsController::setReconnectWifi(bool on)
 {
-    if (_storage)
-        _storage->write(QStringLiteral("reconnectWifi"), on);
+    Settings::write(_storage, Settings::reconnectWifi, on);
     setFlag(_reconnectWifi, on, &SettingsController::reconnectWifiChanged);
 }
 
 void SettingsController::setResumeCasts(bool on)
 {
-    if (_storage)
-        _storage->write(QStringLiteral("resumeCasts"), on);
+    Settings::write(_storage, Settings::resumeCasts, on);
     setFlag(_resumeCasts, on, &SettingsController::resumeCastsChanged);
 }
 
 void SettingsController::setRecordCasts(bool on)
 {
-    if (_storage)
-        _storage->write(QStringLiteral("recordCasts"), on);
+    Settings::write(_storage, Settings::recordCasts, on);
     setFlag(_recording.on, on, &SettingsController::recordCastsChanged);
 }
 
@@ -352,8 +368,7 @@ bool SettingsController::chooseRecordingFolder(const QString &folder)
             trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(chosen)));
         return false;
     }
-    if (_storage)
-        _storage->write(QStringLiteral("recordingFolder"), chosen);
+    Settings::write(_storage, Settings::recordingFolder, chosen);
     if (_recording.folder != chosen) {
         _recording.folder = chosen;
         Q_EMIT recordingFolderChanged();

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QtQmlIntegration>
@@ -15,13 +16,14 @@
 #include <optional>
 
 class KeyValueStore;
+class LiveSettings;
 
 // Holds the cast settings and the language, loads them from the store and writes them back
 // after each change, and carries the settings page's actions.
 class SettingsController : public Controller {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Registered by the home route")
+    QML_UNCREATABLE("Registered by the home and settings routes")
     Q_PROPERTY(bool needsRestart READ needsRestart NOTIFY needsRestartChanged)
     Q_PROPERTY(int versionTapCount READ versionTapCount NOTIFY versionTapCountChanged)
     Q_PROPERTY(QDateTime lastVersionTap READ lastVersionTap NOTIFY lastVersionTapChanged)
@@ -160,6 +162,9 @@ Q_SIGNALS:
 private:
     void setNeedsRestart(bool value);
     void setFlag(bool &field, bool on, void (SettingsController::*changed)());
+    // The choices that act while the page is closed: the next cast's audio source, the language.
+    void publish();
+    void requestShowCast();
     void saveForwarding();
 
     bool _needsRestart = false;
@@ -171,4 +176,5 @@ private:
     bool _resumeCasts = true;
     RecordingSettings _recording;
     KeyValueStore *_storage;
+    QPointer<LiveSettings> _live;
 };

@@ -1,12 +1,13 @@
 #include "wifi_connect_controller.h"
 
 #include "adb/adb_manager.h"
+#include "adb/device_monitor.h"
 #include "adb/mdns_watcher.h"
+#include "adb/wifi_reconnector.h"
 #include "message/message.h"
-#include "modules/index/index_controller.h"
-#include "modules/settings/settings_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "router/router.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/display_wake_lock.h"
 #include "utils/logger.h"
@@ -21,8 +22,9 @@ WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObje
       _networkPhones(new NetworkPhoneModel(this))
 {
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-        _indexController = registry->find<IndexController>();
-        _settingsController = registry->find<SettingsController>();
+        _monitor = registry->find<DeviceMonitor>();
+        _reconnector = registry->find<WifiReconnector>();
+        _live = registry->find<LiveSettings>();
         _adbManager = registry->find<ADBManager>();
     }
     // A child: the network is asked only while the screen exists.
@@ -51,8 +53,7 @@ void WifiConnectController::onInit()
     const QVariant device = _arguments.value(QStringLiteral("device"));
     if (device.metaType() == QMetaType::fromType<ConnectInfo>()) {
         _device = device.value<ConnectInfo>();
-        const QString address =
-            _indexController ? _indexController->deviceIp(_device->serial) : QString();
+        const QString address = _monitor ? _monitor->deviceIp(_device->serial) : QString();
         if (!address.isEmpty())
             setIpAddress(address);
     }
@@ -97,15 +98,16 @@ QCoro::Task<> WifiConnectController::connect()
     if (address.isEmpty() || port.isEmpty())
         co_return;
     Logger::log(trKey("Connecting to ") + address + u':' + port);
-    QPointer<IndexController> index = _indexController;
-    if (!index)
+    QPointer<WifiReconnector> reconnector = _reconnector;
+    if (!reconnector)
         co_return;
     const std::optional<QString> serial =
         _device ? std::optional<QString>(_device->serial) : std::nullopt;
     QPointer<WifiConnectController> self(this);
     // The name a phone paired with here carries its connect port after the next switch-on.
     const QString instance = _pairedGuids.value(address);
-    const AdbConnection result = co_await index->connectWifi(address, port, serial, instance);
+    const AdbConnection result =
+        co_await reconnector->connectPhone(address, port, serial, instance);
     // A failure keeps the screen, so the address can be corrected; adb's own words say why.
     if (!result.succeeded()) {
         showAppSnackBar(trKey("Connection failed"), result.message);
@@ -143,8 +145,8 @@ QUrl WifiConnectController::videoUrl(int method, const QString &languageCode)
 
 void WifiConnectController::_loadVideo(int method)
 {
-    const QString language =
-        _settingsController ? _settingsController->languageCode() : QStringLiteral("en");
+    const QString code = _live ? _live->languageCode() : QString();
+    const QString language = code.isEmpty() ? QStringLiteral("en") : code;
     // setSource stops what played before, so the new video starts from its beginning.
     _player->setSource(videoUrl(method, language));
     _player->setLoops(QMediaPlayer::Infinite);
@@ -332,9 +334,9 @@ void WifiConnectController::_onQrFinished()
     case QrPairing::Outcome::None:
         break;
     case QrPairing::Outcome::Connected:
-        if (_indexController)
-            _indexController->rememberWifiPhone(session->connectService().address(), QString(),
-                                                session->connectService().instance);
+        if (_reconnector)
+            _reconnector->remember(session->connectService().address(), QString(),
+                                   session->connectService().instance);
         // Like a connect from the fields: the home page shows the phone at its next poll.
         if (Router *router = Router::instance())
             router->back();
@@ -371,9 +373,9 @@ void WifiConnectController::_onQrFinished()
 
 bool WifiConnectController::_isListed(const QString &guid, const QString &address) const
 {
-    if (!_indexController)
+    if (!_monitor)
         return false;
-    for (const ConnectInfo &device : _indexController->devices()) {
+    for (const ConnectInfo &device : _monitor->devices()) {
         if (!address.isEmpty() && device.serial == address)
             return true;
         // adb's own mDNS connection: "adb-<guid>._adb-tls-connect._tcp".
@@ -398,8 +400,8 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
 {
     QString host;
     QString port;
-    QPointer<IndexController> index = _indexController;
-    if (!splitHostPort(address, &host, &port) || !index || !_connectingAddress.isEmpty())
+    QPointer<WifiReconnector> reconnector = _reconnector;
+    if (!splitHostPort(address, &host, &port) || !reconnector || !_connectingAddress.isEmpty())
         co_return;
     _connectingAddress = address;
     Q_EMIT connectingAddressChanged();
@@ -411,7 +413,8 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
         if (service.address() == address)
             instance = service.instance;
     }
-    const AdbConnection result = co_await index->connectWifi(target, port, std::nullopt, instance);
+    const AdbConnection result =
+        co_await reconnector->connectPhone(target, port, std::nullopt, instance);
     if (!result.succeeded())
         showAppSnackBar(trKey("Connection failed"), result.message);
     if (!self)

@@ -18,12 +18,13 @@
 
 class ADBManager;
 class DisplayWakeLock;
-class IndexController;
+class DeviceMonitor;
+class LiveSettings;
 class MdnsWatcher;
 class NetworkPhoneModel;
 class QAudioOutput;
 
-class SettingsController;
+class WifiReconnector;
 
 // Connects adb to a device over the network by address and port, and plays the tutorial video
 // of the pairing method the user looks at.
@@ -142,8 +143,9 @@ private:
     bool _isListed(const QString &guid, const QString &address) const;
 
     QVariantMap _arguments;
-    QPointer<IndexController> _indexController;
-    QPointer<SettingsController> _settingsController;
+    QPointer<DeviceMonitor> _monitor;
+    QPointer<WifiReconnector> _reconnector;
+    QPointer<LiveSettings> _live;
     QPointer<ADBManager> _adbManager;
     QString _ipAddress;
     QString _port = QStringLiteral("5555");

@@ -1,0 +1,44 @@
+#include "app_services.h"
+
+#include "adb/adb_manager.h"
+#include "adb/adb_shutdown.h"
+#include "adb/device_monitor.h"
+#include "adb/remembered_phones.h"
+#include "adb/wifi_reconnector.h"
+#include "scrcpy/cast_sessions.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "storage/settings.h"
+#include "utils/service_registry.h"
+
+#include <QFileInfo>
+
+void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
+{
+    if (registry.find<DeviceMonitor>())
+        return;
+    ADBManager *adb = registry.find<ADBManager>();
+    ScrcpyManager *scrcpy = registry.find<ScrcpyManager>();
+
+    auto *monitor = registry.put(new DeviceMonitor(adb), {}, true);
+    // Beside the settings, whichever store this run uses.
+    const QString storeFile = store ? store->filePath() : KeyValueStore::defaultFilePath();
+    auto *phones =
+        new RememberedPhones(QFileInfo(storeFile).absolutePath() + QStringLiteral("/devices.json"));
+    // Registered before the phones, so that it goes first at the end and can still note which
+    // phones were connected.
+    auto *reconnector = registry.put(new WifiReconnector(adb, phones, store), {}, true);
+    registry.put(phones, {}, true);
+    auto *live = registry.put(new LiveSettings(), {}, true);
+    auto *casts = registry.put(new CastSessions(adb, scrcpy, monitor, store, live), {}, true);
+    registry.put(new AdbShutdown(adb, reconnector), {}, true);
+
+    QObject::connect(monitor, &DeviceMonitor::listApplied, reconnector, [monitor, reconnector] {
+        reconnector->onListing(monitor->devices(), monitor->states());
+    });
+    QObject::connect(monitor, &DeviceMonitor::listApplied, casts, &CastSessions::onListing);
+    QObject::connect(reconnector, &WifiReconnector::phoneMoved, casts, &CastSessions::phoneMoved);
+    // adb has the phone again: a listing now rather than at the next tick.
+    QObject::connect(reconnector, &WifiReconnector::connected, monitor,
+                     [monitor] { monitor->poll(); });
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class KeyValueStore;
+class ServiceRegistry;
+
+// Builds the services that live as long as the program, once, and registers them for good: the
+// device monitor, the remembered Wi-Fi phones and their reconnector, the settings page's live
+// choices, the casts, and adb's shutdown at window close. Wires them to each other; the screens
+// find them in the registry. Needs ADBManager and ScrcpyManager registered first.
+void registerAppServices(ServiceRegistry &registry, KeyValueStore *store);

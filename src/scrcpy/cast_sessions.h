@@ -1,0 +1,91 @@
+#pragma once
+
+#include "adb/connect_info.h"
+#include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_resume.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ADBManager;
+class DeviceMonitor;
+class KeyValueStore;
+class LiveSettings;
+class ScrcpyManager;
+struct RunningCast;
+enum class CastOutcome;
+
+// The program's casts: starting one from the settings as they are now, the casts that run, ending
+// them, starting again a cast whose phone dropped, and the recording files (a folder that can be
+// written, a fresh name per cast, the file reported or removed when scrcpy ends). It shows
+// nothing itself: the screens turn its results and signals into notices.
+class CastSessions : public QObject {
+    Q_OBJECT
+public:
+    CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
+                 KeyValueStore *store, LiveSettings *live, QObject *parent = nullptr);
+
+    // The time that names recordings, and the window's size in physical pixels for a Dex display;
+    // replaceable for tests.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QSize()> windowSize;
+    QSize currentWindowSize() const;
+
+    // A cast of `device` in `mode`, composed from the stored settings, the device's encoder
+    // choices and the settings page's audio source, read afresh so a change needs no restart.
+    QCoro::Task<CastOutcome> cast(ConnectInfo device, CastMode mode);
+
+    // The folder a cast in `mode` records to; none when it records nothing.
+    std::optional<QString> recordingFolderFor(CastMode mode) const;
+    // True, logged, when a cast in `mode` would record to a folder that cannot be written.
+    bool recordingRefused(CastMode mode) const;
+
+    QList<RunningCast> running() const;
+    bool isCasting(const QString &serial, CastMode mode) const;
+    // Ends the casts of that phone (their scrcpy children only); they are not started again.
+    void stopCasts(const QString &serial);
+    // The person let the phone go (disconnect, stop, forget): its dropped casts stay ended.
+    void cancelResume(const QString &serial);
+    // The phone came back at another port.
+    void phoneMoved(const QString &from, const QString &to);
+    // A listing was applied: casts whose phones are usable again start again.
+    void onListing();
+
+    int resumeWindowMs() const { return _resumes.windowMs; }
+
+Q_SIGNALS:
+    void castsChanged();
+    // A cast started again after its phone came back, or could not.
+    void castResumed(const QString &serial, const QString &model);
+    void resumeFailed(CastOutcome outcome, const QString &model);
+    // A recording cast ended: its video is in `file`, or none was written (the reason is scrcpy's
+    // last error line, empty when it gave none).
+    void recordingSaved(const QString &file);
+    void recordingNotSaved(const QString &file, const QString &reason);
+
+private:
+    void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
+    void reportRecording(const QString &file, const QString &reason);
+    QString freshRecordingFile(const QString &folder, const QString &model);
+    QCoro::Task<> resume(PendingResume pending);
+
+    QPointer<ADBManager> _adb;
+    QPointer<ScrcpyManager> _scrcpy;
+    DeviceMonitor *_monitor;
+    KeyValueStore *_store;
+    QPointer<LiveSettings> _live;
+    CastResumes _resumes;
+    QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
+    // Recording files handed out in this run: scrcpy creates its file a moment after the start,
+    // so two casts started within one second must not be given the same name.
+    QSet<QString> _recordingFiles;
+};

@@ -1,0 +1,86 @@
+#include "home_fixture.h"
+
+#include "adb/device_monitor.h"
+#include "adb/remembered_phones.h"
+#include "adb/wifi_reconnector.h"
+#include "app/app_pages.h"
+#include "modules/index/index_controller.h"
+#include "modules/settings/settings_controller.h"
+#include "router/router.h"
+#include "scrcpy/cast_sessions.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "utils/app_messenger.h"
+#include "utils/service_registry.h"
+
+#include <QtTest>
+
+HomeFixture::HomeFixture(BridgeFixture::DebugPrint debugPrint) : bridge(debugPrint)
+{
+    bridge.registerServices();
+    messenger = std::make_unique<AppMessenger>();
+    messenger->attach();
+    noticeSpy = std::make_unique<QSignalSpy>(messenger.get(), &AppMessenger::noticeShown);
+    router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
+    settings = bridge.registry->put(new SettingsController(), {}, true);
+    controller = new IndexController();
+    controller->clock = fixedTime;
+    casts()->clock = fixedTime;
+}
+
+HomeFixture::~HomeFixture()
+{
+    delete controller;
+    noticeSpy.reset();
+    router.reset();
+    messenger.reset();
+}
+
+QDateTime HomeFixture::fixedTime()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5));
+}
+
+DeviceMonitor *HomeFixture::monitor() const
+{
+    return bridge.registry->find<DeviceMonitor>();
+}
+
+WifiReconnector *HomeFixture::reconnector() const
+{
+    return bridge.registry->find<WifiReconnector>();
+}
+
+RememberedPhones *HomeFixture::phones() const
+{
+    return bridge.registry->find<RememberedPhones>();
+}
+
+CastSessions *HomeFixture::casts() const
+{
+    return bridge.registry->find<CastSessions>();
+}
+
+QStringList HomeFixture::notices() const
+{
+    QStringList texts;
+    for (const QList<QVariant> &signal : std::as_const(*noticeSpy))
+        texts << signal.at(0).toString();
+    return texts;
+}
+
+QStringList HomeFixture::noticesDuring(const std::function<void()> &action)
+{
+    noticeSpy->clear();
+    action();
+    return notices();
+}
+
+void HomeFixture::stopRunningCasts()
+{
+    ScrcpyManager *scrcpy = bridge.scrcpy;
+    if (!scrcpy)
+        return;
+    for (const RunningCast &cast : scrcpy->runningCasts())
+        scrcpy->stopCast(cast.id);
+    QTRY_VERIFY(scrcpy->runningCasts().isEmpty());
+}
