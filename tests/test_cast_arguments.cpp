@@ -25,6 +25,8 @@ private Q_SLOTS:
     void audioSourceLabelsRoundTrip();
     void recording_data();
     void recording();
+    void displayFollowingTheWindow_data();
+    void displayFollowingTheWindow();
     void recordingFileNames_data();
     void recordingFileNames();
 };
@@ -51,6 +53,19 @@ const QString audio = "opus : c2.android.opus.encoder";
 // scrcpy's own client (no server): "--version" plus a list exits 0 when its parser accepts it.
 const QString realClient =
     QStringLiteral(PELMORA_SOURCE_DIR "/../shared/tools/scrcpy-client/scrcpy");
+
+// The real client's major version; 0 when there is none.
+int realClientMajor()
+{
+    if (!QFileInfo(realClient).isExecutable())
+        return 0;
+    QProcess client;
+    client.start(realClient, {"--version"});
+    if (!client.waitForFinished(10000))
+        return 0;
+    const QString first = QString::fromUtf8(client.readAllStandardOutput()).section('\n', 0, 0);
+    return first.section(' ', 1, 1).section('.', 0, 0).toInt();
+}
 
 // Every composed list must pass the real client's option parser, where that client is at hand.
 void verifyRealClientAccepts(const QStringList &arguments)
@@ -308,6 +323,69 @@ void TestCastArguments::recording()
     QCOMPARE(job.arguments(), plain);
     verifyRealClientAccepts(recorded);
     verifyRealClientAccepts(resumed);
+}
+
+void TestCastArguments::displayFollowingTheWindow_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("recordFile"); // empty: none
+    QTest::addColumn<QStringList>("expected");
+
+    const Edit none = [](CastSettings &) {};
+    const QStringList dexHead =
+        castHead + QStringList{"--start-app=com.tessvane.master", "--new-display=1920x1080/360"};
+    const QString file = "/home/ana/Videos/Pelmora/SM_A525F-20261215-183005.mp4";
+    const QString record = "--record=" + QDir::toNativeSeparators(file);
+
+    // Every other argument as it is, the option after them and before a recording.
+    QTest::newRow("dex") << none << int(CastMode::Dex) << ""
+                         << dexHead + castTail + QStringList{"--flex-display"};
+    QTest::newRow("dex, recorded") << none << int(CastMode::Dex) << file
+                                   << dexHead + castTail + QStringList{"--flex-display", record};
+    QTest::newRow("dex, everything set")
+        << Edit([](CastSettings &s) {
+               s.dexScreenOff = true;
+               s.lockOrientation = "90";
+               s.fullScreen = true;
+               s.connectMouse = false;
+           })
+        << int(CastMode::Dex) << ""
+        << castHead + QStringList{"--start-app=com.tessvane.master",
+                                  "--turn-screen-off",
+                                  "--new-display=1920x1080/360",
+                                  "--capture-orientation=90",
+                                  "--no-mouse-hover",
+                                  "-K",
+                                  "-G",
+                                  "--fullscreen",
+                                  "--stay-awake",
+                                  "--disable-screensaver",
+                                  "--shortcut-mod=ralt",
+                                  "--flex-display"};
+    // scrcpy refuses it without a new display, and a control-only cast has no video at all.
+    QTest::newRow("screen cast: never")
+        << none << int(CastMode::ScreenCast) << "" << castHead + castTail;
+    QTest::newRow("control only: never") << none << int(CastMode::ControlOnly) << "" << controlOnly;
+}
+
+void TestCastArguments::displayFollowingTheWindow()
+{
+    QFETCH(Edit, edit);
+    QFETCH(int, mode);
+    QFETCH(QString, recordFile);
+    QFETCH(QStringList, expected);
+    CastSettings settings;
+    edit(settings);
+    DexDisplay dex{1920, 1080, 360};
+    dex.followsWindow = true;
+    const auto file = recordFile.isEmpty() ? std::nullopt : std::optional<QString>(recordFile);
+    const QStringList composed =
+        castArguments(settings, CastMode(mode), std::nullopt, std::nullopt, dex, file);
+    QCOMPARE(composed, expected);
+    // scrcpy 3 does not know the option: only a 4.x client can be asked.
+    if (!expected.contains("--flex-display") || realClientMajor() >= 4)
+        verifyRealClientAccepts(composed);
 }
 
 void TestCastArguments::recordingFileNames_data()

@@ -667,5 +667,29 @@
         <source>Close pairing</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Dex display follows the window</source>
+        <translation>Dex display follows the window</translation>
+    </message>
+    <message>
+        <source>Some apps show a black window with it</source>
+        <translation>Some apps show a black window with it</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version is not known yet</source>
+        <translation>Needs scrcpy 4.0 or later; its version is not known yet</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; found %1</source>
+        <translation>Needs scrcpy 4.0 or later; found %1</translation>
+    </message>
+    <message>
+        <source>Phone reconnecting</source>
+        <translation>Phone reconnecting</translation>
+    </message>
+    <message>
+        <source>%1 is reconnecting. Try again when it is back</source>
+        <translation>%1 is reconnecting. Try again when it is back</translation>
+    </message>
 </context>
 </TS>

@@ -667,5 +667,29 @@
         <source>Close pairing</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Dex display follows the window</source>
+        <translation>Dex 显示跟随窗口大小</translation>
+    </message>
+    <message>
+        <source>Some apps show a black window with it</source>
+        <translation>开启后部分应用会显示黑屏</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version is not known yet</source>
+        <translation>需要 scrcpy 4.0 或更高版本；尚不知道当前版本</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; found %1</source>
+        <translation>需要 scrcpy 4.0 或更高版本；当前为 %1</translation>
+    </message>
+    <message>
+        <source>Phone reconnecting</source>
+        <translation>手机正在重新连接</translation>
+    </message>
+    <message>
+        <source>%1 is reconnecting. Try again when it is back</source>
+        <translation>%1 正在重新连接，请在它恢复连接后再试</translation>
+    </message>
 </context>
 </TS>

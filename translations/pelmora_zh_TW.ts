@@ -667,5 +667,29 @@
         <source>Close pairing</source>
         <translation>關閉</translation>
     </message>
+    <message>
+        <source>Dex display follows the window</source>
+        <translation>Dex 顯示跟隨視窗大小</translation>
+    </message>
+    <message>
+        <source>Some apps show a black window with it</source>
+        <translation>開啟後部分應用程式會顯示黑畫面</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version is not known yet</source>
+        <translation>需要 scrcpy 4.0 或更新版本；尚不知道目前版本</translation>
+    </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; found %1</source>
+        <translation>需要 scrcpy 4.0 或更新版本；目前為 %1</translation>
+    </message>
+    <message>
+        <source>Phone reconnecting</source>
+        <translation>手機正在重新連線</translation>
+    </message>
+    <message>
+        <source>%1 is reconnecting. Try again when it is back</source>
+        <translation>%1 正在重新連線，請在它恢復連線後再試</translation>
+    </message>
 </context>
 </TS>

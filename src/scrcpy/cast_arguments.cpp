@@ -110,6 +110,10 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
     if (settings.keepScreenOn)
         args << QStringLiteral("--stay-awake");
     args << QStringLiteral("--disable-screensaver") << QStringLiteral("--shortcut-mod=ralt");
+    // scrcpy 4 takes it only with --new-display, and refuses it beside --no-control, --crop and
+    // a fixed window size, none of which a Dex cast has.
+    if (mode == CastMode::Dex && dex.followsWindow)
+        args << QStringLiteral("--flex-display");
     return args + recordingArguments(mode, recordFile);
 }
 

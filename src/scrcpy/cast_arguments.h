@@ -16,6 +16,8 @@ struct DexDisplay {
     int width = 0;
     int height = 0;
     int dpi = 0;
+    // Resized by scrcpy to its window as that changes (scrcpy 4.0 and later).
+    bool followsWindow = false;
 };
 
 // The Dex display's height for a width, in the window's aspect ratio (16:9 for a window
@@ -28,8 +30,9 @@ int castNumber(double stored);
 
 // scrcpy's arguments for a cast, after "-s <serial>", in a fixed order. The encoder choices
 // are the stored "codec : encoder" texts; a malformed one is skipped and logged. `dex` is used
-// in Dex mode only. `recordFile`, when given, is recorded to by a cast with video, as the last
-// argument (see recordingArguments).
+// in Dex mode only; a display that follows the window adds "--flex-display" after every other
+// setting. `recordFile`, when given, is recorded to by a cast with video, as the last argument
+// (see recordingArguments).
 QStringList castArguments(const CastSettings &settings, CastMode mode,
                           const std::optional<QString> &videoEncoder,
                           const std::optional<QString> &audioEncoder, const DexDisplay &dex = {},

@@ -61,8 +61,12 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
     if (!adb)
         co_return CastOutcome::NoBridge;
     // Known before anything runs on the phone: a missing or old scrcpy cannot cast.
-    if (scrcpy && !(co_await scrcpy->ensureReady()).allowsCast())
-        co_return CastOutcome::ScrcpyNotReady;
+    ScrcpyReadiness readiness;
+    if (scrcpy) {
+        readiness = co_await scrcpy->ensureReady();
+        if (!readiness.allowsCast())
+            co_return CastOutcome::ScrcpyNotReady;
+    }
     if (!adb)
         co_return CastOutcome::NoBridge;
     const bool dex = request.mode == CastMode::Dex && !request.composed;
@@ -97,6 +101,7 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
         display.height =
             dexDisplayHeight(display.width, request.windowSize ? request.windowSize() : QSize());
         display.dpi = dexDisplayDensity(display.width, display.height);
+        display.followsWindow = request.flexDisplay && readiness.followsWindow();
     }
     CastJob job;
     job.serial = serial;

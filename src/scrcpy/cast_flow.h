@@ -27,6 +27,8 @@ struct CastRequest {
     std::optional<QStringList> composed;
     // The file a cast with video records to.
     std::optional<QString> recordFile;
+    // A Dex display should follow the window; sent only to a scrcpy that knows how.
+    bool flexDisplay = false;
 };
 
 enum class CastOutcome {

@@ -46,6 +46,7 @@ QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
     const std::optional<QString> source = _live ? _live->audioSource() : std::nullopt;
     request.settings.audioSource =
         source ? CastSettings::audioSourceFromLabel(*source) : std::nullopt;
+    request.flexDisplay = Settings::read(_store, Settings::dexFlexDisplay);
     request.windowSize = [guard = QPointer<CastSessions>(this)] {
         return guard ? guard->currentWindowSize() : QSize();
     };

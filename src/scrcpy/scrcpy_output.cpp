@@ -35,5 +35,6 @@ ScrcpyReadiness scrcpyReadiness(const std::optional<QVersionNumber> &version)
     if (!version)
         return {ScrcpyReadiness::Unknown, QString()};
     const QString found = version->toString();
-    return {*version < QVersionNumber(3) ? ScrcpyReadiness::TooOld : ScrcpyReadiness::Ready, found};
+    return {*version < QVersionNumber(3) ? ScrcpyReadiness::TooOld : ScrcpyReadiness::Ready, found,
+            *version};
 }

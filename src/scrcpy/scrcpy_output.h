@@ -20,9 +20,13 @@ struct ScrcpyReadiness {
     enum Status { Ready, Missing, TooOld, Unknown };
     Status status = Unknown;
     QString found; // the version found, or the path that could not be started
+    QVersionNumber version;
 
     // An unreadable version is let through: only what is known to fail stops a cast.
     bool allowsCast() const { return status == Ready || status == Unknown; }
+    // scrcpy 4.0 can resize a display it creates to its window (--flex-display). Only a version
+    // known to have it gets the option: an older client refuses the whole argument list.
+    bool followsWindow() const { return status == Ready && version >= QVersionNumber(4); }
 };
 
 ScrcpyReadiness scrcpyReadiness(const std::optional<QVersionNumber> &version);

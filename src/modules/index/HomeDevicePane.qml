@@ -112,6 +112,9 @@ Item {
                 height: 40
                 radius: 8
                 color: pane.colors.secondaryContainer
+                // The chosen phone keeps the selection while it is away.
+                border.width: modelData.selected ? 2 : 0
+                border.color: pane.colors.primary
 
                 RowLayout {
                     anchors.fill: parent

@@ -70,8 +70,12 @@ IndexController::IndexController(QObject *parent)
                 showRecordingEnded(file, reason, false);
             });
 
-    connect(_reconnector, &WifiReconnector::reconnectingChanged, this,
-            &IndexController::reconnectingPhonesChanged);
+    connect(_reconnector, &WifiReconnector::reconnectingChanged, this, [this] {
+        // A phone given up on, stopped or forgotten leaves the selection to the listing.
+        if (_selectionAway && !_reconnector->isReconnecting(_selectedSerial))
+            followSelection();
+        Q_EMIT reconnectingPhonesChanged();
+    });
     connect(_reconnector, &WifiReconnector::phoneBack, this,
             [](const QString &, const QString &model) {
                 showAppSnackBar(trKey("Reconnected"), trKey("%1 is back on Wi-Fi").arg(model));
@@ -127,7 +131,7 @@ QCoro::Task<> IndexController::fetchDevices()
 
 std::optional<ConnectInfo> IndexController::selectedDevice() const
 {
-    if (devices().isEmpty())
+    if (devices().isEmpty() || _selectedIndex < 0)
         return std::nullopt;
     return devices().value(_selectedIndex);
 }
@@ -140,6 +144,8 @@ QVariant IndexController::selectedDeviceOrNull() const
 
 void IndexController::selectDevice(int index)
 {
+    // The person's choice wins over a phone that is away.
+    setSelectionAway(false);
     _selectedSerial = devices().value(index).serial;
     _selectedIndex = index;
     Q_EMIT selectedIndexChanged();
@@ -155,15 +161,29 @@ void IndexController::setSelectedIndex(int index)
 
 // adb sorts its listing by transport and serial, not by connection order, so a new phone can
 // come before the chosen one: the selection follows the chosen serial while it is listed, and
-// keeps its position (or goes back to the first row) only when that phone is gone.
+// keeps its position (or goes back to the first row) only when that phone is gone. A chosen
+// Wi-Fi phone that dropped is waited for while it is being brought back, so that no press acts
+// on the phone that moved into its row.
 void IndexController::followSelection()
 {
     const QList<ConnectInfo> &listed = devices();
     for (int row = 0; row < listed.size(); ++row) {
         if (!_selectedSerial.isEmpty() && listed.at(row).serial == _selectedSerial) {
+            setSelectionAway(false);
             setSelectedIndex(row);
             return;
         }
+    }
+    if (!_selectedSerial.isEmpty() && _reconnector->isReconnecting(_selectedSerial)) {
+        if (!_selectionAway)
+            _positionBeforeDrop = _selectedIndex;
+        setSelectionAway(true);
+        setSelectedIndex(-1);
+        return;
+    }
+    if (_selectionAway) {
+        setSelectionAway(false);
+        setSelectedIndex(_positionBeforeDrop);
     }
     if (_selectedIndex >= listed.size())
         setSelectedIndex(0);
@@ -209,8 +229,22 @@ void IndexController::onDeactivatePressed()
     }
 }
 
+void IndexController::setSelectionAway(bool away)
+{
+    if (_selectionAway == away)
+        return;
+    _selectionAway = away;
+    Q_EMIT reconnectingPhonesChanged();
+}
+
 std::optional<ConnectInfo> IndexController::deviceForAction() const
 {
+    if (_selectionAway) {
+        showAppSnackBar(trKey("Phone reconnecting"),
+                        trKey("%1 is reconnecting. Try again when it is back")
+                            .arg(_reconnector->modelOf(_selectedSerial)));
+        return std::nullopt;
+    }
     const std::optional<ConnectInfo> device = selectedDevice();
     if (!device) {
         showAppSnackBar(trKey("Information"), trKey("No valid device selected"));
@@ -366,8 +400,10 @@ QVariantList IndexController::reconnectingPhones() const
 {
     QVariantList phones;
     for (const QString &address : _reconnector->reconnecting()) {
-        phones << QVariantMap{{QStringLiteral("address"), address},
-                              {QStringLiteral("model"), _reconnector->modelOf(address)}};
+        phones << QVariantMap{
+            {QStringLiteral("address"), address},
+            {QStringLiteral("model"), _reconnector->modelOf(address)},
+            {QStringLiteral("selected"), _selectionAway && address == _selectedSerial}};
     }
     return phones;
 }

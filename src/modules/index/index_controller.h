@@ -52,7 +52,8 @@ class IndexController : public Controller {
     Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
     Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY busyChanged)
-    // Wi-Fi phones being brought back: {address, model} each.
+    // Wi-Fi phones being brought back: {address, model, selected} each; `selected` marks the
+    // chosen phone, which keeps the selection while it is away.
     Q_PROPERTY(
         QVariantList reconnectingPhones READ reconnectingPhones NOTIFY reconnectingPhonesChanged)
     // Serials with a cast running, each with how many.
@@ -183,6 +184,7 @@ private:
     bool refuseSecondCast(const ConnectInfo &device, CastMode mode) const;
     void followSelection();
     void setSelectedIndex(int index);
+    void setSelectionAway(bool away);
     std::optional<ConnectInfo> deviceForAction() const;
     QCoro::Task<> cast(ConnectInfo device, CastMode mode);
     void showOutcome(CastOutcome outcome, CastMode mode, bool mouseNotice, const QString &model);
@@ -200,6 +202,10 @@ private:
     LiveSettings *_live = nullptr;
     int _selectedIndex = 0;
     QString _selectedSerial; // the phone the selection stays on while it is listed
+    // The chosen Wi-Fi phone dropped and is being brought back: no row is selected meanwhile, and
+    // the position it had decides if it is given up.
+    bool _selectionAway = false;
+    int _positionBeforeDrop = 0;
     bool _showCast = true;
 
     int _screenCastsRunning = 0;

@@ -214,6 +214,25 @@ RoutePage {
                 }
 
                 SettingSwitch {
+                    objectName: "dexFlexDisplaySwitch"
+                    text: qsTranslate("Message", "Dex display follows the window")
+                    enabled: page.settings.flexDisplayAvailable
+                    checked: page.settings.dexFlexDisplay
+                    onToggled: page.settings.dexFlexDisplay = checked
+                }
+
+                Label {
+                    objectName: "dexFlexDisplayNote"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 8
+                    text: page.settings.flexDisplayNote
+                    color: page.colors.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                }
+
+                SettingSwitch {
                     objectName: "reconnectWifiSwitch"
                     text: qsTranslate("Message", "Reconnect Wi-Fi phones automatically")
                     checked: page.settings.reconnectWifi

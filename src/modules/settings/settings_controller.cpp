@@ -2,6 +2,7 @@
 
 #include "message/message.h"
 #include "router/router.h"
+#include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
 #include "utils/app_messenger.h"
@@ -17,15 +18,24 @@ SettingsController::SettingsController(QObject *parent)
     : Controller(parent), _lastVersionTap(QDateTime::currentDateTime()),
       _storage(KeyValueStore::instance())
 {
-    if (ServiceRegistry *registry = ServiceRegistry::instance())
+    if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _live = registry->find<LiveSettings>();
+        _scrcpy = registry->find<ScrcpyManager>();
+    }
+    // scrcpy's version is asked in the background after start; the switch follows the answer.
+    if (_scrcpy)
+        connect(_scrcpy, &ScrcpyManager::readinessChecked, this,
+                &SettingsController::flexDisplayNoteChanged);
     documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
     // What the page shows for the audio source is its translation: when the language changes,
     // readers of the field have to look again, although the stored key stays the same.
-    if (Message *message = Message::instance())
+    if (Message *message = Message::instance()) {
         connect(message, &Message::localeChanged, this, &SettingsController::audioSourceChanged);
+        connect(message, &Message::localeChanged, this,
+                &SettingsController::flexDisplayNoteChanged);
+    }
 }
 
 void SettingsController::onInit()
@@ -71,6 +81,8 @@ void SettingsController::loadSettings()
             &SettingsController::reconnectWifiChanged);
     setFlag(_resumeCasts, Settings::read(_storage, Settings::resumeCasts),
             &SettingsController::resumeCastsChanged);
+    setFlag(_dexFlexDisplay, Settings::read(_storage, Settings::dexFlexDisplay),
+            &SettingsController::dexFlexDisplayChanged);
 
     const RecordingSettings recording =
         _storage ? RecordingSettings::read(*_storage) : RecordingSettings();
@@ -346,6 +358,29 @@ void SettingsController::setRecordCasts(bool on)
 {
     Settings::write(_storage, Settings::recordCasts, on);
     setFlag(_recording.on, on, &SettingsController::recordCastsChanged);
+}
+
+void SettingsController::setDexFlexDisplay(bool on)
+{
+    Settings::write(_storage, Settings::dexFlexDisplay, on);
+    setFlag(_dexFlexDisplay, on, &SettingsController::dexFlexDisplayChanged);
+}
+
+bool SettingsController::flexDisplayAvailable() const
+{
+    return _scrcpy && _scrcpy->readiness() && _scrcpy->readiness()->followsWindow();
+}
+
+QString SettingsController::flexDisplayNote() const
+{
+    if (flexDisplayAvailable())
+        return trKey("Some apps show a black window with it");
+    const std::optional<ScrcpyReadiness> readiness = _scrcpy ? _scrcpy->readiness() : std::nullopt;
+    if (!readiness || readiness->status == ScrcpyReadiness::Unknown)
+        return trKey("Needs scrcpy 4.0 or later; its version is not known yet");
+    if (readiness->status == ScrcpyReadiness::Missing)
+        return trKey("scrcpy was not found at %1").arg(readiness->found);
+    return trKey("Needs scrcpy 4.0 or later; found %1").arg(readiness->found);
 }
 
 QString SettingsController::recordingFolder() const

@@ -17,6 +17,7 @@
 
 class KeyValueStore;
 class LiveSettings;
+class ScrcpyManager;
 
 // Holds the cast settings and the language, loads them from the store and writes them back
 // after each change, and carries the settings page's actions.
@@ -53,6 +54,12 @@ class SettingsController : public Controller {
     Q_PROPERTY(bool recordCasts READ recordCasts WRITE setRecordCasts NOTIFY recordCastsChanged)
     // The folder recordings go to, as shown (native separators); the default until one is chosen.
     Q_PROPERTY(QString recordingFolder READ recordingFolder NOTIFY recordingFolderChanged)
+    // A Dex display that follows the cast window. Offered only when the scrcpy found is 4.0 or
+    // later; the note says why not otherwise, or what to expect.
+    Q_PROPERTY(bool dexFlexDisplay READ dexFlexDisplay WRITE setDexFlexDisplay NOTIFY
+                   dexFlexDisplayChanged)
+    Q_PROPERTY(bool flexDisplayAvailable READ flexDisplayAvailable NOTIFY flexDisplayNoteChanged)
+    Q_PROPERTY(QString flexDisplayNote READ flexDisplayNote NOTIFY flexDisplayNoteChanged)
 public:
     explicit SettingsController(QObject *parent = nullptr);
 
@@ -119,6 +126,10 @@ public:
     bool recordCasts() const { return _recording.on; }
     void setRecordCasts(bool on);
     QString recordingFolder() const;
+    bool dexFlexDisplay() const { return _dexFlexDisplay; }
+    void setDexFlexDisplay(bool on);
+    bool flexDisplayAvailable() const;
+    QString flexDisplayNote() const;
     // The folder chooser: stores the folder when it can be written (created when missing);
     // otherwise a notice says why not and nothing changes.
     Q_INVOKABLE bool chooseRecordingFolder(const QString &folder);
@@ -156,6 +167,8 @@ Q_SIGNALS:
     void resumeCastsChanged();
     void recordCastsChanged();
     void recordingFolderChanged();
+    void dexFlexDisplayChanged();
+    void flexDisplayNoteChanged();
     // The fifth quick tap on the version and a reset show the cast buttons on the home page.
     void showCastRequested();
 
@@ -175,6 +188,8 @@ private:
     bool _reconnectWifi = true;
     bool _resumeCasts = true;
     RecordingSettings _recording;
+    bool _dexFlexDisplay = Settings::dexFlexDisplay.fallback;
+    QPointer<ScrcpyManager> _scrcpy;
     KeyValueStore *_storage;
     QPointer<LiveSettings> _live;
 };
