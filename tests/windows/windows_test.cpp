@@ -59,7 +59,8 @@ void check(const QString &name, bool ok, const QString &detail = {})
         say(QStringLiteral("PASS ") + name);
     } else {
         ++failed;
-        say(QStringLiteral("FAIL ") + name + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+        say(QStringLiteral("FAIL ") + name +
+            (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
     }
 }
 
@@ -72,7 +73,8 @@ QString shown(const QStringList &list)
 }
 
 // Runs the event loop until `done` says so, or `ms` have passed. Returns `done()`.
-bool waitFor(const std::function<bool()> &done, int ms, const std::function<void(QEventLoop &)> &hook)
+bool waitFor(const std::function<bool()> &done, int ms,
+             const std::function<void(QEventLoop &)> &hook)
 {
     if (done())
         return true;
@@ -110,10 +112,11 @@ Ran run(const ProcessSpec &spec, int ms = 60000)
             over = true;
     });
     process.start();
-    waitFor([&] { return over; }, ms, [&](QEventLoop &loop) {
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    });
+    waitFor([&] { return over; }, ms,
+            [&](QEventLoop &loop) {
+                QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+                QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+            });
     if (process.state() != QProcess::NotRunning) {
         ran.error = QStringLiteral("still running after %1 ms").arg(ms);
         process.kill();
@@ -220,7 +223,8 @@ void logFile()
     Logger::flush();
     const QByteArray bytes = readAll(path);
     check(QStringLiteral("log: lines end in a line feed alone"),
-          bytes.count('\n') == 2 && !bytes.contains('\r') && bytes.endsWith("second line, " + QStringLiteral("第二行").toUtf8() + '\n'),
+          bytes.count('\n') == 2 && !bytes.contains('\r') &&
+              bytes.endsWith("second line, " + QStringLiteral("第二行").toUtf8() + '\n'),
           QString::fromLatin1(bytes.toHex(' ')).right(120));
 }
 
@@ -232,7 +236,8 @@ QString chineseDocuments()
     const Ran reg = run(
         QStringLiteral("reg"),
         {QStringLiteral("add"),
-         QStringLiteral(R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders)"),
+         QStringLiteral(
+             R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders)"),
          QStringLiteral("/v"), QStringLiteral("Personal"), QStringLiteral("/t"),
          QStringLiteral("REG_EXPAND_SZ"), QStringLiteral("/d"), documents, QStringLiteral("/f")});
     const QString reported = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -301,8 +306,7 @@ void settingsWrittenAtomically(const QString &documents)
         stop = true;
         reader.join();
     }
-    check(QStringLiteral("settings: a reader never sees half a file"),
-          torn == 0 && opened > 0,
+    check(QStringLiteral("settings: a reader never sees half a file"), torn == 0 && opened > 0,
           QStringLiteral("%1 reads, %2 torn (first: %3), %4 could not open")
               .arg(opened.load())
               .arg(torn.load())
@@ -360,10 +364,9 @@ void unreadableFilesKeptAside(const QString &documents)
     const QString locked = folder + QStringLiteral("/locked.json");
     const QByteArray original = "{\"keep\": true}";
     writeAll(locked, original);
-    HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t *>(
-                                    QDir::toNativeSeparators(locked).utf16()),
-                                GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE holder =
+        CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(locked).utf16()),
+                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool lockedMemoryOnly = false;
     {
         KeyValueStore store(locked);
@@ -461,9 +464,8 @@ ScrcpyStart scrcpyStart(const QString &scrcpyPath, const QString &serial,
 {
     ScrcpyStart start;
     const Platform platform = hostPlatform();
-    start.direct.program = QDir::isAbsolutePath(scrcpyPath)
-                               ? scrcpyPath
-                               : QDir::currentPath() + u'/' + scrcpyPath;
+    start.direct.program =
+        QDir::isAbsolutePath(scrcpyPath) ? scrcpyPath : QDir::currentPath() + u'/' + scrcpyPath;
     start.folder = pathDirectoryPart(start.direct.program);
     start.bundledAdb = start.folder + nativePathSeparator(platform) +
                        executableName(platform, QStringLiteral("adb"));
@@ -540,7 +542,8 @@ void interpreterStarts(const Install &installed, const QStringList &castTail)
             continue;
         }
         if (!viaCmd) {
-            check(name + QStringLiteral(" through cmd.exe"), false, QStringLiteral("refused: ") + refusal);
+            check(name + QStringLiteral(" through cmd.exe"), false,
+                  QStringLiteral("refused: ") + refusal);
             continue;
         }
         const Ran ran = run(*viaCmd);
@@ -557,7 +560,8 @@ void interpreterStarts(const Install &installed, const QStringList &castTail)
     // A scrcpy that is not there: cmd's own exit code says so, not scrcpy's.
     {
         const ScrcpyStart start = scrcpyStart(
-            installed.root + QStringLiteral("/data/pelmora_assets/assets/scrcpy/windows/missing.exe"),
+            installed.root +
+                QStringLiteral("/data/pelmora_assets/assets/scrcpy/windows/missing.exe"),
             QStringLiteral("R58M123ABC"), castTail);
         const std::optional<ProcessSpec> viaCmd =
             throughInterpreter(hostPlatform(), start.direct, nullptr);
@@ -609,7 +613,8 @@ void shutdownSweep(const Install &installed, const QString &standins)
     const Command list = adbProcessListCommand(hostPlatform());
     const Ran listed = run(list.program, list.arguments);
     // As ADBManager reads it.
-    const QStringList pids = parseAdbProcessList(hostPlatform(), QString::fromLocal8Bit(listed.out));
+    const QStringList pids =
+        parseAdbProcessList(hostPlatform(), QString::fromLocal8Bit(listed.out));
     const QString adbId = QString::number(adb.processId());
     const QString otherId = QString::number(scrcpysAdb.processId());
     const QString keeperId = QString::number(keeper.processId());
@@ -632,7 +637,8 @@ void shutdownSweep(const Install &installed, const QString &standins)
             return adb.state() == QProcess::NotRunning &&
                    scrcpysAdb.state() == QProcess::NotRunning;
         },
-        30000, [&](QEventLoop &loop) {
+        30000,
+        [&](QEventLoop &loop) {
             QObject::connect(&adb, &QProcess::finished, &loop, &QEventLoop::quit);
             QObject::connect(&scrcpysAdb, &QProcess::finished, &loop, &QEventLoop::quit);
         });
@@ -677,19 +683,20 @@ void darkMode(const QString &standins)
           QStringLiteral("broadcast exit %1, %2 changes").arg(other.exitCode).arg(changes));
 
     const Ran announced = run(broadcaster, {});
-    const bool noticed = waitFor([&] { return changes > 0; }, 10000, [&](QEventLoop &loop) {
-        QObject::connect(&appearance, &DesktopAppearance::prefersDarkChanged, &loop,
-                         &QEventLoop::quit);
-    });
+    const bool noticed =
+        waitFor([&] { return changes > 0; }, 10000,
+                [&](QEventLoop &loop) {
+                    QObject::connect(&appearance, &DesktopAppearance::prefersDarkChanged, &loop,
+                                     &QEventLoop::quit);
+                });
     check(QStringLiteral("dark mode: the change is noticed when WM_SETTINGCHANGE arrives"),
           announced.exitCode == 0 && noticed && changes == 1 &&
               appearance.scheme() == DesktopAppearance::Scheme::Light && !appearance.prefersDark(),
           QStringLiteral("broadcast exit %1, %2 changes").arg(announced.exitCode).arg(changes));
 
-    const Ran removed = run(QStringLiteral("reg"), {QStringLiteral("delete"), personalizeKey,
-                                                    QStringLiteral("/v"),
-                                                    QStringLiteral("AppsUseLightTheme"),
-                                                    QStringLiteral("/f")});
+    const Ran removed =
+        run(QStringLiteral("reg"), {QStringLiteral("delete"), personalizeKey, QStringLiteral("/v"),
+                                    QStringLiteral("AppsUseLightTheme"), QStringLiteral("/f")});
     DesktopAppearance unset;
     check(QStringLiteral("dark mode: no value is no preference"),
           removed.exitCode == 0 && unset.scheme() == DesktopAppearance::Scheme::NoPreference);
@@ -722,22 +729,22 @@ void pureUnits(const QStringList &castTail)
               encoders.audioOptions() ==
                   QStringList{QStringLiteral("opus : c2.android.opus.encoder")},
           encoders.toString());
-    const QStringList plain = castArguments(CastSettings{}, CastMode::ScreenCast, std::nullopt,
-                                            std::nullopt);
+    const QStringList plain =
+        castArguments(CastSettings{}, CastMode::ScreenCast, std::nullopt, std::nullopt);
     check(QStringLiteral("cast arguments: the default screen cast"),
-          plain == QStringList{QStringLiteral("--max-size"), QStringLiteral("1920"),
-                               QStringLiteral("-b"), QStringLiteral("16M"),
-                               QStringLiteral("--max-fps"), QStringLiteral("60"),
-                               QStringLiteral("--mouse-bind=++++"), QStringLiteral("-M"),
-                               QStringLiteral("-K"), QStringLiteral("-G"),
-                               QStringLiteral("--stay-awake"),
-                               QStringLiteral("--disable-screensaver"),
-                               QStringLiteral("--shortcut-mod=ralt")},
+          plain ==
+              QStringList{QStringLiteral("--max-size"), QStringLiteral("1920"),
+                          QStringLiteral("-b"), QStringLiteral("16M"), QStringLiteral("--max-fps"),
+                          QStringLiteral("60"), QStringLiteral("--mouse-bind=++++"),
+                          QStringLiteral("-M"), QStringLiteral("-K"), QStringLiteral("-G"),
+                          QStringLiteral("--stay-awake"), QStringLiteral("--disable-screensaver"),
+                          QStringLiteral("--shortcut-mod=ralt")},
           shown(plain));
-    check(QStringLiteral("cast arguments: a recording's file in Windows' own separators"),
-          castTail.last() ==
-              QStringLiteral(R"(--record=C:\users\张伟\Videos\Pelmora\SM_S918B-20240501-123000.mp4)"),
-          castTail.last());
+    check(
+        QStringLiteral("cast arguments: a recording's file in Windows' own separators"),
+        castTail.last() ==
+            QStringLiteral(R"(--record=C:\users\张伟\Videos\Pelmora\SM_S918B-20240501-123000.mp4)"),
+        castTail.last());
 }
 
 } // namespace
@@ -749,16 +756,17 @@ int main(int argc, char **argv)
     for (const char *name : {"pelmora_argv_echo.exe", "pelmora_sleeper.exe", "tasklist.exe",
                              "pelmora_setting_change.exe"}) {
         if (!QFileInfo::exists(standins + u'/' + QLatin1String(name))) {
-            say(QStringLiteral("FAIL set-up: %1 is missing beside the test").arg(QLatin1String(name)));
+            say(QStringLiteral("FAIL set-up: %1 is missing beside the test")
+                    .arg(QLatin1String(name)));
             return 2;
         }
     }
 
     // The argument list a cast with a recording gives scrcpy, after "-s <serial>".
-    const QStringList castTail = castArguments(
-        CastSettings{}, CastMode::ScreenCast, QStringLiteral("h264 : c2.android.avc.encoder"),
-        std::nullopt, {},
-        QStringLiteral("C:/users/张伟/Videos/Pelmora/SM_S918B-20240501-123000.mp4"));
+    const QStringList castTail =
+        castArguments(CastSettings{}, CastMode::ScreenCast,
+                      QStringLiteral("h264 : c2.android.avc.encoder"), std::nullopt, {},
+                      QStringLiteral("C:/users/张伟/Videos/Pelmora/SM_S918B-20240501-123000.mp4"));
 
     logFile();
     const QString documents = chineseDocuments();

@@ -40,8 +40,9 @@ int wmain(int argc, wchar_t **argv)
             const wchar_t *filter = argv[++i];
             const wchar_t prefix[] = L"IMAGENAME eq ";
             if (_wcsnicmp(filter, prefix, wcslen(prefix)) != 0) {
-                std::fputs("ERROR: Invalid argument/option - this stand-in knows IMAGENAME eq only.\r\n",
-                           stderr);
+                std::fputs(
+                    "ERROR: Invalid argument/option - this stand-in knows IMAGENAME eq only.\r\n",
+                    stderr);
                 return 1;
             }
             image = filter + wcslen(prefix);
