@@ -17,6 +17,9 @@ packages=(
     # The Windows compile check (scripts/windows-compile-check.py): clang for a Windows target
     # with MinGW-w64's C headers and libstdc++.
     python3 clang mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
+    # The Windows test program (scripts/windows-wine-test.sh): MinGW-w64 with its tools, and
+    # Wine to run it.
+    mingw-w64-tools wine wine64
     # What the real scrcpy client (../shared/tools/scrcpy-client) needs to run, so the tests can
     # check composed argument lists against its option parser.
     libsdl2-2.0-0 libavcodec59 libavformat59 libavutil57 libswresample4 libavdevice59 libusb-1.0-0

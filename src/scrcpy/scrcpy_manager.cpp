@@ -1,6 +1,7 @@
 #include "scrcpy_manager.h"
 
 #include "scrcpy/cast_arguments.h"
+#include "scrcpy/scrcpy_launch.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 
@@ -21,13 +22,7 @@ QString ScrcpyManager::_absoluteScrcpyPath() const
 
 QString ScrcpyManager::directoryPart(const QString &path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    if (cut < 0)
-        return QString();
-    QString dir = path.left(cut);
-    while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\')))
-        dir.chop(1);
-    return dir;
+    return pathDirectoryPart(path);
 }
 
 QString ScrcpyManager::_scrcpyDir() const
@@ -46,22 +41,7 @@ QMap<QString, QString> ScrcpyManager::scrcpyEnvironment(Platform platform,
                                                         const QString &scrcpyDir,
                                                         const QString &adbPath)
 {
-    QMap<QString, QString> environment = base;
-    environment.insert(QStringLiteral("ADB"), adbPath);
-    // Windows spells it "Path" as often as "PATH"; the child must see one variable, starting
-    // with scrcpy's folder.
-    QString pathName = QStringLiteral("PATH");
-    if (platform == Platform::Windows) {
-        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
-            if (it.key().compare(QStringLiteral("PATH"), Qt::CaseInsensitive) == 0) {
-                pathName = it.key();
-                break;
-            }
-        }
-    }
-    const QString previous = environment.value(pathName);
-    environment.insert(pathName, scrcpyDir + pathListSeparator(platform) + previous);
-    return environment;
+    return scrcpyChildEnvironment(platform, base, scrcpyDir, adbPath);
 }
 
 QProcessEnvironment ScrcpyManager::_buildScrcpyEnvironment() const
@@ -99,22 +79,6 @@ QCoro::Task<EncoderList> ScrcpyManager::listEncoders(QString serial)
 namespace {
 // Enough of a cast's output to find its last error line; older output is dropped.
 constexpr qsizetype outputTailBytes = 64 * 1024;
-
-// The same start through the command interpreter (cmd on Windows, else the shell), which can
-// run what a direct start could not; nothing, with the reason in `refusal`, when the command
-// cannot be built safely.
-std::optional<ProcessSpec> throughInterpreter(Platform platform, const ProcessSpec &direct,
-                                              QString *refusal)
-{
-    const Command command = interpreterCommand(platform, direct.program, direct.arguments, refusal);
-    if (command.program.isEmpty())
-        return std::nullopt;
-    ProcessSpec spec = direct;
-    spec.program = command.program;
-    spec.arguments = command.arguments;
-    spec.nativeCommandLine = command.nativeCommandLine;
-    return spec;
-}
 
 // Logs each chunk as it arrives and keeps the tail for a failure report.
 OutputSink loggingSink(std::shared_ptr<QByteArray> tail)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -157,12 +158,25 @@ void KeyValueStore::flushNow()
     _writer->start([path, bytes, name] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         // Written beside the file and renamed over it: a crash mid-write leaves the old file
-        // whole.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            Logger::log(name + QStringLiteral(" could not be written: ") + file.errorString());
+        // whole. On Windows that rename fails while any program holds the file open without
+        // sharing its deletion (most readers: an editor, a virus scanner, another start of this
+        // one); such holds are brief, so there the write is tried again for a while.
+#ifdef Q_OS_WIN
+        constexpr int attempts = 50;
+#else
+        constexpr int attempts = 1;
+#endif
+        QString error;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(20); // the writer's own thread, never the UI's
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                file.commit())
+                return;
+            error = file.errorString();
         }
+        Logger::log(name + QStringLiteral(" could not be written: ") + error);
     });
 }
 

@@ -29,20 +29,6 @@ QString describeSize(qint64 bytes)
     return QString::number(bytes) + QStringLiteral(" bytes");
 }
 
-void configure(QProcess &process, const ProcessSpec &request)
-{
-    process.setProgram(request.program);
-    process.setArguments(request.arguments);
-#ifdef Q_OS_WIN
-    if (!request.nativeCommandLine.isEmpty())
-        process.setNativeArguments(request.nativeCommandLine);
-#endif
-    if (!request.workingDirectory.isEmpty())
-        process.setWorkingDirectory(request.workingDirectory);
-    if (request.environment)
-        process.setProcessEnvironment(*request.environment);
-}
-
 // Drives one QProcess and reports once, through done(), when it is over. Waiting on a signal
 // rather than on QProcess's own wait functions keeps a missing program from costing the default
 // 30-second start time-out.
@@ -53,7 +39,7 @@ public:
         : _timeoutMs(request.timeoutMs), _maxOutputBytes(request.maxOutputBytes)
     {
         runningJobs().insert(this);
-        configure(_process, request);
+        configureProcess(_process, request);
         connect(&_process, &QProcess::readyReadStandardOutput, this,
                 [this] { take(_process.readAllStandardOutput(), _result.standardOutput); });
         connect(&_process, &QProcess::readyReadStandardError, this,
@@ -213,7 +199,7 @@ QCoro::Task<bool> startProcess(ProcessSpec request, OutputSink onOutput, QString
     // The child is deliberately not owned by anything that dies with the caller: a cast runs
     // until its window is closed, and its output keeps reaching the log meanwhile.
     auto *process = new QProcess();
-    configure(*process, request);
+    configureProcess(*process, request);
     QObject::connect(process, &QProcess::readyReadStandardOutput, process,
                      [process, onOutput] { onOutput(process->readAllStandardOutput()); });
     QObject::connect(process, &QProcess::readyReadStandardError, process,

@@ -1,32 +1,16 @@
 #pragma once
 
+#include "utils/process_spec.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <QCoroTask>
 
 #include <functional>
-#include <optional>
-
-// How much a child run to completion may print, stdout and stderr together. A device listing
-// or a package list is a few kilobytes; past this the tool is misbehaving (a 100 MB listing
-// once took 20 s on the UI thread and 2 GB of memory) and its output is not worth reading.
-inline constexpr qint64 kMaxProcessOutputBytes = 16 * 1024 * 1024;
-
-// One child process run: what to start and how long it may take.
-struct ProcessSpec {
-    QString program;
-    QStringList arguments;
-    QString nativeCommandLine;                      // Windows only, see Command::nativeCommandLine
-    QString workingDirectory;                       // empty: the application's own
-    std::optional<QProcessEnvironment> environment; // unset: the application's own
-    int timeoutMs = 0;                              // 0: wait as long as the child runs
-    qint64 maxOutputBytes = kMaxProcessOutputBytes; // stdout + stderr; past it, see outputCapped
-};
 
 struct ProcessResult {
     bool started = false;
