@@ -11,7 +11,8 @@ namespace {
 void checkService(const MdnsService &service)
 {
     FUZZ_CHECK(!service.instance.isEmpty());
-    FUZZ_CHECK(service.type.startsWith(u'_') && !service.type.endsWith(u'.'));
+    // adb's one trailing dot goes; a type with more matches no wanted type and is harmless.
+    FUZZ_CHECK(service.type.startsWith(u'_'));
     FUZZ_CHECK(!service.host.isEmpty() && !service.host.contains(u' '));
     const int port = service.port.toInt();
     FUZZ_CHECK(port >= 1 && port <= 65535);

@@ -57,7 +57,7 @@ if ((${#targets[@]} == 0)); then
     done
 fi
 
-# Qt keeps caches for the whole run; leak checks stay on, as they found nothing to excuse.
+# Leak checks stay on: Qt's caches live in globals, which LeakSanitizer counts as reachable.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
@@ -71,15 +71,19 @@ for target in "${targets[@]}"; do
     findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"
     log=$build/$target.log
+    # Findings of earlier runs stay for replaying; only this run's are counted.
+    started=$build/.$target.started
+    touch "$started"
     echo "== $target: ${seconds}s"
     # -fork would survive a finding and keep going; one process is enough for parsers this
     # small, and the first finding is what needs mending.
     "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || true
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    size=$(find "$corpus" -type f | wc -l)
-    found=$(find "$findings" -type f | wc -l)
-    summary+=("$(printf '%-20s runs %10s  corpus %5s  findings %s' "$target" "${runs:-?}" "$size" "$found")")
+    # libFuzzer's own count of the inputs it keeps (seeds included), from its last status line.
+    size=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    found=$(find "$findings" -type f -newer "$started" | wc -l)
+    summary+=("$(printf '%-20s runs %10s  corpus %5s  findings %s' "$target" "${runs:-?}" "${size:-?}" "$found")")
     if ((found > 0)); then
         status=1
         grep -E "ERROR|runtime error|broken promise|SUMMARY" "$log" | head -5 || true
