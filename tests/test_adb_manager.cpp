@@ -115,6 +115,9 @@ void TestAdbManager::parseDevices_data()
         << QList<ConnectInfo>{device("999.1.1.1:5", true, "X", false)};
     QTest::newRow("leading blank shifts the tokens") << "  R58M device model:X\n"
                                                      << QList<ConnectInfo>{};
+    QTest::newRow("leading blank before a state word gives no nameless phone")
+        << " device usb:1 model:X\nR58M device usb:2 model:Y\n"
+        << QList<ConnectInfo>{device("R58M", true, "Y", true)};
     QTest::newRow("order kept") << "B device model:b\nA device model:a\n"
                                 << QList<ConnectInfo>{device("B", true, "b", true),
                                                       device("A", true, "a", true)};

@@ -129,6 +129,12 @@ void TestAdbOutput::packageListings()
     QVERIFY(!hasPackagePathLine("Error: package not found\n"));
     QVERIFY(dumpsysHasPackage("  Package [com.tessvane.master] (3f2a):\n", id));
     QVERIFY(!dumpsysHasPackage("  Package [com.tessvane.masterX] (3f2a):\n", id));
+    // Taken literally: pattern characters, and a NUL before a digit, which an escaped
+    // regular expression read as one octal escape.
+    QVERIFY(dumpsysHasPackage("Package [a.b*(c)]", "a.b*(c)"));
+    QVERIFY(!dumpsysHasPackage("Package [aXb]", "a.b"));
+    const QString nulDigit = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("0");
+    QVERIFY(dumpsysHasPackage("Package [" + nulDigit + "]", nulDigit));
     QVERIFY(processListContains("u0_a1 101 com.tessvane.core:i\n", "com.tessvane.core:i"));
     QVERIFY(!processListContains("u0_a1 100 com.tessvane.master\n", "com.tessvane.core:i"));
 }

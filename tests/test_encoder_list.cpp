@@ -100,6 +100,10 @@ void TestEncoderList::parsesListings_data()
                                   << Pairs{} << Pairs{};
     QTest::newRow("empty bare name")
         << QStringLiteral("    --video-codec=h264 --video-encoder=   (hw)\n") << Pairs{} << Pairs{};
+    QTest::newRow("quoted name with blanks")
+        << QStringLiteral("    --video-codec=h264 --video-encoder=' --video-encoder='\n"
+                          "    --audio-codec=aac --audio-encoder='c2 : aac'\n")
+        << Pairs{} << Pairs{};
     QTest::newRow("unclosed quote")
         << QStringLiteral("    --audio-codec=aac --audio-encoder='c2.android.aac.encoder\n")
         << Pairs{} << Pairs{};

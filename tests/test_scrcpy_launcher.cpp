@@ -279,6 +279,8 @@ void TestScrcpyLauncher::versionOutput_data()
                          << "2.4";
     QTest::newRow("garbage") << "Usage: something else\n"
                              << "";
+    QTest::newRow("part too large for a number") << "scrcpy 3.99999999999999999999\n"
+                                                 << "";
     QTest::newRow("version only on a later line") << "INFO: x\nscrcpy 3.1\n"
                                                   << "";
     QTest::newRow("empty") << ""

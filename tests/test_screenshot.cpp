@@ -253,6 +253,9 @@ void TestScreenshot::parseScreenCapture_data()
     QTest::newRow("stderr before stdout")
         << QByteArray("Error: no display\n") << QByteArray("error: closed\n")
         << int(ScreenCapture::NotPng) << "error: closed";
+    QTest::newRow("a lone CR ends the line")
+        << QByteArray("\r\nscreencap: Capturing failed\rsecond line\n") << QByteArray()
+        << int(ScreenCapture::NotPng) << "screencap: Capturing failed";
     QTest::newRow("blank lines only") << QByteArray("\r\n \n") << QByteArray()
                                       << int(ScreenCapture::NotPng) << "4 bytes that are not a PNG";
     QTest::newRow("nothing") << QByteArray() << QByteArray() << int(ScreenCapture::Empty)

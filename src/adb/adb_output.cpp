@@ -51,7 +51,8 @@ QList<ConnectInfo> parseDevicesOutput(const QString &output)
         if (line.isEmpty())
             continue;
         const QStringList tokens = line.split(whitespace);
-        if (tokens.size() < 3)
+        // A leading blank leaves no serial: " device ..." is not a phone called "".
+        if (tokens.size() < 3 || tokens.at(0).isEmpty())
             continue;
         const QString &state = tokens.at(1);
         // Drops the header, the daemon's start-up notices and devices that cannot be used in
@@ -141,9 +142,9 @@ bool hasPackagePathLine(const QString &output)
 
 bool dumpsysHasPackage(const QString &output, const QString &packageId)
 {
-    const QRegularExpression pattern(QStringLiteral("Package \\[") +
-                                     QRegularExpression::escape(packageId) + QStringLiteral("\\]"));
-    return pattern.match(output).hasMatch();
+    // A plain search: QRegularExpression::escape turns NUL into "\\0", which swallows a
+    // following digit as an octal escape.
+    return output.contains(QStringLiteral("Package [") + packageId + u']');
 }
 
 bool processListContains(const QString &output, const QString &name)
@@ -204,7 +205,8 @@ ScreenCapture parseScreenCapture(const QByteArray &standardOutput, const QByteAr
         });
         if (!readable)
             continue;
-        for (const QString &line : decoded.split(u'\n')) {
+        // A lone CR ends a line too: the detail is shown as one line.
+        for (const QString &line : decoded.split(lineBreak())) {
             const QString text = line.trimmed();
             if (!text.isEmpty())
                 return {ScreenCapture::NotPng, {}, text.left(300)};

@@ -58,11 +58,12 @@ QString EncoderList::toString() const
 namespace {
 // scrcpy up to 2.0 quotes the encoder name; later versions print it bare, followed by padding
 // and markers such as "(hw) [vendor] (alias for ...)". Both forms are read; an empty pair of
-// quotes is not a name.
+// quotes is not a name, nor is one with blanks: the choice is stored as "codec : encoder" and
+// split again at every cast, which a blank at either end of the name would not survive.
 QRegularExpression encoderPattern(const QString &kind)
 {
     return QRegularExpression(
-        QStringLiteral("--%1-codec=(\\w+) --%1-encoder=(?:'([^']+)'|([^\\s']+))").arg(kind));
+        QStringLiteral("--%1-codec=(\\w+) --%1-encoder=(?:'([^'\\s]+)'|([^\\s']+))").arg(kind));
 }
 
 void appendMatch(const QRegularExpression &pattern, const QString &line,

@@ -11,7 +11,14 @@ std::optional<QVersionNumber> parseScrcpyVersion(const QString &output)
     const QRegularExpressionMatch match = firstLine.match(line);
     if (!match.hasMatch())
         return std::nullopt;
-    return QVersionNumber::fromString(match.captured(1));
+    // A part too large for an int ends the number early ("3.99999999999" would read as 3):
+    // such a version is not known.
+    const QString number = match.captured(1);
+    qsizetype end = 0;
+    const QVersionNumber version = QVersionNumber::fromString(number, &end);
+    if (end != number.size())
+        return std::nullopt;
+    return version;
 }
 
 QString castFailureReason(const QString &output)
