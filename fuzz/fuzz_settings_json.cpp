@@ -7,8 +7,10 @@
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_settings.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/string_utils.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,18 +18,25 @@ namespace {
 void checkArguments(const KeyValueStore &store, const CastSettings &settings)
 {
     const QString serial = QStringLiteral("R58M123ABC");
-    const std::optional<QString> video = store.readText(videoEncoderKey(serial));
-    const std::optional<QString> audio = store.readText(audioEncoderKey(serial));
+    const std::optional<QString> video = Settings::videoEncoder(&store, serial);
+    const std::optional<QString> audio = Settings::audioEncoder(&store, serial);
+    DexDisplay dex{1920, 1080, 320};
+    dex.followsWindow = Settings::read(&store, Settings::dexFlexDisplay);
     for (const CastMode mode : {CastMode::ScreenCast, CastMode::Dex, CastMode::ControlOnly}) {
-        const QStringList args = castArguments(settings, mode, video, audio, {1920, 1080, 320},
-                                               QStringLiteral("/r.mp4"));
-        FUZZ_CHECK(castModeOf(args) == mode);
+        const QStringList args =
+            castArguments(settings, mode, video, audio, dex, QStringLiteral("/r.mp4"));
+        FUZZ_CHECK(args.contains(QStringLiteral("--no-video")) == (mode == CastMode::ControlOnly));
+        FUZZ_CHECK(!args.filter(QStringLiteral("--new-display=")).isEmpty() ==
+                   (mode == CastMode::Dex));
         FUZZ_CHECK(!args.contains(QString()));
         if (mode != CastMode::ControlOnly) {
             bool ok = false;
             args.value(args.indexOf(QStringLiteral("--max-size")) + 1).toInt(&ok);
             FUZZ_CHECK(ok);
-            FUZZ_CHECK(recordingFileOf(args) == QStringLiteral("/r.mp4"));
+            FUZZ_CHECK(args.last() ==
+                       QStringLiteral("--record=") + QDir::toNativeSeparators("/r.mp4"));
+        } else {
+            FUZZ_CHECK(args.filter(QStringLiteral("--record=")).isEmpty());
         }
     }
 }
@@ -59,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CastSettings settings = CastSettings::read(store);
     checkArguments(store, settings);
     (void)RecordingSettings::read(store);
-    (void)StringUtils::getLocaleByLanguage(store.readText(QStringLiteral("language")),
+    (void)StringUtils::getLocaleByLanguage(Settings::read(&store, Settings::language),
                                            AppLocale{QStringLiteral("en"), QStringLiteral("US")});
 
     // Written back (the settings page saves them whole) and read again, the settings settle at
