@@ -131,6 +131,9 @@ RoutePage {
             // The column sits 24 in from each edge; the end of the pane is its last control.
             contentHeight: leftColumn.implicitHeight + 48
             clip: true
+            // A ScrollView keeps every wheel turn over it, even one it cannot scroll by. Stacked,
+            // the pane is as tall as its rows and the page around it is what scrolls.
+            wheelEnabled: page.sideBySide
 
             ColumnLayout {
                 id: leftColumn
