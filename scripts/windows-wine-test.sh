@@ -14,23 +14,8 @@ kit_archive=${PELMORA_WINDOWS_KIT:-$root/../shared/tools/windows-qtbase/windows-
 cache=${PELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora}
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 
-packages=(
-    cmake ninja-build qt6-base-dev-tools qt6-declarative-dev
+"$root/scripts/install-deps.sh" cmake ninja-build qt6-base-dev-tools qt6-declarative-dev \
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth
-)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 \
-        install -y --no-install-recommends "${missing[@]}"
-fi
 
 # The kit, unpacked once per archive: a stamp with the archive's checksum says which one is there.
 [[ -f $kit_archive ]] || { echo "windows-wine-test: no kit at $kit_archive" >&2; exit 1; }

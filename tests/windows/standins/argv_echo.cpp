@@ -1,6 +1,8 @@
 // Stand-in for scrcpy.exe: reports what it was given, the way scrcpy reads it on Windows
 // (CommandLineToArgvW on the command line), so the test sees exactly the arguments a real
 // scrcpy would. Each value is hex-encoded UTF-8, one per line, so no quoting gets in the way.
+#include "utf8.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -9,15 +11,6 @@
 #include <string>
 
 namespace {
-std::string utf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 void print(const char *tag, const wchar_t *value)
 {
     static const char digits[] = "0123456789abcdef";

@@ -1,6 +1,8 @@
 // Stand-in for tasklist.exe, whose Wine version prints nothing: answers
 // `tasklist /FI "IMAGENAME eq <name>" /FO CSV /NH` from a Toolhelp32 snapshot, in the real one's
 // CSV (CRLF line ends, every field quoted, memory as "12,345 K"), or its "no tasks" message.
+#include "utf8.h"
+
 #include <windows.h>
 
 #include <psapi.h>
@@ -11,15 +13,6 @@
 #include <string>
 
 namespace {
-std::string utf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 // "12345" -> "12,345"
 std::string grouped(unsigned long long value)
 {
