@@ -64,7 +64,7 @@ void TestDexFollowsWindow::sentOnlyToAScrcpyThatKnowsIt_data()
         << "3.3.4" << true << dex << false << false << "Needs scrcpy 4.0 or later; found 3.3.4";
     QTest::newRow("unreadable version, on: never sent")
         << "" << true << dex << false << false
-        << "Needs scrcpy 4.0 or later; its version is not known yet";
+        << "Needs scrcpy 4.0 or later; its version could not be read";
 }
 
 void TestDexFollowsWindow::sentOnlyToAScrcpyThatKnowsIt()

@@ -691,5 +691,9 @@
         <source>%1 is reconnecting. Try again when it is back</source>
         <translation>%1 is reconnecting. Try again when it is back</translation>
     </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version could not be read</source>
+        <translation>Needs scrcpy 4.0 or later; its version could not be read</translation>
+    </message>
 </context>
 </TS>

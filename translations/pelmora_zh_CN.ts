@@ -691,5 +691,9 @@
         <source>%1 is reconnecting. Try again when it is back</source>
         <translation>%1 正在重新连接，请在它恢复连接后再试</translation>
     </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version could not be read</source>
+        <translation>需要 scrcpy 4.0 或更高版本；无法读取当前版本</translation>
+    </message>
 </context>
 </TS>

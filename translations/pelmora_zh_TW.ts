@@ -691,5 +691,9 @@
         <source>%1 is reconnecting. Try again when it is back</source>
         <translation>%1 正在重新連線，請在它恢復連線後再試</translation>
     </message>
+    <message>
+        <source>Needs scrcpy 4.0 or later; its version could not be read</source>
+        <translation>需要 scrcpy 4.0 或更新版本；無法讀取目前版本</translation>
+    </message>
 </context>
 </TS>

@@ -376,8 +376,10 @@ QString SettingsController::flexDisplayNote() const
     if (flexDisplayAvailable())
         return trKey("Some apps show a black window with it");
     const std::optional<ScrcpyReadiness> readiness = _scrcpy ? _scrcpy->readiness() : std::nullopt;
-    if (!readiness || readiness->status == ScrcpyReadiness::Unknown)
+    if (!readiness)
         return trKey("Needs scrcpy 4.0 or later; its version is not known yet");
+    if (readiness->status == ScrcpyReadiness::Unknown)
+        return trKey("Needs scrcpy 4.0 or later; its version could not be read");
     if (readiness->status == ScrcpyReadiness::Missing)
         return trKey("scrcpy was not found at %1").arg(readiness->found);
     return trKey("Needs scrcpy 4.0 or later; found %1").arg(readiness->found);
