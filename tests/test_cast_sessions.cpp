@@ -113,9 +113,11 @@ void TestCastSessions::runningCastsPerPhoneAndMode()
     QCOMPARE(cast(phone, CastMode::ControlOnly), CastOutcome::Started);
     QTRY_COMPARE(_casts->running().size(), 2);
     QVERIFY(_casts->isCasting(serial, CastMode::ControlOnly));
-    // A started child writes its journal line a moment later.
+    // A started child writes its journal line a moment later, each on its own: the two lines
+    // may come in either order.
     QTRY_COMPARE(_box->scrcpyCasts().size(), 2);
-    QVERIFY(_box->scrcpyCasts().last().contains("--no-video"));
+    const QList<QStringList> calls = _box->scrcpyCasts();
+    QCOMPARE(calls.at(0).contains("--no-video") + calls.at(1).contains("--no-video"), 1);
 
     _casts->stopCasts(serial);
     QTRY_VERIFY(_casts->running().isEmpty());
