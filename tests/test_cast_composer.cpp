@@ -1,75 +1,27 @@
-#include "bridge_fixture.h"
-#include "double_sandbox.h"
+#include "home_fixture.h"
+#include "phone_scenario.h"
 
 #include "adb/adb_manager.h"
-#include "app/app_pages.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
-#include "storage/key_value_store.h"
-#include "utils/app_messenger.h"
-#include "utils/logger.h"
-#include "utils/service_registry.h"
-#include "utils/url_launcher.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
-namespace {
-const QString serial = QStringLiteral("R58M123ABC");
-const ConnectInfo phone{serial, true, QStringLiteral("SM_A525F"), true};
+using namespace PhoneScenario;
 
-const QStringList castDefaults{
-    "--max-size",         "1920", "-b", "16M", "--max-fps",    "60",
-    "--mouse-bind=++++",  "-M",   "-K", "-G",  "--stay-awake", "--disable-screensaver",
-    "--shortcut-mod=ralt"};
-const QStringList controlDefaults{"--no-video",
-                                  "--mouse-bind=++++",
-                                  "-M",
-                                  "-K",
-                                  "-G",
-                                  "--always-on-top",
-                                  "--stay-awake",
-                                  "--disable-screensaver",
-                                  "--shortcut-mod=ralt"};
-const QString psBoth =
-    QStringLiteral("USER PID NAME\nu0_a1 100 com.tessvane.master\nu0_a1 101 com.tessvane.core:i\n");
+namespace {
 const QString mouseNotice =
     QStringLiteral("Mouse\nPlease [Win] key on your keyboard release your mouse");
-const QString noDevice = QStringLiteral("Information\nNo valid device selected");
-
-QJsonObject when(const QStringList &words, const QJsonObject &response)
-{
-    QJsonObject rule = response;
-    rule.insert("argsContain", QJsonArray::fromStringList(words));
-    return rule;
-}
-
-QJsonObject out(const QString &text, int delayMs = 0)
-{
-    return QJsonObject{{"stdout", text}, {"delayMs", delayMs}};
-}
-
-// A phone with the companion app installed and running; earlier rules take precedence.
-QJsonArray phoneRules(const QJsonArray &first = {}, const QString &level = "35\n",
-                      const QString &size = "Physical size: 1080x2400\n")
-{
-    QJsonArray rules = first;
-    rules << when({"pm", "path"}, out("package:/data/app/~~x/com.tessvane.master-1/base.apk\n"))
-          << when({"ps"}, out(psBoth)) << when({"getprop ro.build.version.sdk"}, out(level))
-          << when({"wm size"}, out(size)) << when({"wm density"}, out("Physical density: 440\n"))
-          << QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}};
-    return rules;
-}
 
 QStringList argsOf(const QJsonObject &call)
 {
@@ -79,25 +31,12 @@ QStringList argsOf(const QJsonObject &call)
     return args;
 }
 
-// The file a cast's journaled arguments record to; empty when none.
-QString recordedFile(const QStringList &args)
-{
-    for (const QString &arg : args) {
-        if (arg.startsWith("--record="))
-            return arg.mid(9);
-    }
-    return QString();
-}
-
-QString listing(const QStringList &lines)
-{
-    return "List of devices attached\n" + lines.join(u'\n') + "\n\n";
-}
-
 enum Mode { ScreenCast, Dex, ControlOnly };
 } // namespace
 
-// The cast composer and the action pane's handlers, with the tool double as phone and scrcpy.
+// A cast from the stored settings to scrcpy's start, through the home screen's cast: the
+// arguments composed, the Dex display's size and the level it needs, what the phone is asked and
+// when, and scrcpy's readiness, folder and environment, with the tool double as phone and scrcpy.
 class TestCastComposer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -116,117 +55,48 @@ private Q_SLOTS:
     void silentPhoneEndsThePress();
     void appAndCoreStartedWithoutWaiting();
     void scrcpyGetsItsFolderAndEnvironment();
-    void buttonsWithoutDeviceOnlyNotify();
-    void unauthorizedDeviceIsNotActedOn();
-    void dexButtonChecksTheLevel_data();
-    void dexButtonChecksTheLevel();
-    void dexButtonCastsTheDeviceItChecked();
-    void castPressShowsWorkAndDoesNotBlockASecond();
-    void scriptsShowTheirNoticeFirst();
-    void forwardingSwitchStoresAndAppliesToTheNextCast();
-    void troubleShootingPage();
     void castNeedsAScrcpyThatCanCast_data();
     void castNeedsAScrcpyThatCanCast();
     void castThatStopsAtOnceShowsScrcpysReason();
-    void wedgedAdbEndsTheCastPress();
-    void recordingEndsWithANotice_data();
-    void recordingEndsWithANotice();
-    void unwritableRecordingFolderIsRefusedAtThePress();
-    void recordingsInTheSameSecondGetTheirOwnFiles();
     void scrcpyOnlyTheInterpreterStartsStillCasts();
 
 private:
-    QStringList logLines() const;
-    QStringList noticesDuring(const std::function<void()> &action);
-    void writeStore(const QJsonObject &values);
-    void listDevices(const QStringList &lines);
-    QStringList lastScrcpyArgs();
     // scrcpy's calls less the version question asked before the first cast.
-    QList<QStringList> casts() const;
+    QList<QStringList> casts() const { return _box->scrcpyCasts(); }
+    QStringList lastScrcpyArgs() const { return casts().value(casts().size() - 1); }
 
-    std::unique_ptr<BridgeFixture> _bridge;
+    std::unique_ptr<HomeFixture> _home;
     DoubleSandbox *_box = nullptr;
-    std::unique_ptr<AppMessenger> _messenger;
-    std::unique_ptr<Router> _router;
     ADBManager *_adb = nullptr;
+    Router *_router = nullptr;
     SettingsController *_settings = nullptr;
     IndexController *_controller = nullptr;
     CastSessions *_casts = nullptr;
-    std::unique_ptr<QSignalSpy> _notices;
+    QSignalSpy *_notices = nullptr;
     QString _scrcpyDir;
     QString _recordings; // where recording rows record; not created beforehand
 };
 
 void TestCastComposer::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _box = &_bridge->box;
-    _bridge->registerServices();
-    _messenger = std::make_unique<AppMessenger>();
-    _messenger->attach();
-    _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
-    _router = std::make_unique<Router>(_bridge->registry.get(), AppPages::routes());
-
-    _adb = _bridge->adb;
-    auto *scrcpy = _bridge->scrcpy;
-    _scrcpyDir = QFileInfo(scrcpy->scrcpyPath).absolutePath();
-    _settings = _bridge->registry->put(new SettingsController(), {}, true);
-    _controller = new IndexController();
-    _casts = _bridge->registry->find<CastSessions>();
+    _home = std::make_unique<HomeFixture>();
+    _box = &_home->box;
+    _adb = _home->bridge.adb;
+    _router = _home->router.get();
+    _settings = _home->settings;
+    _controller = _home->controller;
+    _casts = _home->casts();
+    _notices = _home->noticeSpy.get();
+    _scrcpyDir = QFileInfo(_home->bridge.scrcpy->scrcpyPath).absolutePath();
     _casts->windowSize = [] { return QSize(1280, 720); };
-    _casts->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
-    _recordings = _bridge->documents() + "/Videos/Pelmora";
+    _recordings = _home->recordingFolder();
     _box->setScenario(
         {{"adb", phoneRules()}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
 }
 
 void TestCastComposer::cleanup()
 {
-    delete _controller;
-    _notices.reset();
-    _router.reset();
-    _messenger.reset();
-    _bridge.reset();
-}
-
-QStringList TestCastComposer::logLines() const
-{
-    return _bridge->logLines();
-}
-
-void TestCastComposer::writeStore(const QJsonObject &values)
-{
-    for (auto it = values.begin(); it != values.end(); ++it)
-        _bridge->store->write(it.key(), it.value());
-}
-
-void TestCastComposer::listDevices(const QStringList &lines)
-{
-    QJsonArray rules = phoneRules();
-    rules.prepend(QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing(lines)}});
-    _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QCoro::waitFor(_controller->fetchDevices());
-}
-
-QList<QStringList> TestCastComposer::casts() const
-{
-    return _box->scrcpyCasts();
-}
-
-QStringList TestCastComposer::lastScrcpyArgs()
-{
-    const QList<QStringList> calls = casts();
-    return calls.isEmpty() ? QStringList() : calls.last();
-}
-
-QStringList TestCastComposer::noticesDuring(const std::function<void()> &action)
-{
-    _notices->clear();
-    action();
-    QStringList texts;
-    for (const QList<QVariant> &signal : std::as_const(*_notices))
-        texts << signal.at(0).toString();
-    return texts;
+    _home.reset();
 }
 
 void TestCastComposer::argumentList_data()
@@ -408,12 +278,12 @@ void TestCastComposer::argumentList()
     }
     expected.replaceInStrings("%REC%", _recordings);
 
-    writeStore(store);
+    _home->writeStore(store);
     _settings->setAudioSource(audioSource.isEmpty() ? std::nullopt
                                                     : std::optional<QString>(audioSource));
     _box->setScenario({{"adb", phoneRules({}, "35\n", wmSize)},
                        {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
-    const QStringList notices = noticesDuring([&] {
+    const QStringList notices = _home->noticesDuring([&] {
         QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex, mode == ControlOnly));
     });
 
@@ -422,7 +292,7 @@ void TestCastComposer::argumentList()
     // The mouse notice comes with mouse forwarding, never in control-only mode.
     QCOMPARE(notices.contains(mouseNotice),
              expected.contains("--mouse-bind=++++") && mode != ControlOnly);
-    const QStringList lines = logLines();
+    const QStringList lines = _home->logLines();
     QVERIFY(lines.contains("Starting screen cast for: SM_A525F"));
     if (!logLine.isEmpty())
         QVERIFY(lines.contains(logLine));
@@ -453,7 +323,7 @@ void TestCastComposer::dexDisplaySize()
     QCOMPARE(_controller->_computeHeight(width), height);
     QCOMPARE(IndexController::_computeDpi(width, height), dpi);
 
-    writeStore({{"resolution", width}});
+    _home->writeStore({{"resolution", width}});
     QCoro::waitFor(_controller->startScreenCast(phone, true));
     QTRY_COMPARE(casts().size(), 1);
     QVERIFY(lastScrcpyArgs().contains(
@@ -477,7 +347,7 @@ void TestCastComposer::dexability()
     QFETCH(QString, logLine);
     _box->setScenario({{"adb", phoneRules({}, level)}});
     QCOMPARE(QCoro::waitFor(_controller->isDexable(phone)), dexable);
-    QCOMPARE(logLines().last(), logLine);
+    QCOMPARE(_home->logLines().last(), logLine);
 }
 
 void TestCastComposer::missingAppEndsTheCast()
@@ -487,7 +357,7 @@ void TestCastComposer::missingAppEndsTheCast()
                                    {"prefix", QJsonArray{"-s"}}, {"stdout", ""}, {"exit", 1}}}},
                        {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     const QStringList notices =
-        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
+        _home->noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
     QCOMPARE(notices,
              QStringList{"Pelmora App not found\nPlease install the Pelmora App to your phone"});
     QCOMPARE(_router->currentRoute(), "/tutorial");
@@ -501,7 +371,7 @@ void TestCastComposer::missingAppEndsTheCast()
     QCOMPARE(calls.at(2).mid(3, 2), (QStringList{"cmd", "package"}));
     QCOMPARE(calls.at(4).mid(3, 2), (QStringList{"dumpsys", "package"}));
     QVERIFY(casts().isEmpty());
-    QVERIFY(logLines().contains("Package not found after all checks: com.tessvane.master"));
+    QVERIFY(_home->logLines().contains("Package not found after all checks: com.tessvane.master"));
     QTest::qWait(200);
     for (const QStringList &call : _box->callsOf("adb")) {
         QVERIFY(!call.contains("am"));
@@ -548,8 +418,8 @@ void TestCastComposer::pressAsksThePhoneEverythingAtOnce()
         when({"wm density"}, out("Physical density: 440\n", delay)),
         QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}, {"delayMs", delay}}};
     _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    writeStore({{"resolution", resolution}});
-    QCoro::waitFor(_bridge->scrcpy->ensureReady());
+    _home->writeStore({{"resolution", resolution}});
+    QCoro::waitFor(_home->bridge.scrcpy->ensureReady());
     QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex));
     QTRY_COMPARE(casts().size(), 1);
     QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + expected);
@@ -614,10 +484,10 @@ void TestCastComposer::silentPhoneEndsThePress()
     QFETCH(int, mode);
     QFETCH(int, packageChecks);
     _adb->timeoutMs = 300;
-    writeStore({{"resolution", 0}});
+    _home->writeStore({{"resolution", 0}});
     _box->setScenario({{"adb", rules}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    const QStringList notices =
-        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex)); });
+    const QStringList notices = _home->noticesDuring(
+        [&] { QCoro::waitFor(_controller->startScreenCast(phone, mode == Dex)); });
     QCOMPARE(notices, QStringList{"Phone not answering\nSM_A525F does not answer. Check its cable "
                                   "or Wi-Fi, then try again"});
     QVERIFY(_router->currentRoute() != "/tutorial");
@@ -673,7 +543,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
     // The cast is under way while the launch is still running on the phone.
     QVERIFY(launchPid > 0);
     QCOMPARE(::kill(pid_t(launchPid), 0), 0);
-    QVERIFY(logLines().contains("Activating device: SM_A525F"));
+    QVERIFY(_home->logLines().contains("Activating device: SM_A525F"));
 }
 
 void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
@@ -688,180 +558,9 @@ void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
     QCOMPARE(call["cwd"].toString(), _scrcpyDir);
     QCOMPARE(call["env"].toObject()["ADB"].toString(), _scrcpyDir + "/adb");
     QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(_scrcpyDir + ":"));
-    QTRY_VERIFY(logLines().contains("INFO: scrcpy"));
-    QVERIFY(logLines().contains(_scrcpyDir + "/scrcpy -s R58M123ABC " + castDefaults.join(u' ')));
-}
-
-void TestCastComposer::buttonsWithoutDeviceOnlyNotify()
-{
-    const QList<std::function<void()>> presses{
-        [&] { QCoro::waitFor(_controller->screenCastPressed()); },
-        [&] { QCoro::waitFor(_controller->dexPressed()); },
-        [&] { QCoro::waitFor(_controller->controlOnlyPressed()); },
-        [&] { _controller->onActivatePressed(); },
-        [&] { _controller->onDeactivatePressed(); },
-    };
-    for (const auto &press : presses)
-        QCOMPARE(noticesDuring(press), QStringList{noDevice});
-    QTest::qWait(100);
-    QVERIFY(_box->journal().isEmpty());
-}
-
-void TestCastComposer::unauthorizedDeviceIsNotActedOn()
-{
-    // The first row is selected by default and may be a phone that has not allowed debugging:
-    // every button then says what to do and runs nothing.
-    listDevices({"R58UNAUTH unauthorized usb:1-1 transport_id:1"});
-    QCOMPARE(_controller->selectedIndex(), 0);
-    _box->clearJournal();
-    const QList<std::function<void()>> presses{
-        [&] { QCoro::waitFor(_controller->screenCastPressed()); },
-        [&] { QCoro::waitFor(_controller->dexPressed()); },
-        [&] { QCoro::waitFor(_controller->controlOnlyPressed()); },
-        [&] { _controller->onActivatePressed(); },
-        [&] { _controller->onDeactivatePressed(); },
-    };
-    const QString unauthorized =
-        "Phone not ready\nUnlock the phone and allow USB debugging on it, then try again";
-    for (const auto &press : presses)
-        QCOMPARE(noticesDuring(press), QStringList{unauthorized});
-    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
-    QVERIFY(_box->journal().isEmpty());
-}
-
-void TestCastComposer::dexButtonChecksTheLevel_data()
-{
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<bool>("casts");
-    QTest::newRow("34") << "34\n" << false;
-    QTest::newRow("35") << "35\n" << true;
-}
-
-void TestCastComposer::dexButtonChecksTheLevel()
-{
-    QFETCH(QString, level);
-    QFETCH(bool, casts);
-    const bool expectCast = casts;
-    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
-    _box->setScenario(
-        {{"adb", phoneRules({}, level)}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    const QStringList notices = noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); });
-    if (!expectCast) {
-        QCOMPARE(notices, QStringList{"Information\nRequire Android 15 or Above"});
-        QTest::qWait(100);
-        QVERIFY(this->casts().isEmpty());
-        return;
-    }
-    QTRY_COMPARE(this->casts().size(), 1);
-    QVERIFY(lastScrcpyArgs().contains("--start-app=com.tessvane.master"));
-}
-
-void TestCastComposer::dexButtonCastsTheDeviceItChecked()
-{
-    listDevices({"AAA device model:first transport_id:1"});
-    // The level answer is slow; a poll replaces the list meanwhile.
-    _box->setScenario(
-        {{"adb",
-          phoneRules({QJsonObject{{"args", QJsonArray{"devices", "-l"}},
-                                  {"stdout", listing({"BBB device model:second transport_id:2"})}},
-                      when({"getprop ro.build.version.sdk"}, out("35\n", 800))})},
-         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QCoro::Task<> press = _controller->dexPressed();
-    QCoro::waitFor(_controller->fetchDevices());
-    QCOMPARE(_controller->devices().constFirst().serial, "BBB");
-    QCoro::waitFor(std::move(press));
-    QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "AAA"}));
-    // The level was asked of the device selected at the press, and that device is cast.
-    bool askedFirst = false;
-    for (const QStringList &call : _box->callsOf("adb"))
-        askedFirst =
-            askedFirst || (call.contains("AAA") && call.contains("getprop ro.build.version.sdk"));
-    QVERIFY(askedFirst);
-}
-
-void TestCastComposer::castPressShowsWorkAndDoesNotBlockASecond()
-{
-    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
-    _box->setScenario(
-        {{"adb", phoneRules({when({"pm", "path"}, out("package:/data/app/base.apk\n", 500))})},
-         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QSignalSpy busy(_controller, &IndexController::busyChanged);
-    _controller->onScreenCastPressed();
-    QVERIFY(_controller->screenCastBusy());
-    QVERIFY(!_controller->dexBusy());
-    _controller->onScreenCastPressed();
-    QVERIFY(_controller->screenCastBusy());
-    QTRY_COMPARE(casts().size(), 2);
-    QTRY_VERIFY(!_controller->screenCastBusy());
-    QCOMPARE(busy.size(), 4);
-}
-
-void TestCastComposer::scriptsShowTheirNoticeFirst()
-{
-    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
-    _box->clearJournal();
-    QCOMPARE(noticesDuring([&] { _controller->onActivatePressed(); }),
-             QStringList{"Activating\nIt may take 30s"});
-    QCOMPARE(noticesDuring([&] { _controller->onDeactivatePressed(); }),
-             QStringList{"Deactivating\nPlease wait"});
-    const QStringList shell{"-s", serial, "shell"};
-    QTRY_COMPARE(_box->callsOf("adb").size(), 2);
-    QVERIFY(_box->callsOf("adb").contains(
-        shell + QStringList{"sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh"}));
-    QVERIFY(_box->callsOf("adb").contains(
-        shell +
-        QStringList{"sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}));
-}
-
-void TestCastComposer::forwardingSwitchStoresAndAppliesToTheNextCast()
-{
-    listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
-    const QStringList notices = noticesDuring([&] { _settings->onConnectKeyboardToggled(false); });
-    QCOMPARE(notices,
-             QStringList{"Information\nRestart the application for changes to take effect"});
-    QVERIFY(!_settings->connectKeyboard());
-    // Every setting is written, not only the one that changed.
-    QCOMPARE(_bridge->store->read("connectKeyboard"), QJsonValue(false));
-    QCOMPARE(_bridge->store->read("connectMouse"), QJsonValue(true));
-    QVERIFY(_bridge->store->has("resolution"));
-
-    QCoro::waitFor(_controller->screenCastPressed());
-    QTRY_COMPARE(casts().size(), 1);
-    QVERIFY(!lastScrcpyArgs().contains("-K"));
-    QVERIFY(lastScrcpyArgs().contains("-G"));
-
-    _settings->onConnectMouseToggled(false);
-    _settings->onConnectGamepadToggled(false);
-    QCOMPARE(_bridge->store->read("connectMouse"), QJsonValue(false));
-    QCOMPARE(_bridge->store->read("connectGamepad"), QJsonValue(false));
-}
-
-void TestCastComposer::troubleShootingPage()
-{
-    QCOMPARE(IndexController::troubleShootingAddress("zh"),
-             "https://support.pelmora.example/l/trouble_shooting_zh/");
-    QCOMPARE(IndexController::troubleShootingAddress("en"),
-             "https://support.pelmora.example/l/trouble_shooting_en/");
-
-    QList<QUrl> opened;
-    bool canOpen = true;
-    setUrlLauncher([&](const QUrl &url) {
-        opened << url;
-        return canOpen;
-    });
-    _settings->setLanguage({"zh", "TW"});
-    _controller->openTroubleShooting();
-    _settings->setLanguage({"en", "US"});
-    _controller->openTroubleShooting();
-    QCOMPARE(opened, (QList<QUrl>{QUrl("https://support.pelmora.example/l/trouble_shooting_zh/"),
-                                  QUrl("https://support.pelmora.example/l/trouble_shooting_en/")}));
-    QVERIFY(!logLines().contains("Could not launch the link"));
-
-    canOpen = false;
-    _controller->openTroubleShooting();
-    QVERIFY(logLines().contains("Could not launch the link"));
-    setUrlLauncher([](const QUrl &) { return false; });
+    QTRY_VERIFY(_home->logLines().contains("INFO: scrcpy"));
+    QVERIFY(_home->logLines().contains(_scrcpyDir + "/scrcpy -s R58M123ABC " +
+                                       castDefaults.join(u' ')));
 }
 
 void TestCastComposer::castNeedsAScrcpyThatCanCast_data()
@@ -877,7 +576,7 @@ void TestCastComposer::castNeedsAScrcpyThatCanCast()
 {
     QFETCH(QString, version);
     QFETCH(QString, notice);
-    ScrcpyManager *scrcpy = _bridge->scrcpy;
+    ScrcpyManager *scrcpy = _home->bridge.scrcpy;
     if (version.isEmpty()) {
         scrcpy->scrcpyPath = _box->root() + "/gone/scrcpy";
         notice = notice.arg(scrcpy->scrcpyPath);
@@ -886,7 +585,7 @@ void TestCastComposer::castNeedsAScrcpyThatCanCast()
                        {"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, version)}}});
     for (int press = 0; press < 2; ++press) {
         const QStringList notices =
-            noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
+            _home->noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone)); });
         QCOMPARE(notices, QStringList{notice});
     }
     // Asked once for the run; nothing ran on the phone.
@@ -909,131 +608,6 @@ void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
              QStringLiteral("Screen cast failed\nERROR: Device is unauthorized"));
 }
 
-void TestCastComposer::wedgedAdbEndsTheCastPress()
-{
-    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
-    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"hang", true}}}},
-                       {"scrcpy", QJsonArray{QJsonObject{{"stdout", "scrcpy 3.1\n"}}}}});
-    _adb->timeoutMs = 150;
-    _notices->clear();
-    QCoro::Task<> press = _controller->screenCastPressed();
-    QVERIFY(_controller->screenCastBusy());
-    // The first package check times out: the press ends there with a notice, and the busy mark
-    // goes.
-    QCoro::waitFor(std::move(press));
-    QVERIFY(!_controller->screenCastBusy());
-    QVERIFY(logLines().contains(
-        "ADB [pm path --user 0] failed: ADB [pm path --user 0] timed out after 0:00:00.150000"));
-    QVERIFY(!logLines().contains("Package not found after all checks: com.tessvane.master"));
-    QCOMPARE(_notices->size(), 1);
-    QVERIFY(_notices->constFirst().at(0).toString().startsWith("Phone not answering\n"));
-    QVERIFY(casts().isEmpty());
-}
-
-void TestCastComposer::recordingEndsWithANotice_data()
-{
-    QTest::addColumn<QJsonObject>("scrcpyEnd");
-    QTest::addColumn<int>("fileBytes"); // what the test writes while scrcpy runs; -1 nothing
-    QTest::addColumn<QString>("notice");
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("written") << QJsonObject{{"stayMs", 1500}} << 4096
-                             << "Recording saved\nSaved to %1" << true;
-    QTest::newRow("not written")
-        << QJsonObject{{"stderr", "INFO: Recording started to mp4 file: x\nERROR: Could not open "
-                                  "output file\n"},
-                       {"exit", 1}}
-        << -1 << "Recording not saved\nERROR: Could not open output file" << false;
-    QTest::newRow("empty file")
-        << QJsonObject{{"stayMs", 1500},
-                       {"stderr", "ERROR: Device disconnected\nWARN: Killing the server...\n"},
-                       {"exit", 2}}
-        << 0 << "Recording not saved\nERROR: Device disconnected" << false;
-}
-
-void TestCastComposer::recordingEndsWithANotice()
-{
-    QFETCH(QJsonObject, scrcpyEnd);
-    QFETCH(int, fileBytes);
-    QFETCH(QString, notice);
-    QFETCH(bool, kept);
-    writeStore({{"recordCasts", true}, {"recordingFolder", _recordings}});
-    _box->setScenario(
-        {{"adb", phoneRules()},
-         {"scrcpy",
-          QJsonArray{DoubleSandbox::rule({"--version"},
-                                         "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"),
-                     scrcpyEnd}}});
-    QList<QUrl> opened;
-    setUrlLauncher([&](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    _notices->clear();
-    QCoro::waitFor(_controller->startScreenCast(phone));
-    QTRY_COMPARE(casts().size(), 1);
-    const QString file = recordedFile(lastScrcpyArgs());
-    QCOMPARE(file, _recordings + "/SM_A525F-20261215-183005.mp4");
-    if (fileBytes >= 0) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(fileBytes, 'm'));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !_notices->isEmpty() && _notices->last().at(0).toString().startsWith("Recording"), 5000);
-    QCOMPARE(_notices->last().at(0).toString(), notice.contains("%1") ? notice.arg(file) : notice);
-    QCOMPARE(QFile::exists(file), kept);
-    if (!kept) {
-        QVERIFY(_messenger->actionText().isEmpty());
-    } else {
-        // The notice's button opens the folder.
-        QCOMPARE(_messenger->actionText(), "Open folder");
-        _messenger->triggerAction();
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(_recordings)});
-    }
-    setUrlLauncher([](const QUrl &) { return false; });
-}
-
-void TestCastComposer::unwritableRecordingFolderIsRefusedAtThePress()
-{
-    listDevices({"R58M123ABC device product:a52 model:SM_A525F transport_id:1"});
-    // A folder inside a file cannot be made, whoever runs the test (root included).
-    const QString blocker = _bridge->documents() + "/blocker";
-    QFile file(blocker);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString folder = blocker + "/Pelmora";
-    writeStore({{"recordCasts", true}, {"recordingFolder", folder}});
-    _box->clearJournal();
-    const QString refused = "Recording not possible\nRecordings cannot be saved in " + folder;
-    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->screenCastPressed()); }),
-             QStringList{refused});
-    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); }),
-             QStringList{refused});
-    QTest::qWait(100);
-    // Nothing ran, on the phone or otherwise.
-    QVERIFY(_box->journal().isEmpty());
-    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
-
-    // Control only records nothing, so the folder does not matter.
-    QCoro::waitFor(_controller->controlOnlyPressed());
-    QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + controlDefaults);
-}
-
-void TestCastComposer::recordingsInTheSameSecondGetTheirOwnFiles()
-{
-    writeStore({{"recordCasts", true}, {"recordingFolder", _recordings}});
-    // scrcpy creates its file a moment after it starts: the second name must not wait for that.
-    QCoro::waitFor(_controller->startScreenCast(phone));
-    QCoro::waitFor(_controller->startScreenCast(phone, true));
-    QTRY_COMPARE(casts().size(), 2);
-    QSet<QString> files;
-    for (const QStringList &call : casts())
-        files.insert(recordedFile(call));
-    QCOMPARE(files, (QSet<QString>{_recordings + "/SM_A525F-20261215-183005.mp4",
-                                   _recordings + "/SM_A525F-20261215-183005-2.mp4"}));
-}
-
 void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
 {
     // A script without "#!" cannot be started directly (exec format error); the shell runs it.
@@ -1045,17 +619,17 @@ void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
     file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    _bridge->scrcpy->scrcpyPath = script;
+    _home->bridge.scrcpy->scrcpyPath = script;
     _box->setScenario(
         {{"adb", phoneRules()},
          {"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 3.1 <https://x>\n"),
                                QJsonObject{{"stdout", "INFO: casting\n"}}}}});
-    const QStringList notices =
-        noticesDuring([&] { QCoro::waitFor(_controller->startScreenCast(phone, false, true)); });
+    const QStringList notices = _home->noticesDuring(
+        [&] { QCoro::waitFor(_controller->startScreenCast(phone, false, true)); });
     QVERIFY(notices.filter("Screen cast failed").isEmpty());
     QTRY_COMPARE(_box->callsOf("scrcpy"),
                  (QList<QStringList>{{"--version"}, QStringList{"-s", serial} + controlDefaults}));
-    QVERIFY(logLines().contains("scrcpy version: 3.1 (started through the interpreter)"));
+    QVERIFY(_home->logLines().contains("scrcpy version: 3.1 (started through the interpreter)"));
 }
 
 QTEST_GUILESS_MAIN(TestCastComposer)

@@ -1,5 +1,4 @@
-#include "bridge_fixture.h"
-#include "double_sandbox.h"
+#include "home_fixture.h"
 
 #include "adb/adb_manager.h"
 #include "adb/wifi_reconnector.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -65,7 +63,8 @@ private Q_SLOTS:
 private:
     QString logText() const;
 
-    std::unique_ptr<BridgeFixture> _bridge;
+    std::unique_ptr<HomeFixture> _home;
+    BridgeFixture *_bridge = nullptr;
     DoubleSandbox *_box = nullptr;
     ADBManager *_adb = nullptr;
     ScrcpyManager *_scrcpy = nullptr;
@@ -74,20 +73,20 @@ private:
 
 void TestDeviceActions::init()
 {
-    _bridge = std::make_unique<BridgeFixture>(BridgeFixture::DebugPrintToTest);
-    _box = &_bridge->box;
-    _bridge->registerServices();
+    // The adb wrapper's diagnostics stay with QtTest, to be expected by QTest::ignoreMessage.
+    _home = std::make_unique<HomeFixture>(
+        HomeParts{.debugPrint = BridgeFixture::DebugPrintToTest, .settingsController = false});
+    _bridge = &_home->bridge;
+    _box = &_home->box;
     _adb = _bridge->adb;
     _scrcpy = _bridge->scrcpy;
-    // Not put into the registry: no device poll runs beside these tests.
-    _controller = new IndexController();
-    _bridge->registry->find<WifiReconnector>()->connectRetry = {3000, 20};
+    _controller = _home->controller;
+    _home->reconnector()->connectRetry = {3000, 20};
 }
 
 void TestDeviceActions::cleanup()
 {
-    delete _controller;
-    _bridge.reset();
+    _home.reset();
 }
 
 QString TestDeviceActions::logText() const
@@ -236,7 +235,7 @@ void TestDeviceActions::connectGivesUpWithAdbsReason()
         {{"adb", QJsonArray{connectRule(QJsonArray{answer(refused + "\n")}),
                             DoubleSandbox::rule({"-s", "R58M", "tcpip", "5555"},
                                                 "restarting in TCP mode port: 5555\n")}}});
-    _bridge->registry->find<WifiReconnector>()->connectRetry = {300, 50};
+    _home->reconnector()->connectRetry = {300, 50};
     const AdbConnection result =
         QCoro::waitFor(_controller->connectWifi("192.168.1.20", "5555", QString("R58M")));
     QCOMPARE(result.status, AdbConnection::Failed);

@@ -1,39 +1,20 @@
-#include "bridge_fixture.h"
-#include "double_sandbox.h"
+#include "home_fixture.h"
+#include "phone_scenario.h"
 
 #include "adb/adb_manager.h"
 #include "adb/device_monitor.h"
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
-#include "utils/logger.h"
-#include "utils/process_runner.h"
-#include "utils/service_registry.h"
 
 #include <QCoroTask>
-#include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
+using namespace PhoneScenario;
+
 namespace {
-QString listing(const QStringList &lines)
-{
-    return QStringLiteral("List of devices attached\n") + lines.join(u'\n') +
-           QStringLiteral("\n\n");
-}
-
-QJsonObject devicesRule(const QJsonArray &responses)
-{
-    return QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"responses", responses}};
-}
-
-QJsonObject out(const QString &text, int delayMs = 0)
-{
-    return QJsonObject{{"stdout", text}, {"delayMs", delayMs}};
-}
-
 QJsonObject ipRule(const QString &serial, const QJsonArray &responses)
 {
     return QJsonObject{{"args", QJsonArray{"-s", serial, "shell", "ip", "addr", "show", "wlan0"}},
@@ -55,11 +36,11 @@ private Q_SLOTS:
     void scriptsRunWithoutWaiting();
 
 private:
-    QStringList logLines() const;
+    QStringList logLines() const { return _home->logLines(); }
     void poll() { QCoro::waitFor(_controller->fetchDevices()); }
     QStringList serials() const;
 
-    std::unique_ptr<BridgeFixture> _bridge;
+    std::unique_ptr<HomeFixture> _home;
     DoubleSandbox *_box = nullptr;
     ADBManager *_adb = nullptr;
     IndexController *_controller = nullptr;
@@ -67,22 +48,16 @@ private:
 
 void TestIndexController::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _box = &_bridge->box;
-    _bridge->registerServices();
-    _adb = _bridge->adb;
-    _controller = new IndexController();
+    // No settings controller: the log holds the home controller's lines alone.
+    _home = std::make_unique<HomeFixture>(HomeParts{.settingsController = false});
+    _box = &_home->box;
+    _adb = _home->bridge.adb;
+    _controller = _home->controller;
 }
 
 void TestIndexController::cleanup()
 {
-    delete _controller;
-    _bridge.reset();
-}
-
-QStringList TestIndexController::logLines() const
-{
-    return _bridge->logLines();
+    _home.reset();
 }
 
 QStringList TestIndexController::serials() const
@@ -193,7 +168,7 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
     _adb->timeoutMs = 300;
     _controller->pollIntervalMs = 50;
     _controller->onInit();
-    DeviceMonitor *monitor = _bridge->registry->find<DeviceMonitor>();
+    DeviceMonitor *monitor = _home->monitor();
     QTRY_VERIFY(monitor->isPolling());
     int most = 0;
     QElapsedTimer clock;
@@ -234,7 +209,7 @@ void TestIndexController::scriptsRunWithoutWaiting()
                          "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh"}}));
     _controller->setShowCast();
     QVERIFY(_controller->showCast());
-    QCOMPARE(_bridge->store->read("isShowCast").toBool(), true);
+    QCOMPARE(_home->bridge.store->read("isShowCast").toBool(), true);
 }
 
 void TestIndexController::overlappingPollsStartOneLookupPerDevice()

@@ -1,5 +1,5 @@
-#include "bridge_fixture.h"
-#include "double_sandbox.h"
+#include "home_fixture.h"
+#include "phone_scenario.h"
 
 #include "adb/adb_manager.h"
 #include "adb/screenshot.h"
@@ -61,56 +61,41 @@ private Q_SLOTS:
 
 private:
     void listDevices(const QStringList &rows);
-    QStringList noticesDuring(const std::function<void()> &action);
+    QStringList noticesDuring(const std::function<void()> &action)
+    {
+        return _home->noticesDuring(action);
+    }
     QStringList savedFiles() const;
 
-    std::unique_ptr<BridgeFixture> _bridge;
-    std::unique_ptr<AppMessenger> _messenger;
-    std::unique_ptr<QSignalSpy> _notices;
+    std::unique_ptr<HomeFixture> _home;
+    BridgeFixture *_bridge = nullptr;
+    AppMessenger *_messenger = nullptr;
     IndexController *_controller = nullptr;
     QString _folder;
 };
 
 void TestScreenshot::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _bridge->registerServices();
-    _messenger = std::make_unique<AppMessenger>();
-    _messenger->attach();
-    _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
-    _controller = new IndexController();
+    _home = std::make_unique<HomeFixture>(HomeParts{.settingsController = false});
+    _bridge = &_home->bridge;
+    _messenger = _home->messenger.get();
+    _controller = _home->controller;
     _folder = _bridge->documents() + "/Pictures/Pelmora";
     _controller->screenshotFolder = [this] { return _folder; };
-    _controller->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5)); };
     listDevices({serial + " device product:a52 model:SM_A525F transport_id:1"});
 }
 
 void TestScreenshot::cleanup()
 {
-    delete _controller;
-    _controller = nullptr;
-    _notices.reset();
-    _messenger.reset();
-    _bridge.reset();
+    _home.reset();
 }
 
 void TestScreenshot::listDevices(const QStringList &rows)
 {
-    _bridge->box.setScenario({{"adb", QJsonArray{DoubleSandbox::rule(
-                                          {"devices", "-l"}, "List of devices attached\n" +
-                                                                 rows.join(u'\n') + "\n\n")}}});
+    _bridge->box.setScenario({{"adb", QJsonArray{PhoneScenario::devicesRule(
+                                          {PhoneScenario::out(PhoneScenario::listing(rows))})}}});
     QCoro::waitFor(_controller->fetchDevices());
     _bridge->box.clearJournal();
-}
-
-QStringList TestScreenshot::noticesDuring(const std::function<void()> &action)
-{
-    _notices->clear();
-    action();
-    QStringList texts;
-    for (const QList<QVariant> &signal : std::as_const(*_notices))
-        texts << signal.at(0).toString();
-    return texts;
 }
 
 QStringList TestScreenshot::savedFiles() const

@@ -1,76 +1,33 @@
-#include "bridge_fixture.h"
-#include "double_sandbox.h"
+#include "home_fixture.h"
+#include "phone_scenario.h"
 
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
-#include "app/app_pages.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
-#include "router/router.h"
-#include "scrcpy/cast_sessions.h"
-#include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
-#include "utils/app_messenger.h"
-#include "utils/service_registry.h"
 
-#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace PhoneScenario;
 
 namespace {
 const QString address = QStringLiteral("192.168.1.57:5555");
 const QString model = QStringLiteral("CPH2581");
-const QString psBoth =
-    QStringLiteral("USER PID NAME\nu0_a1 100 com.tessvane.master\nu0_a1 101 com.tessvane.core:i\n");
-
-QString listing(const QStringList &rows)
-{
-    return "List of devices attached\n" + rows.join(u'\n') + (rows.isEmpty() ? "\n" : "\n\n");
-}
-
 const QString usable = address + "      device product:CPH2581EEA model:CPH2581 transport_id:3";
 const QString offline = address + "      offline transport_id:3";
-
-QJsonObject listed(const QString &text)
-{
-    return QJsonObject{{"stdout", text}};
-}
-
-QJsonObject devicesRule(const QJsonArray &responses, const QJsonObject &conditions = {})
-{
-    QJsonObject rule = conditions;
-    rule.insert("args", QJsonArray{"devices", "-l"});
-    rule.insert("responses", responses);
-    return rule;
-}
-
-// The phone's own answers for a cast: app installed and running.
-QJsonArray phoneRules()
-{
-    return QJsonArray{
-        QJsonObject{{"argsContain", QJsonArray{"pm", "path"}},
-                    {"stdout", "package:/data/app/~~x/com.tessvane.master-1/base.apk\n"}},
-        QJsonObject{{"argsContain", QJsonArray{"ps"}}, {"stdout", psBoth}},
-        QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
-    };
-}
-
-QJsonObject versionRule()
-{
-    return QJsonObject{{"args", QJsonArray{"--version"}},
-                       {"stdout", "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n"}};
-}
 
 enum class Letting { DisconnectDialog, StopButton, Forget, SwitchOff };
 } // namespace
 
 Q_DECLARE_METATYPE(Letting)
 
-// Dropped Wi-Fi phones brought back, and casts resumed, against the tool double.
+// Dropped Wi-Fi phones brought back and the phones remembered for it, against the tool double.
+// Casts resumed after a drop are the cast service's (test_cast_sessions).
 class TestWifiReconnect : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,10 +39,6 @@ private Q_SLOTS:
     void thePersonLettingGoEndsIt_data();
     void thePersonLettingGoEndsIt();
     void attemptsEndAfterTheirTime();
-    void castResumesAfterADrop_data();
-    void castResumesAfterADrop();
-    void resumedRecordingKeepsTheEarlierFile();
-    void runningCastIsShownAndStopped();
     void phonesConnectedAtCloseAreReconnectedAtStart();
     void rememberedPhonesFile();
     void unreadableFileIsKeptAside();
@@ -93,43 +46,28 @@ private Q_SLOTS:
 private:
     void start(const QJsonArray &adbRules, const QJsonArray &scrcpyRules = {});
     QList<QStringList> connects() const;
-    QStringList notices() const;
+    QStringList notices() const { return _home->notices(); }
     QList<qint64> callTimes(const QString &tool, const QString &firstArg) const;
     QString devicesFile() const;
-    WifiReconnector *reconnector() const { return _bridge->registry->find<WifiReconnector>(); }
-    RememberedPhones *phones() const { return _bridge->registry->find<RememberedPhones>(); }
+    WifiReconnector *reconnector() const { return _home->reconnector(); }
+    RememberedPhones *phones() const { return _home->phones(); }
 
-    std::unique_ptr<BridgeFixture> _bridge;
-    std::unique_ptr<AppMessenger> _messenger;
-    std::unique_ptr<Router> _router;
-    std::unique_ptr<QSignalSpy> _notices;
+    std::unique_ptr<HomeFixture> _home;
+    BridgeFixture *_bridge = nullptr;
     IndexController *_controller = nullptr;
 };
 
 void TestWifiReconnect::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _bridge->registerServices();
-    _messenger = std::make_unique<AppMessenger>();
-    _messenger->attach();
-    _notices = std::make_unique<QSignalSpy>(_messenger.get(), &AppMessenger::noticeShown);
-    _router = std::make_unique<Router>(_bridge->registry.get(), AppPages::routes());
-    _bridge->registry->put(new SettingsController(), {}, true);
+    _home = std::make_unique<HomeFixture>();
+    _bridge = &_home->bridge;
+    _controller = _home->controller;
 }
 
 void TestWifiReconnect::cleanup()
 {
-    if (_bridge->scrcpy) {
-        for (const RunningCast &cast : _bridge->scrcpy->runningCasts())
-            _bridge->scrcpy->stopCast(cast.id);
-        QTRY_VERIFY(_bridge->scrcpy->runningCasts().isEmpty());
-    }
-    delete _controller;
-    _controller = nullptr;
-    _notices.reset();
-    _router.reset();
-    _messenger.reset();
-    _bridge.reset();
+    _home->stopRunningCasts();
+    _home.reset();
 }
 
 void TestWifiReconnect::start(const QJsonArray &adbRules, const QJsonArray &scrcpyRules)
@@ -141,7 +79,6 @@ void TestWifiReconnect::start(const QJsonArray &adbRules, const QJsonArray &scrc
     for (const QJsonValue &rule : scrcpyRules)
         scrcpy << rule;
     _bridge->box.setScenario({{"adb", adb}, {"scrcpy", scrcpy}});
-    _controller = new IndexController();
     _controller->pollIntervalMs = 100;
     reconnector()->schedule.pausesMs = {100, 200, 400};
     reconnector()->schedule.giveUpAfterMs = 20000;
@@ -156,14 +93,6 @@ QList<QStringList> TestWifiReconnect::connects() const
             calls << call;
     }
     return calls;
-}
-
-QStringList TestWifiReconnect::notices() const
-{
-    QStringList texts;
-    for (const QList<QVariant> &signal : std::as_const(*_notices))
-        texts << signal.at(0).toString();
-    return texts;
 }
 
 QList<qint64> TestWifiReconnect::callTimes(const QString &tool, const QString &firstArg) const
@@ -185,9 +114,8 @@ QString TestWifiReconnect::devicesFile() const
 void TestWifiReconnect::dropWithinAdbsRetryIsLeftToAdb()
 {
     // Listed, then offline for a few polls while adb retries, then usable again.
-    start({devicesRule({listed(listing({usable})), listed(listing({usable})),
-                        listed(listing({offline})), listed(listing({offline})),
-                        listed(listing({offline})), listed(listing({usable}))}),
+    start({devicesRule({out(listing({usable})), out(listing({usable})), out(listing({offline})),
+                        out(listing({offline})), out(listing({offline})), out(listing({usable}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}}, {"stdout", "connected to " + address}}});
     QSignalSpy back(reconnector(), &WifiReconnector::phoneBack);
     QTRY_COMPARE(_controller->reconnectingPhones().size(), 1);
@@ -204,8 +132,8 @@ void TestWifiReconnect::dropWithinAdbsRetryIsLeftToAdb()
 
 void TestWifiReconnect::dropPastItIsConnectedWithGrowingPauses()
 {
-    start({devicesRule({listed(listing({usable}))}, {{"ifFlag", "back"}}),
-           devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+    start({devicesRule({out(listing({usable}))}, {{"ifFlag", "back"}}),
+           devicesRule({out(listing({usable})), out(listing({usable})), out(listing({}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}},
                        {"responses", QJsonArray{
                                          QJsonObject{{"stdout", "failed to connect to '" + address +
@@ -241,9 +169,9 @@ void TestWifiReconnect::phoneBackAtANewPortFromMdns()
     const QString moved = QStringLiteral("192.168.1.57:41234");
     const QString instance = QStringLiteral("adb-CPH2581-8fQzLm");
     start(
-        {devicesRule({listed(listing({moved + " device product:x model:CPH2581 transport_id:5"}))},
+        {devicesRule({out(listing({moved + " device product:x model:CPH2581 transport_id:5"}))},
                      {{"ifFlag", "back"}}),
-         devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+         devicesRule({out(listing({usable})), out(listing({usable})), out(listing({}))}),
          QJsonObject{{"args", QJsonArray{"mdns", "services"}},
                      {"stdout", "List of discovered mdns services\n" + instance +
                                     "\t_adb-tls-connect._tcp.\t" + moved + "\n"}},
@@ -283,7 +211,7 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
     QFETCH(bool, stillRemembered);
     // Gone after two listings; every connect is refused, so attempts would go on.
     start(
-        {devicesRule({listed(listing({usable})), listed(listing({usable})), listed(listing({}))}),
+        {devicesRule({out(listing({usable})), out(listing({usable})), out(listing({}))}),
          QJsonObject{{"prefix", QJsonArray{"disconnect"}}, {"stdout", "disconnected " + address}},
          QJsonObject{{"prefix", QJsonArray{"connect"}},
                      {"stdout", "failed to connect to '" + address + "': Connection refused\n"}}});
@@ -302,7 +230,7 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
         else if (letting == Letting::Forget)
             _controller->forgetWifiPhone(address);
         else
-            _bridge->registry->find<SettingsController>()->setReconnectWifi(false);
+            _home->settings->setReconnectWifi(false);
     }
     QSignalSpy polls(_controller, &IndexController::pollFinished);
     QTRY_VERIFY(_controller->reconnectingPhones().isEmpty());
@@ -320,7 +248,7 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
 
 void TestWifiReconnect::attemptsEndAfterTheirTime()
 {
-    start({devicesRule({listed(listing({usable})), listed(listing({}))}),
+    start({devicesRule({out(listing({usable})), out(listing({}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}},
                        {"stdout", "failed to connect to '" + address + "': No route to host\n"}}});
     reconnector()->schedule.giveUpAfterMs = 1000;
@@ -332,137 +260,6 @@ void TestWifiReconnect::attemptsEndAfterTheirTime()
         "Not reconnected\nCPH2581 did not come back on Wi-Fi within 10 minutes"));
     QVERIFY(!phones()->find(address)->connected);
     QCOMPARE(notices().filter("Not reconnected").size(), 1);
-}
-
-void TestWifiReconnect::castResumesAfterADrop_data()
-{
-    QTest::addColumn<QJsonArray>("castEnds"); // scrcpy's answers, one per start
-    QTest::addColumn<bool>("resumeSetting");
-    QTest::addColumn<int>("casts");
-    const QJsonObject dropped{{"stayMs", 300},
-                              {"exit", 2},
-                              {"setFlag", "gone"},
-                              {"stderr", "ERROR: Device disconnected\n"}};
-    const QJsonObject closed{{"stayMs", 300}, {"exit", 0}, {"setFlag", "gone"}};
-    const QJsonObject running{{"hang", true}};
-    QTest::newRow("dropped: resumed") << QJsonArray{dropped, running} << true << 2;
-    QTest::newRow("dropped twice: resumed twice")
-        << QJsonArray{dropped, dropped, running} << true << 3;
-    QTest::newRow("closed by the person: not resumed") << QJsonArray{closed, running} << true << 1;
-    QTest::newRow("setting off: not resumed") << QJsonArray{dropped, running} << false << 1;
-}
-
-void TestWifiReconnect::castResumesAfterADrop()
-{
-    QFETCH(QJsonArray, castEnds);
-    QFETCH(bool, resumeSetting);
-    QFETCH(int, casts);
-    // While "gone" is set, the phone is offline for eight listings (past scrcpy's end) and
-    // then back.
-    const QJsonObject backAgain{{"stdout", listing({usable})}, {"clearFlag", "gone"}};
-    QJsonArray dropThenBack;
-    for (int drop = 0; drop < 2; ++drop) {
-        for (int i = 0; i < 8; ++i)
-            dropThenBack << listed(listing({offline}));
-        dropThenBack << backAgain;
-    }
-    start({devicesRule(dropThenBack, {{"ifFlag", "gone"}}),
-           QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing({usable})}}},
-          {QJsonObject{{"prefix", QJsonArray{"-s", address}}, {"responses", castEnds}}});
-    _bridge->registry->find<SettingsController>()->setResumeCasts(resumeSetting);
-    QTRY_COMPARE(_controller->devices().size(), 1);
-    QSignalSpy resumed(_controller, &IndexController::castResumed);
-    QCoro::waitFor(_controller->screenCastPressed());
-
-    QTRY_COMPARE_WITH_TIMEOUT(_bridge->box.scrcpyCasts().size(), casts, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(_bridge->box.callsOf("adb").contains(QStringList{"devices", "-l"}) &&
-                                 resumed.size() == casts - 1,
-                             15000);
-    // Started again with the same arguments, after the app checks of a press.
-    for (const QStringList &call : _bridge->box.scrcpyCasts())
-        QCOMPARE(call, _bridge->box.scrcpyCasts().first());
-    qsizetype appChecks = 0;
-    for (const QStringList &call : _bridge->box.callsOf("adb"))
-        appChecks += call.contains("pm") && call.contains("path");
-    QCOMPARE(appChecks, qsizetype(casts));
-    QCOMPARE(notices().filter("Cast resumed\nCPH2581 is casting again").size(), casts - 1);
-
-    // Nothing more comes: the last cast runs, or no resume was due.
-    QSignalSpy polls(_controller, &IndexController::pollFinished);
-    QTRY_VERIFY(polls.size() >= 8);
-    QCOMPARE(_bridge->box.scrcpyCasts().size(), casts);
-}
-
-void TestWifiReconnect::resumedRecordingKeepsTheEarlierFile()
-{
-    const QJsonObject dropped{{"stayMs", 300},
-                              {"exit", 2},
-                              {"setFlag", "gone"},
-                              {"stderr", "ERROR: Device disconnected\n"}};
-    QJsonArray dropThenBack;
-    for (int i = 0; i < 8; ++i)
-        dropThenBack << listed(listing({offline}));
-    dropThenBack << QJsonObject{{"stdout", listing({usable})}, {"clearFlag", "gone"}};
-    start({devicesRule(dropThenBack, {{"ifFlag", "gone"}}),
-           QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing({usable})}}},
-          {QJsonObject{{"prefix", QJsonArray{"-s", address}},
-                       {"responses", QJsonArray{dropped, QJsonObject{{"hang", true}}}}}});
-    const QString folder = _bridge->documents() + "/Videos/Pelmora";
-    _bridge->store->write("recordCasts", true);
-    _bridge->store->write("recordingFolder", folder);
-    // One clock for both: the resumed cast starts "in the same second" as the first.
-    _bridge->registry->find<CastSessions>()->clock = [] {
-        return QDateTime(QDate(2026, 12, 15), QTime(18, 30, 5));
-    };
-    QTRY_COMPARE(_controller->devices().size(), 1);
-    QSignalSpy resumed(_controller, &IndexController::castResumed);
-    QCoro::waitFor(_controller->screenCastPressed());
-    const QString first = folder + "/CPH2581-20261215-183005.mp4";
-    QTRY_VERIFY(_bridge->box.callsOf("scrcpy").size() >= 2);
-    // What scrcpy had written before the phone went.
-    QFile partial(first);
-    QVERIFY(partial.open(QIODevice::WriteOnly));
-    partial.write("ftyp");
-    partial.close();
-    QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 15000);
-
-    // The resumed child journals its call a moment after it has been started.
-    QTRY_COMPARE(_bridge->box.scrcpyCasts().size(), 2);
-    const QList<QStringList> calls = _bridge->box.scrcpyCasts();
-    QCOMPARE(calls.at(0).last(), "--record=" + first);
-    QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
-    // Everything else as it was.
-    QCOMPARE(calls.at(1).mid(0, calls.at(1).size() - 1),
-             calls.at(0).mid(0, calls.at(0).size() - 1));
-    QCOMPARE(notices().filter("Recording saved\nSaved to " + first).size(), 1);
-    QVERIFY(QFile::exists(first));
-}
-
-void TestWifiReconnect::runningCastIsShownAndStopped()
-{
-    start({QJsonObject{{"args", QJsonArray{"devices", "-l"}}, {"stdout", listing({usable})}}},
-          {QJsonObject{{"prefix", QJsonArray{"-s", address}}, {"hang", true}}});
-    QTRY_COMPARE(_controller->devices().size(), 1);
-    QSignalSpy casts(_controller, &IndexController::castsChanged);
-    QCoro::waitFor(_controller->screenCastPressed());
-    QTRY_COMPARE(_controller->castingSerials().value(address).toInt(), 1);
-    QVERIFY(_controller->isCasting(address, CastMode::ScreenCast));
-    QVERIFY(!_controller->isCasting(address, CastMode::ControlOnly));
-
-    // The same mode again brings nothing new up; another mode is another cast.
-    _notices->clear();
-    QCoro::waitFor(_controller->screenCastPressed());
-    QCOMPARE(notices(), QStringList{"Already casting\nCPH2581 is already casting in this mode"});
-    QCoro::waitFor(_controller->controlOnlyPressed());
-    QTRY_COMPARE(_controller->castingSerials().value(address).toInt(), 2);
-    // A started child writes its journal line a moment later.
-    QTRY_COMPARE(_bridge->box.scrcpyCasts().size(), 2);
-    QVERIFY(_bridge->box.scrcpyCasts().last().contains("--no-video"));
-
-    _controller->stopCasts(address);
-    QTRY_VERIFY(_controller->castingSerials().isEmpty());
-    QVERIFY(_bridge->scrcpy->runningCasts().isEmpty());
-    QVERIFY(casts.size() >= 4);
 }
 
 void TestWifiReconnect::phonesConnectedAtCloseAreReconnectedAtStart()

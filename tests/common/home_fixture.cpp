@@ -9,21 +9,25 @@
 #include "router/router.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
 #include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
 #include <QtTest>
 
-HomeFixture::HomeFixture(BridgeFixture::DebugPrint debugPrint) : bridge(debugPrint)
+HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box(bridge.box)
 {
     bridge.registerServices();
     messenger = std::make_unique<AppMessenger>();
     messenger->attach();
     noticeSpy = std::make_unique<QSignalSpy>(messenger.get(), &AppMessenger::noticeShown);
     router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
-    settings = bridge.registry->put(new SettingsController(), {}, true);
-    controller = new IndexController();
-    controller->clock = fixedTime;
+    if (parts.settingsController)
+        settings = bridge.registry->put(new SettingsController(), {}, true);
+    if (parts.homeController) {
+        controller = new IndexController();
+        controller->clock = fixedTime;
+    }
     casts()->clock = fixedTime;
 }
 
@@ -58,6 +62,17 @@ RememberedPhones *HomeFixture::phones() const
 CastSessions *HomeFixture::casts() const
 {
     return bridge.registry->find<CastSessions>();
+}
+
+void HomeFixture::writeStore(const QJsonObject &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        bridge.store->write(it.key(), it.value());
+}
+
+QString HomeFixture::recordingFolder() const
+{
+    return bridge.documents() + QStringLiteral("/Videos/Pelmora");
 }
 
 QStringList HomeFixture::notices() const

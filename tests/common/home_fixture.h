@@ -8,6 +8,7 @@
 #include "bridge_fixture.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -23,9 +24,16 @@ class Router;
 class SettingsController;
 class WifiReconnector;
 
+// What a test wants of the home world beside the services.
+struct HomeParts {
+    BridgeFixture::DebugPrint debugPrint = BridgeFixture::DebugPrintToLog;
+    bool settingsController = true; // registered, as the home route does
+    bool homeController = true;     // tests of the services alone go without one
+};
+
 class HomeFixture {
 public:
-    explicit HomeFixture(BridgeFixture::DebugPrint debugPrint = BridgeFixture::DebugPrintToLog);
+    explicit HomeFixture(const HomeParts &parts = {});
     ~HomeFixture();
 
     // 2026-12-15 18:30:05: names recordings and screenshots.
@@ -36,6 +44,11 @@ public:
     RememberedPhones *phones() const;
     CastSessions *casts() const;
 
+    // Writes each key of `values` to the settings file.
+    void writeStore(const QJsonObject &values);
+    // Where recording tests record: Videos/Pelmora in the documents folder, not made beforehand.
+    QString recordingFolder() const;
+
     // Every notice shown so far, "title\nmessage" each; and those that `action` shows.
     QStringList notices() const;
     QStringList noticesDuring(const std::function<void()> &action);
@@ -44,6 +57,7 @@ public:
     void stopRunningCasts();
 
     BridgeFixture bridge;
+    DoubleSandbox &box;
     std::unique_ptr<AppMessenger> messenger;
     std::unique_ptr<QSignalSpy> noticeSpy;
     std::unique_ptr<Router> router;

@@ -1,6 +1,21 @@
 #include "phone_scenario.h"
 
 namespace PhoneScenario {
+const QString serial = QStringLiteral("R58M123ABC");
+const ConnectInfo phone{serial, true, QStringLiteral("SM_A525F"), true};
+const QStringList castDefaults{
+    "--max-size",         "1920", "-b", "16M", "--max-fps",    "60",
+    "--mouse-bind=++++",  "-M",   "-K", "-G",  "--stay-awake", "--disable-screensaver",
+    "--shortcut-mod=ralt"};
+const QStringList controlDefaults{"--no-video",
+                                  "--mouse-bind=++++",
+                                  "-M",
+                                  "-K",
+                                  "-G",
+                                  "--always-on-top",
+                                  "--stay-awake",
+                                  "--disable-screensaver",
+                                  "--shortcut-mod=ralt"};
 const QString psBoth =
     QStringLiteral("USER PID NAME\nu0_a1 100 com.tessvane.master\nu0_a1 101 com.tessvane.core:i\n");
 

@@ -2,12 +2,21 @@
 
 // What the tool double answers as a phone and as adb's listing, for the home tests.
 
+#include "adb/connect_info.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 namespace PhoneScenario {
+// A USB phone, listed and usable.
+extern const QString serial;
+extern const ConnectInfo phone;
+// scrcpy's arguments after "-s <serial>" for a cast, and for control only, with the default
+// settings.
+extern const QStringList castDefaults;
+extern const QStringList controlDefaults;
 // `ps` on a phone whose companion app and activated core both run.
 extern const QString psBoth;
 
