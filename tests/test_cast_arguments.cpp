@@ -1,3 +1,5 @@
+#include "phone_scenario.h"
+
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_settings.h"
 #include "storage/key_value_store.h"
@@ -38,15 +40,7 @@ const QStringList castTail{
     "--mouse-bind=++++",  "-M", "-K", "-G", "--stay-awake", "--disable-screensaver",
     "--shortcut-mod=ralt"};
 const QStringList castHead{"--max-size", "1920", "-b", "16M", "--max-fps", "60"};
-const QStringList controlOnly{"--no-video",
-                              "--mouse-bind=++++",
-                              "-M",
-                              "-K",
-                              "-G",
-                              "--always-on-top",
-                              "--stay-awake",
-                              "--disable-screensaver",
-                              "--shortcut-mod=ralt"};
+const QStringList &controlOnly = PhoneScenario::controlDefaults;
 const QString video = "h264 : c2.android.avc.encoder";
 const QString audio = "opus : c2.android.opus.encoder";
 

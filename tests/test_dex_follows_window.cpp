@@ -12,10 +12,6 @@
 
 using namespace PhoneScenario;
 
-namespace {
-const ConnectInfo phone{QStringLiteral("R58M123ABC"), true, QStringLiteral("SM_S928B"), true};
-} // namespace
-
 // A Dex display that follows the cast window: offered and sent only with scrcpy 4.0 or later.
 class TestDexFollowsWindow : public QObject {
     Q_OBJECT
