@@ -669,7 +669,7 @@
     </message>
     <message>
         <source>Dex display follows the window</source>
-        <translation>Dex 显示跟随窗口大小</translation>
+        <translation>桌面模式的显示跟随窗口大小</translation>
     </message>
     <message>
         <source>Some apps show a black window with it</source>

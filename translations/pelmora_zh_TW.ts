@@ -669,7 +669,7 @@
     </message>
     <message>
         <source>Dex display follows the window</source>
-        <translation>Dex 顯示跟隨視窗大小</translation>
+        <translation>Dex 模式的顯示跟隨視窗大小</translation>
     </message>
     <message>
         <source>Some apps show a black window with it</source>
