@@ -60,8 +60,6 @@ public:
     // A listing was applied: casts whose phones are usable again start again.
     void onListing();
 
-    int resumeWindowMs() const { return _resumes.windowMs; }
-
 Q_SIGNALS:
     void castsChanged();
     // A cast started again after its phone came back, or could not.
