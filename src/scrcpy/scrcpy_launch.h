@@ -1,7 +1,7 @@
 #pragma once
 
 #include "utils/platform.h"
-#include "utils/process_spec.h"
+#include "utils/process_setup.h"
 
 #include <QMap>
 #include <QString>

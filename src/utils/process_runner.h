@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/process_spec.h"
+#include "utils/process_setup.h"
 
 #include <QByteArray>
 #include <QPointer>

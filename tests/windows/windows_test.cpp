@@ -17,7 +17,7 @@
 #include "themes/desktop_appearance.h"
 #include "utils/logger.h"
 #include "utils/platform.h"
-#include "utils/process_spec.h"
+#include "utils/process_setup.h"
 
 #include <QDir>
 #include <QEventLoop>

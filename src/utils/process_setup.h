@@ -24,7 +24,8 @@ struct ProcessSpec {
     qint64 maxOutputBytes = kMaxProcessOutputBytes; // stdout + stderr; past it, see outputCapped
 };
 
-// Gives the process what the spec says to start and where. On Windows a native command line,
-// when set, is handed over verbatim. Kept apart from the runner, which needs coroutines, so
-// that the Windows test program can start children exactly as the program does.
+// Gives the process the program, arguments, folder and environment it is to start with. On
+// Windows a native command line, when set, is handed over verbatim. Kept apart from the runner,
+// which needs coroutines, so that the Windows test program can start children exactly as the
+// program does.
 void configureProcess(QProcess &process, const ProcessSpec &request);

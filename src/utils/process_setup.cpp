@@ -1,4 +1,4 @@
-#include "process_spec.h"
+#include "process_setup.h"
 
 #include <QProcess>
 
