@@ -1,6 +1,7 @@
 #include "key_value_store.h"
 
 #include "utils/logger.h"
+#include "utils/platform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -158,14 +159,8 @@ void KeyValueStore::flushNow()
     _writer->start([path, bytes, name] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         // Written beside the file and renamed over it: a crash mid-write leaves the old file
-        // whole. On Windows that rename fails while any program holds the file open without
-        // sharing its deletion (most readers: an editor, a virus scanner, another start of this
-        // one); such holds are brief, so there the write is tried again for a while.
-#ifdef Q_OS_WIN
-        constexpr int attempts = 50;
-#else
-        constexpr int attempts = 1;
-#endif
+        // whole. On Windows a reader can make the rename fail for a moment.
+        const int attempts = fileReplaceAttempts(hostPlatform());
         QString error;
         for (int attempt = 0; attempt < attempts; ++attempt) {
             if (attempt > 0)

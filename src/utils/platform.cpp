@@ -36,6 +36,11 @@ QChar pathListSeparator(Platform platform)
     return platform == Platform::Windows ? QChar(u';') : QChar(u':');
 }
 
+int fileReplaceAttempts(Platform platform)
+{
+    return platform == Platform::Windows ? 50 : 1;
+}
+
 QChar nativePathSeparator(Platform platform)
 {
     return platform == Platform::Windows ? QChar(u'\\') : QChar(u'/');

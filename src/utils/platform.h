@@ -19,6 +19,11 @@ QString executableName(Platform platform, const QString &baseName);
 QChar pathListSeparator(Platform platform);
 // Separator the platform uses inside a path.
 QChar nativePathSeparator(Platform platform);
+// How often a file is tried to be replaced by its new version, 20 ms apart. On Windows the
+// rename fails while any program holds the file open without sharing its deletion (most
+// readers: an editor, a virus scanner, another start of this one), and such holds are brief;
+// elsewhere a rename does not fail that way.
+int fileReplaceAttempts(Platform platform);
 
 struct Command {
     QString program;
