@@ -84,6 +84,7 @@ public:
     // "en", "zh", ...; empty while unknown.
     QString languageCode() const { return _languageCode; }
     void setLanguageCode(const QString &code) { _languageCode = code; }
+    void requestShowCast() { Q_EMIT showCastRequested(); }
 
 Q_SIGNALS:
     // The fifth quick tap on the version, or a reset, asks the home page for its cast buttons.

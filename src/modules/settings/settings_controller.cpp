@@ -161,9 +161,8 @@ void SettingsController::handleVersionTap()
 
 void SettingsController::requestShowCast()
 {
-    Q_EMIT showCastRequested();
     if (_live)
-        Q_EMIT _live->showCastRequested();
+        _live->requestShowCast();
 }
 
 void SettingsController::resetStorage()

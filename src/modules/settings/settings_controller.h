@@ -169,8 +169,6 @@ Q_SIGNALS:
     void recordingFolderChanged();
     void dexFlexDisplayChanged();
     void flexDisplayNoteChanged();
-    // The fifth quick tap on the version and a reset show the cast buttons on the home page.
-    void showCastRequested();
 
 private:
     void setNeedsRestart(bool value);
