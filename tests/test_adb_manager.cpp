@@ -51,6 +51,8 @@ private Q_SLOTS:
     void missingAdbGivesNeutralAnswers();
     void shellCommandAndDeviceListing();
     void addressLookupFallsBackToIfconfig();
+    void managerDestroyedMidQueryStartsNothingMore_data();
+    void managerDestroyedMidQueryStartsNothingMore();
     void shutdownSweep_data();
     void shutdownSweep();
     void linuxSweepEndsOnlyOurAdb_data();
@@ -263,6 +265,39 @@ void TestAdbManager::addressLookupFallsBackToIfconfig()
     QCOMPARE(QCoro::waitFor(_adb->getDeviceIpAddress("R58M")), QStringLiteral("10.1.2.3"));
     QCOMPARE(QCoro::waitFor(_adb->getDeviceIpAddress("P7")), QStringLiteral("192.168.0.7"));
     QCOMPARE(_box->callsOf("adb").size(), 3); // P7 needed no fallback
+}
+
+void TestAdbManager::managerDestroyedMidQueryStartsNothingMore_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("address lookup") << "address";
+    QTest::newRow("companion app search") << "app";
+    QTest::newRow("shutdown sweep") << "shutdown";
+}
+
+// A query of several runs outlives a manager destroyed while its first run is out (a window
+// closed mid-poll): the runs after it must not be started from the freed manager.
+void TestAdbManager::managerDestroyedMidQueryStartsNothingMore()
+{
+    QFETCH(QString, query);
+    _box->installStandIn(QStringLiteral("tasklist"));
+    // Every answer sends the query on to its next run.
+    _box->setScenario({{"adb", QJsonArray{QJsonObject{{"exit", 1}}}},
+                       {"tasklist", QJsonArray{QJsonObject{{"exit", 0}}}}});
+    auto adb = std::make_unique<ADBManager>(Platform::Windows);
+    adb->adbPath = _adb->adbPath;
+    QCoro::Task<> running = [](ADBManager *adb, QString query) -> QCoro::Task<> {
+        if (query == QLatin1String("address"))
+            co_await adb->getDeviceIpAddress(QStringLiteral("R58M"));
+        else if (query == QLatin1String("app"))
+            co_await adb->findCompanionApp(QStringLiteral("R58M"), false);
+        else
+            co_await adb->terminateADB();
+    }(adb.get(), query);
+    adb.reset(); // the first child is still running: its end comes through the event loop
+    QCoro::waitFor(std::move(running));
+    QCOMPARE(_box->callsOf("adb").size(), 1);
+    QVERIFY(_box->callsOf("tasklist").isEmpty());
 }
 
 void TestAdbManager::shutdownSweep_data()

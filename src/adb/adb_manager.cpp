@@ -3,6 +3,7 @@
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -199,10 +200,12 @@ QCoro::Task<QString> ADBManager::getDeviceIpAddress(QString serial)
     };
     const QString failurePrefix =
         QStringLiteral("Error getting IP address for serial [") + serial + QStringLiteral("]: ");
+    // The manager may be destroyed while a run is out; its next run would read freed memory.
+    const QPointer<ADBManager> self(this);
     QString address;
     for (const QStringList &args : attempts) {
         const _Run run = co_await _runQuietly(args, failurePrefix);
-        if (!run.ok)
+        if (!run.ok || !self)
             co_return QString();
         address = parseIpAddress(run.stdOut);
         if (!address.isEmpty())
@@ -218,6 +221,7 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
     request.arguments = {QStringLiteral("kill-server")};
     request.timeoutMs = timeoutMs;
     const int limit = timeoutMs;
+    const QPointer<ADBManager> self(this);
     const ProcessResult run = co_await runProcess(request);
     if (!run.started) {
         Logger::log(QStringLiteral("Error during ADB termination: ") + run.errorString);
@@ -230,7 +234,8 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
     else
         Logger::log(QStringLiteral("ADB kill-server result: ") + local(run.standardOutput) + u' ' +
                     local(run.standardError));
-    co_await _terminateWindowsADBProcesses();
+    if (self) // the sweep reads the manager's adb path and platform
+        co_await _terminateWindowsADBProcesses();
     Logger::log(QStringLiteral("ADB termination process completed."));
     co_return std::nullopt;
 }
@@ -414,10 +419,13 @@ QCoro::Task<bool> ADBManager::isAppInstalled(QString serial)
 QCoro::Task<PhoneAnswer> ADBManager::findCompanionApp(QString serial, bool stopWhenSilent)
 {
     const QString package = QString::fromLatin1(companionPackage);
+    const QPointer<ADBManager> self(this);
     // Some phones refuse one way of asking (work profiles, restricted shells), so several are
     // tried before the app is declared missing.
     for (const _PackageCheck &check : _packageChecks(serial)) {
         const _Run run = co_await _runLogged(check.label, check.args, check.args);
+        if (!self) // destroyed meanwhile: nobody is left to ask the phone or to hear the answer
+            co_return PhoneAnswer::NoAnswer;
         if (!run.ok && run.timedOut && stopWhenSilent)
             co_return PhoneAnswer::NoAnswer;
         if (!run.ok || !check.matches(AdbCommandResult{run.exitCode, run.stdOut}))
