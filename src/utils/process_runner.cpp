@@ -180,13 +180,7 @@ private:
 
 QCoro::Task<ProcessResult> runProcess(ProcessSpec request)
 {
-    // The coroutine resumes inside the QProcess signal that ended the run, and QProcess goes on
-    // using itself after emitting it (after a failed start it still reaps the child), so the job
-    // is deleted once control is back in the event loop, not here.
-    struct DeleteLater {
-        void operator()(QObject *object) const { object->deleteLater(); }
-    };
-    const std::unique_ptr<ProcessJob, DeleteLater> job(new ProcessJob(request));
+    auto job = std::make_unique<ProcessJob>(request);
     job->start();
     if (!job->isDone())
         co_await qCoro(job.get(), &ProcessJob::done);
