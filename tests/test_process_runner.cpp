@@ -1,7 +1,9 @@
 #include "double_sandbox.h"
 #include "utils/process_runner.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QCoroTask>
@@ -14,6 +16,8 @@ private Q_SLOTS:
     void outputCap_data();
     void outputCap();
     void theUsualCapIsNamedInTheError();
+    void programThatCannotStart_data();
+    void programThatCannotStart();
 
 private:
     ProcessResult run(const QJsonObject &response, qint64 maxOutputBytes);
@@ -105,6 +109,53 @@ void TestProcessRunner::theUsualCapIsNamedInTheError()
     QVERIFY(result.outputCapped && result.crashed);
     QCOMPARE(result.errorString, QStringLiteral("output exceeded 16 MiB"));
     QVERIFY(result.standardOutput.isEmpty());
+}
+
+void TestProcessRunner::programThatCannotStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: nothing is created at that path
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("missing") << "adb" << QByteArray() << false;
+    QTest::newRow("not executable") << "adb" << QByteArray("#!/bin/sh\n") << false;
+    // Only the child finds out, after the fork, and has to tell the parent.
+    QTest::newRow("no program inside") << "adb"
+                                       << QByteArray("\x7f"
+                                                     "ELF broken")
+                                       << true;
+    QTest::newRow("a folder") << "adb.d" << QByteArray() << true;
+}
+
+// A program that cannot be run is reported as not started, however late that is found out,
+// and the runner survives the QProcess telling it.
+void TestProcessRunner::programThatCannotStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name.endsWith(QLatin1String(".d")))
+        QVERIFY(QDir().mkdir(path));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            permissions |= QFile::ExeOwner;
+        QVERIFY(file.setPermissions(permissions));
+    }
+    ProcessSpec request;
+    request.program = path;
+    request.timeoutMs = 60000;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ProcessResult result = QCoro::waitFor(runProcess(request));
+        QVERIFY(!result.started);
+        QVERIFY(!result.timedOut);
+        QVERIFY(!result.errorString.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProcessRunner)
