@@ -234,8 +234,9 @@ QCoro::Task<std::optional<QString>> ADBManager::terminateADB()
     else
         Logger::log(QStringLiteral("ADB kill-server result: ") + local(run.standardOutput) + u' ' +
                     local(run.standardError));
-    if (self) // the sweep reads the manager's adb path and platform
-        co_await _terminateWindowsADBProcesses();
+    if (!self) // the sweep reads the manager's adb path and platform: it cannot be done
+        co_return std::nullopt;
+    co_await _terminateWindowsADBProcesses();
     Logger::log(QStringLiteral("ADB termination process completed."));
     co_return std::nullopt;
 }
