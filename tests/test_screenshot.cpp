@@ -26,7 +26,8 @@ const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 QByteArray trickyPng()
 {
     QByteArray png = pngSignature;
-    png += QByteArray("\r\n\r\n\0\0IHDR\r\r\n\n\xff\xfe\xc3\x28\xe2\x82\xa0\x80\0", 25);
+    static const char spoilers[] = "\r\n\r\n\0\0IHDR\r\r\n\n\xff\xfe\xc3\x28\xe2\x82\xa0\x80\0";
+    png += QByteArray(spoilers, sizeof spoilers - 1); // the array's own terminator left out
     QRandomGenerator noise(20);
     for (int i = 0; i < 300 * 1024 / 4; ++i) {
         const quint32 word = noise.generate();
