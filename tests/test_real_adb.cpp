@@ -226,7 +226,8 @@ void TestRealAdb::screenshotArrivesByteForByte()
 {
     // A PNG signature, then CR LF pairs, NULs and invalid UTF-8, and 3 MiB of noise: many of
     // the phone's messages, as a real screen's picture is.
-    QByteArray png("\x89PNG\r\n\x1a\n\r\n\0\0\xff\xfe\xc3\x28\r\r\n\n", 22);
+    static const char start[] = "\x89PNG\r\n\x1a\n\r\n\0\0\xff\xfe\xc3\x28\r\r\n\n";
+    QByteArray png(start, sizeof start - 1);
     QRandomGenerator noise(7);
     while (png.size() < 3 * 1024 * 1024) {
         const quint32 word = noise.generate();
