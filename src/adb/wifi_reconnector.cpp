@@ -278,6 +278,7 @@ void WifiReconnector::stop(const QString &address)
         Logger::log(QStringLiteral("Wi-Fi reconnect stopped: ") + address);
         _end(address);
     }
+    Q_EMIT letGo(address);
 }
 
 void WifiReconnector::forget(const QString &address)

@@ -86,6 +86,8 @@ Q_SIGNALS:
     void phoneMoved(const QString &from, const QString &to);
     // adb reported a connection; the listing will show it (a poll now saves a few seconds).
     void connected(const QString &address);
+    // The person let the phone go (stopped or forgotten): nothing of it is brought back.
+    void letGo(const QString &address);
 
 private:
     struct Watch;

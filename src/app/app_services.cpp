@@ -38,6 +38,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     });
     QObject::connect(monitor, &DeviceMonitor::listApplied, casts, &CastSessions::onListing);
     QObject::connect(reconnector, &WifiReconnector::phoneMoved, casts, &CastSessions::phoneMoved);
+    QObject::connect(reconnector, &WifiReconnector::letGo, casts, &CastSessions::cancelResume);
     // adb has the phone again: a listing now rather than at the next tick.
     QObject::connect(reconnector, &WifiReconnector::connected, monitor,
                      [monitor] { monitor->poll(); });

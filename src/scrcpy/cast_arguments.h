@@ -58,4 +58,6 @@ struct CastJob {
     std::optional<QString> recordFile;
 
     QStringList arguments() const { return composed + recordingArguments(mode, recordFile); }
+    // Whether scrcpy writes a recording for it: control only has no video to record.
+    bool records() const { return recordFile && mode != CastMode::ControlOnly; }
 };

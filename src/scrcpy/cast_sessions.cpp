@@ -134,7 +134,7 @@ void CastSessions::onListing()
 void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
     Q_EMIT castsChanged();
-    if (!recordingArguments(cast.job.mode, cast.job.recordFile).isEmpty())
+    if (cast.job.records())
         reportRecording(*cast.job.recordFile, reason);
     if (_stoppedByPerson.remove(cast.id))
         return;

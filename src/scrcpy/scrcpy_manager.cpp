@@ -152,7 +152,7 @@ bool ScrcpyManager::stopCast(quint64 id)
             continue;
         Logger::log(QStringLiteral("Stopping the cast of ") + tracked.cast.job.serial);
         // The child's end is reported by its watcher, like any other end.
-        if (recordingArguments(tracked.cast.job.mode, tracked.cast.job.recordFile).isEmpty()) {
+        if (!tracked.cast.job.records()) {
             tracked.child->kill();
             return true;
         }

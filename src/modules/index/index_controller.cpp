@@ -388,7 +388,6 @@ QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
                 device.serial);
     // The person let it go: it is not brought back, nor is its cast.
     _reconnector->stop(device.serial);
-    _casts->cancelResume(device.serial);
     return [](QCoro::Task<AdbConnection> task) -> QCoro::Task<> {
         co_await std::move(task);
     }(disconnectWifi(device.serial));
@@ -411,13 +410,11 @@ QVariantList IndexController::reconnectingPhones() const
 void IndexController::stopReconnecting(const QString &address)
 {
     _reconnector->stop(address);
-    _casts->cancelResume(address);
 }
 
 void IndexController::forgetWifiPhone(const QString &address)
 {
     _reconnector->forget(address);
-    _casts->cancelResume(address);
 }
 
 // ---- Running casts ----
