@@ -76,7 +76,8 @@ bool WindowManager::bringToFront()
         return true;
     // Only the minimised state goes, so a maximised window comes back maximised.
     _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
-    _window->show();
+    // Not show(): it is showNormal() on the desktop platforms and would drop the maximised state.
+    _window->setVisible(true);
     _window->raise();
     _window->requestActivate();
     Logger::log(QStringLiteral("Window brought to the front for another start of the program."));
