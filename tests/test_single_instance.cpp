@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void firstStartsAtOnceLeaveOneProgram();
     void aStartWhileTheProgramClosesWaitsAndRuns();
     void claimsAtTheSameMomentMakeOneProgram();
+    void aProgramThatDoesNotAnswerIsNotWaitedForEver();
 };
 
 void TestSingleInstance::aSecondStartBringsTheFirstForwardAndEnds()
@@ -217,6 +220,30 @@ void TestSingleInstance::claimsAtTheSameMomentMakeOneProgram()
         QVERIFY2(firsts == 1, qPrintable(QStringLiteral("round %1: %2 programs").arg(round).arg(firsts)));
         QVERIFY(std::count(claims.begin(), claims.end(), SingleInstance::Claim::HandedOver) == 1);
     }
+}
+
+void TestSingleInstance::aProgramThatDoesNotAnswerIsNotWaitedForEver()
+{
+    // Something holds this user's address and takes the call, but never answers: a program that
+    // hangs. The start gives up, says so, and runs nothing beside it.
+    ProgramSandbox run;
+    QLocalServer hung;
+    QVERIFY(hung.listen(singleInstanceAddress(Platform::Linux, run.documents(),
+                                              run.runtimeFolder(), QString())
+                            .serverName));
+    QProcess &later = run.start();
+    QVERIFY(later.waitForStarted());
+    QTRY_VERIFY(hung.hasPendingConnections() || later.state() == QProcess::NotRunning);
+    QLocalSocket *caller = hung.nextPendingConnection();
+    QVERIFY(caller);
+    QTRY_VERIFY(caller->canReadLine());
+    QCOMPARE(caller->readLine(), QByteArray("activate\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.exitCode(), 1);
+    QVERIFY(later.readAllStandardError().contains("already runs for this user but does not answer"));
+    QVERIFY(run.journalIsEmpty());
+    QCOMPARE(startsLogged(run), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

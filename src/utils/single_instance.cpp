@@ -15,6 +15,13 @@ constexpr char closingAnswer[] = "closing";
 // A closing program answers once more after it has gone; a vanished one leaves nothing. Three
 // rounds cover a closing program followed by a start that won the race for its place.
 constexpr int claimRounds = 3;
+
+SingleInstance::Claim notAnswered()
+{
+    // Before the log exists: this reaches the terminal, if any.
+    qWarning("Pelmora Desktop already runs for this user but does not answer.");
+    return SingleInstance::Claim::NotAnswered;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const SingleInstanceAddress &address, QObject *parent)
@@ -43,17 +50,18 @@ SingleInstance::Claim SingleInstance::claim()
     for (int round = 0; round < claimRounds; ++round) {
         QLocalSocket socket;
         {
-            // Two first starts at once would both find nobody, and the later one would remove
-            // the earlier one's fresh socket file to listen in its place. Without the lock (a
-            // folder that cannot be written) the start goes on unguarded.
+            // Two first starts at once would both find nobody, and the later one would put its
+            // socket file in place of the earlier one's, which then listens where nobody finds
+            // it. Without the lock (a folder that cannot be written) the start goes on unguarded.
             QLockFile lock(_address.lockFile);
             lock.tryLock(5000);
             socket.connectToServer(_address.serverName);
             if (!socket.waitForConnected(2000)) {
                 // A live program that is too busy to take the call must not lose its address.
                 if (socket.error() == QLocalSocket::SocketTimeoutError)
-                    return Claim::NotAnswered;
-                // Refused: the socket file of a program that was killed.
+                    return notAnswered();
+                // Refused: the socket file of a program that was killed. (Listening with access
+                // options replaces it by a rename too, on Unix; this does not rely on that.)
                 if (_address.leavesStaleFile)
                     QLocalServer::removeServer(_address.serverName);
                 _server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -66,18 +74,18 @@ SingleInstance::Claim SingleInstance::claim()
         case Answer::Shown:
             return Claim::HandedOver;
         case Answer::Silent:
-            return Claim::NotAnswered;
+            return notAnswered();
         case Answer::Closing:
             // The closing program keeps the line open until its process ends.
             if (socket.state() != QLocalSocket::UnconnectedState &&
                 !socket.waitForDisconnected(closingTimeoutMs))
-                return Claim::NotAnswered;
+                return notAnswered();
             break;
         case Answer::NoProgram:
             break;
         }
     }
-    return Claim::NotAnswered;
+    return notAnswered();
 }
 
 SingleInstance::Answer SingleInstance::ask(QLocalSocket &socket)
