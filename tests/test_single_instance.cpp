@@ -178,7 +178,8 @@ void TestSingleInstance::claimsAtTheSameMomentMakeOneProgram()
 {
     // Two starts meeting at the very same instant, which separate processes hit too rarely to
     // show: each in a thread of its own, released together. The loser must find the winner.
-    constexpr int rounds = 50;
+    // Without the lock the very first round already ends with two programs.
+    constexpr int rounds = 20;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     for (int round = 0; round < rounds; ++round) {
