@@ -390,20 +390,20 @@ void TestPlatform::singleInstanceNamedAfterTheDocuments_data()
     QTest::addColumn<bool>("oneProgram");
     const int onLinux = int(Platform::Linux);
     const int onWindows = int(Platform::Windows);
-    QTest::newRow("linux, same folder")
-        << onLinux << "/home/ana/Documents" << "/home/ana/Documents" << true;
-    QTest::newRow("linux, same folder written otherwise")
-        << onLinux << "/home/ana/Documents" << "/home/ana//Documents/" << true;
-    QTest::newRow("linux, another user")
-        << onLinux << "/home/ana/Documents" << "/home/bo/Documents" << false;
-    QTest::newRow("linux, case tells folders apart")
-        << onLinux << "/home/ana/Documents" << "/home/ana/documents" << false;
-    QTest::newRow("windows, case and separators do not")
-        << onWindows << "C:/Users/Ana/Documents" << R"(c:\users\ana\DOCUMENTS\)" << true;
-    QTest::newRow("windows, another user")
-        << onWindows << "C:/Users/Ana/Documents" << "C:/Users/Bo/Documents" << false;
-    QTest::newRow("windows, Chinese user name")
-        << onWindows << "C:/Users/安娜/Documents" << "C:/Users/安/Documents" << false;
+    QTest::newRow("linux, same folder") << onLinux << "/home/ana/Documents"
+                                        << "/home/ana/Documents" << true;
+    QTest::newRow("linux, same folder written otherwise") << onLinux << "/home/ana/Documents"
+                                                          << "/home/ana//Documents/" << true;
+    QTest::newRow("linux, another user") << onLinux << "/home/ana/Documents"
+                                         << "/home/bo/Documents" << false;
+    QTest::newRow("linux, case tells folders apart") << onLinux << "/home/ana/Documents"
+                                                     << "/home/ana/documents" << false;
+    QTest::newRow("windows, case and separators do not") << onWindows << "C:/Users/Ana/Documents"
+                                                         << R"(c:\users\ana\DOCUMENTS\)" << true;
+    QTest::newRow("windows, another user") << onWindows << "C:/Users/Ana/Documents"
+                                           << "C:/Users/Bo/Documents" << false;
+    QTest::newRow("windows, Chinese user name") << onWindows << "C:/Users/安娜/Documents"
+                                                << "C:/Users/安/Documents" << false;
 }
 
 void TestPlatform::singleInstanceNamedAfterTheDocuments()
@@ -435,20 +435,25 @@ void TestPlatform::singleInstancePlace_data()
     const QString longest = QStringLiteral("/r") + QString(72, u'x');
     const QString wideLongest = u'/' + QString(36, u'é') + u'x';
     const QString wideTooLong = u'/' + QString(37, u'é');
-    QTest::newRow("linux, runtime folder") << onLinux << "/run/user/1000" << "/run/user/1000"
+    QTest::newRow("linux, runtime folder") << onLinux << "/run/user/1000"
+                                           << "/run/user/1000"
                                            << "/run/user/1000" << true;
-    QTest::newRow("linux, runtime folder written otherwise")
-        << onLinux << "/run/user/1000/" << "/run/user/1000" << "/run/user/1000" << true;
-    QTest::newRow("linux, no runtime folder") << onLinux << "" << "/tmp" << "/tmp" << true;
+    QTest::newRow("linux, runtime folder written otherwise") << onLinux << "/run/user/1000/"
+                                                             << "/run/user/1000"
+                                                             << "/run/user/1000" << true;
+    QTest::newRow("linux, no runtime folder") << onLinux << ""
+                                              << "/tmp"
+                                              << "/tmp" << true;
     QTest::newRow("linux, longest socket path") << onLinux << longest << longest << longest << true;
-    QTest::newRow("linux, one byte too long")
-        << onLinux << longest + u'x' << "/tmp" << "/tmp" << true;
+    QTest::newRow("linux, one byte too long") << onLinux << longest + u'x' << "/tmp"
+                                              << "/tmp" << true;
     QTest::newRow("linux, counted in bytes, fits")
         << onLinux << wideLongest << wideLongest << wideLongest << true;
-    QTest::newRow("linux, counted in bytes, too long")
-        << onLinux << wideTooLong << "/tmp" << "/tmp" << true;
+    QTest::newRow("linux, counted in bytes, too long") << onLinux << wideTooLong << "/tmp"
+                                                       << "/tmp" << true;
     QTest::newRow("windows, a pipe and a lock in the user's temp folder")
-        << int(Platform::Windows) << "/run/user/1000" << ""
+        << int(Platform::Windows) << "/run/user/1000"
+        << ""
         << "C:/Users/Ana/AppData/Local/Temp" << false;
 }
 
@@ -459,9 +464,9 @@ void TestPlatform::singleInstancePlace()
     QFETCH(QString, serverFolder);
     QFETCH(QString, lockFolder);
     QFETCH(bool, staleFile);
-    const SingleInstanceAddress address =
-        singleInstanceAddress(static_cast<Platform>(platform), QStringLiteral("/home/ana/Documents"),
-                              runtime, QStringLiteral(R"(C:\Users\Ana\AppData\Local\Temp)"));
+    const SingleInstanceAddress address = singleInstanceAddress(
+        static_cast<Platform>(platform), QStringLiteral("/home/ana/Documents"), runtime,
+        QStringLiteral(R"(C:\Users\Ana\AppData\Local\Temp)"));
     static const QRegularExpression leaf(QStringLiteral("^pelmora-desktop-[0-9a-f]{16}$"));
     const qsizetype cut = address.serverName.lastIndexOf(u'/');
     QCOMPARE(address.serverName.left(qMax<qsizetype>(cut, 0)), serverFolder);

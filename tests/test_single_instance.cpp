@@ -85,9 +85,9 @@ void TestSingleInstance::aKilledProgramLeavesNothingInTheWay()
     QTRY_VERIFY_WITH_TIMEOUT(run.log().contains(ProgramSandbox::firstPollLine()), 15000);
     killed.kill();
     QVERIFY(killed.waitForFinished());
-    const QString socket = singleInstanceAddress(Platform::Linux, run.documents(),
-                                                 run.runtimeFolder(), QString())
-                               .serverName;
+    const QString socket =
+        singleInstanceAddress(Platform::Linux, run.documents(), run.runtimeFolder(), QString())
+            .serverName;
     // What a killed program leaves behind is there, and does not stop the next start.
     QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
 
@@ -218,7 +218,8 @@ void TestSingleInstance::claimsAtTheSameMomentMakeOneProgram()
         for (const std::unique_ptr<QThread> &thread : threads)
             QVERIFY(thread->wait(5000));
         const auto firsts = std::count(claims.begin(), claims.end(), SingleInstance::Claim::First);
-        QVERIFY2(firsts == 1, qPrintable(QStringLiteral("round %1: %2 programs").arg(round).arg(firsts)));
+        QVERIFY2(firsts == 1,
+                 qPrintable(QStringLiteral("round %1: %2 programs").arg(round).arg(firsts)));
         QVERIFY(std::count(claims.begin(), claims.end(), SingleInstance::Claim::HandedOver) == 1);
     }
 }
@@ -229,9 +230,9 @@ void TestSingleInstance::aProgramThatDoesNotAnswerIsNotWaitedForEver()
     // hangs. The start gives up, says so, and runs nothing beside it.
     ProgramSandbox run;
     QLocalServer hung;
-    QVERIFY(hung.listen(singleInstanceAddress(Platform::Linux, run.documents(),
-                                              run.runtimeFolder(), QString())
-                            .serverName));
+    QVERIFY(hung.listen(
+        singleInstanceAddress(Platform::Linux, run.documents(), run.runtimeFolder(), QString())
+            .serverName));
     QProcess &later = run.start();
     QVERIFY(later.waitForStarted());
     QTRY_VERIFY(hung.hasPendingConnections() || later.state() == QProcess::NotRunning);
@@ -242,7 +243,8 @@ void TestSingleInstance::aProgramThatDoesNotAnswerIsNotWaitedForEver()
     QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 20000);
     QCOMPARE(later.exitStatus(), QProcess::NormalExit);
     QCOMPARE(later.exitCode(), 1);
-    QVERIFY(later.readAllStandardError().contains("already runs for this user but does not answer"));
+    QVERIFY(
+        later.readAllStandardError().contains("already runs for this user but does not answer"));
     QVERIFY(run.journalIsEmpty());
     QCOMPARE(startsLogged(run), 0);
 }

@@ -256,8 +256,7 @@ bool interpreterCouldNotRun(Platform platform, int exitCode)
 }
 
 SingleInstanceAddress singleInstanceAddress(Platform platform, const QString &documentsFolder,
-                                            const QString &runtimeFolder,
-                                            const QString &tempFolder)
+                                            const QString &runtimeFolder, const QString &tempFolder)
 {
     // Windows names one folder in either case and with either separator; Linux does not.
     const auto windowsPath = [](const QString &path) {

@@ -19,8 +19,8 @@ ProgramSandbox::ProgramSandbox(const QString &home)
     if (!log.exists())
         log.open(QIODevice::WriteOnly);
     QDir().mkpath(runtimeFolder());
-    QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 ProgramSandbox::~ProgramSandbox()

@@ -778,8 +778,9 @@ int claimedBy(const QString &documents)
 
 void oneProgramPerUser()
 {
-    const QString documents = QDir::tempPath() + QStringLiteral("/张伟 %1/Documents")
-                                                     .arg(QCoreApplication::applicationPid());
+    const QString documents =
+        QDir::tempPath() +
+        QStringLiteral("/张伟 %1/Documents").arg(QCoreApplication::applicationPid());
     SingleInstance first(addressFor(documents));
     int broughtForward = 0;
     first.setActivationHandler([&broughtForward] {
