@@ -53,11 +53,11 @@ void TestAppShell::startsAndHandsOverToHome()
     const QStringList lines = app.logLines();
     QVERIFY(lines.size() >= 2);
     QVERIFY(
-        lines.at(0).endsWith(QStringLiteral(": adb path: ") + box.root() +
-                             QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb")));
+        lines.at(0).endsWith(QStringLiteral(": adb path: ") + box.root() + u'/' +
+                             DoubleSandbox::adbRelativePath()));
     QVERIFY(
-        lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + box.root() +
-                             QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy")));
+        lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + box.root() + u'/' +
+                             DoubleSandbox::scrcpyRelativePath()));
     QTRY_VERIFY(box.callsOf(QStringLiteral("adb"))
                     .contains(QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
     // scrcpy's version is known before the first press, which then need not ask.

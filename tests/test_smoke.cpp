@@ -1,4 +1,6 @@
 #include "double_sandbox.h"
+#include "user_folders.h"
+#include "utils/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,15 +36,16 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
         {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "31337\n")}},
         {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
     });
-    const QString home = box.root() + QStringLiteral("/home");
+    const UserFolders folders(box.root() + QStringLiteral("/home"));
+    const QString home = folders.home();
     const QString logPath = home + QStringLiteral("/Documents/Pelmora/log.txt");
     QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
     QFile(logPath).open(QIODevice::WriteOnly);
 
     QProcessEnvironment env = box.environment();
-    env.insert("HOME", home);
-    env.remove("XDG_CONFIG_HOME");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Windows has no offscreen platform; there the program draws in a real window.
+    if (hostPlatform() != Platform::Windows)
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess program;
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(box.root());
@@ -59,10 +62,10 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")),
                              15000);
     const QString text = log();
-    QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() +
-                          QStringLiteral("/data/pelmora_assets/assets/adb_tools/linux/adb\n")));
-    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() +
-                          QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux/scrcpy\n")));
+    QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() + u'/' +
+                          DoubleSandbox::adbRelativePath() + u'\n'));
+    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() + u'/' +
+                          DoubleSandbox::scrcpyRelativePath() + u'\n'));
     QVERIFY(text.indexOf(QStringLiteral("adb path: ")) <
             text.indexOf(QStringLiteral("scrcpy path: ")));
 
