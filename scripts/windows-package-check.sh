@@ -39,6 +39,7 @@ done
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
+kit=${PELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora}/windows-qt/qt-win
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 zip_file=$build/Pelmora-Desktop-$version-win64.zip
 setup_file=$build/Pelmora-Desktop-$version-setup.exe
@@ -74,8 +75,8 @@ check() { # check <description> <command...>
     if "$@"; then ok "$what"; else fail "$what"; fi
 }
 
-# The helpers that run inside Wine: the stand-in tools and the window probe.
-for helper in stand_in_tool window_probe; do
+# The helpers that run inside Wine: the window probe and the stand-in tools.
+for helper in window_probe stand_in_tool; do
     x86_64-w64-mingw32-g++ -O2 -municode -static -s -o "$tmp/$helper.exe" \
         "$root/packaging/windows/check/$helper.cpp"
 done
@@ -106,14 +107,55 @@ new_prefix() { # new_prefix <case folder>: a fresh home and Wine prefix for one 
 
 unix_path() { winepath -u "$1" 2>/dev/null; }
 
+# The stand-ins: the project's tool double with a one-phone scenario when the Windows build has
+# it, else the small stand-in built above. Either answers the same and journals every call.
+double=$build/tool_double.exe
+if [[ -f $double ]]; then
+    stand_in="the tool double ($double)"
+else
+    stand_in="the package check's stand-in (no $double)"
+fi
 put_stand_ins() { # put_stand_ins <program folder>: over any tools the package brought
-    local assets=$1/data/pelmora_assets/assets
-    cp "$tmp/stand_in_tool.exe" "$assets/adb_tools/windows/adb.exe"
-    cp "$tmp/stand_in_tool.exe" "$assets/scrcpy/windows/scrcpy.exe"
-    cp "$tmp/stand_in_tool.exe" "$assets/scrcpy/windows/adb.exe"
+    local assets=$1/data/pelmora_assets/assets folder
+    for folder in adb_tools scrcpy; do
+        if [[ -f $double ]]; then
+            # Its DLLs beside it, in the tools folder: the program never loads from there, so
+            # they hide nothing missing beside the program.
+            cp "$kit/bin/Qt6Core.dll" "$kit"/mingw-runtime/*.dll "$assets/$folder/windows/"
+        fi
+        local tool=$tmp/stand_in_tool.exe
+        [[ ! -f $double ]] || tool=$double
+        cp "$tool" "$assets/$folder/windows/$([[ $folder == scrcpy ]] && echo scrcpy || echo adb).exe"
+    done
+    cp "$assets/adb_tools/windows/adb.exe" "$assets/scrcpy/windows/adb.exe"
+    cat >"$assets/double-scenario.json" <<'JSON'
+{"journal": "journal.jsonl", "tools": {
+  "adb": [
+    {"args": ["devices", "-l"], "stdout": "List of devices attached\r\nR58M42PELMORA          device product:e3qxeea model:Pixel_7 device:e3q transport_id:1\r\n\r\n"},
+    {"prefix": ["-s", "R58M42PELMORA", "shell", "ip"], "stdout": "    inet 192.168.1.23/24 brd 192.168.1.255 scope global wlan0\r\n"},
+    {"stdout": ""}
+  ],
+  "scrcpy": [
+    {"argsContain": ["--version"], "stdout": "scrcpy 3.3.4 <https://github.com/Genymobile/scrcpy>\r\n"},
+    {"stdout": ""}
+  ]}}
+JSON
 }
 
-journal_has() { cat "$1"/data/pelmora_assets/assets/*/windows/journal.txt 2>/dev/null | grep -q -- "$2"; }
+journal() { # journal <program folder>: every tool call so far, "<tool> <args>" a line
+    local assets=$1/data/pelmora_assets/assets
+    if [[ -f $double ]]; then
+        [[ -f $assets/journal.jsonl ]] || return 0
+        python3 -c 'import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    call = json.loads(line)
+    print(" ".join([call["tool"]] + call["args"]))' "$assets/journal.jsonl"
+    else
+        cat "$assets"/*/windows/journal.txt 2>/dev/null | tr -d '\r'
+    fi
+}
+
+journal_has() { journal "$1" | grep -q -- "$2"; }
 
 wait_for_log() { # wait_for_log <pattern> <pid> <seconds>
     local deadline=$((SECONDS + $3))
@@ -153,8 +195,8 @@ run_program() {
     # The address lookup follows the listing: the program acted on the device list.
     wait_for_log "Ips: {R58M42PELMORA: 192.168.1.23}" "$pid" 20 || true
     check "the journal shows 'devices -l' answered and then the phone's address looked up" \
-        bash -c "cat '$folder'/data/pelmora_assets/assets/adb_tools/windows/journal.txt 2>/dev/null |
-                 grep -A1000 -m1 -- '^adb devices -l' | grep -q -- '^adb -s R58M42PELMORA shell ip'"
+        bash -c "grep -A1000 -m1 -- '^adb devices -l' | grep -q -- '^adb -s R58M42PELMORA shell ip'" \
+        < <(journal "$folder")
     local windows
     windows=$(wine "$tmp/window_probe.exe" list 2>/dev/null | tr -d '\r')
     check "the program's window is open" grep -q "^pelmora-desktop.exe" <<<"$windows"
@@ -192,9 +234,20 @@ run_program() {
     fi
 }
 
+check_layout() { # check_layout <program folder>: every DLL and QML module it needs is there
+    local report
+    if report=$(python3 "$root/packaging/windows/deploy_tree.py" verify "$1" \
+        --system "$WINEPREFIX/drive_c/windows/system32" --qml-sources "$root/src" 2>&1); then
+        ok "every DLL and QML module the program imports is in its folder or in Windows (read from the files)"
+    else
+        fail "pieces missing from the folder:"
+        sed 's/^/          /' <<<"$report" | head -20
+    fi
+}
+
 size_line() { printf '%s: %s bytes (%.1f MB)' "$(basename "$1")" "$(stat -c %s "$1")" "$(awk "BEGIN{print $(stat -c %s "$1")/1048576}")"; }
 
-echo "== the program"
+echo "== the program (tools: $stand_in)"
 check "pelmora-desktop.exe is a window program (no console window of its own)" \
     bash -c "x86_64-w64-mingw32-objdump -p '$build/pelmora-desktop.exe' | grep -q 'Subsystem.*Windows GUI'"
 
@@ -211,6 +264,7 @@ for tools in adb_tools scrcpy; do
     check "data\\pelmora_assets\\assets\\$tools\\windows\\ is there, with the tools or a README.txt" \
         bash -c "ls '$folder/data/pelmora_assets/assets/$tools/windows/' | grep -q -E '^(README.txt|adb.exe)$'"
 done
+check_layout "$folder"
 # Explorer starts a double-clicked program in its own folder.
 run_program zip "$folder" bash -c "cd '$folder' && exec wine pelmora-desktop.exe"
 WINEPREFIX=$case_dir/wine wineserver -k 2>/dev/null || true
@@ -229,6 +283,7 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\PelmoraD
 registry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)
 check "it is registered under HKCU's Uninstall key, with its version and uninstall command" \
     bash -c "grep -q 'DisplayVersion.*$version' <<<'$registry' && grep -q 'UninstallString.*uninstall.exe' <<<'$registry'"
+check_layout "$install_dir"
 install_win=$(winepath -w "$install_dir" 2>/dev/null)
 start_menu=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Pelmora Desktop.lnk' | head -1)
 desktop_link=$HOME/"Pelmora Desktop.lnk"
