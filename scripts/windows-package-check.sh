@@ -23,15 +23,17 @@ cd "$(dirname "$0")/.."
 root=$PWD
 started_at=$(date +%s)
 
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
 shots=""
 while (($#)); do
     case $1 in
     --shots)
-        (($# >= 2)) || { sed -n '18p' "$0" >&2; exit 2; }
+        (($# >= 2)) || { usage >&2; exit 2; }
         mkdir -p "$2" && shots=$(cd "$2" && pwd)
         shift 2
         ;;
-    *) sed -n '18p' "$0" | sed 's/^# *//' >&2; exit 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
     esac
 done
 
