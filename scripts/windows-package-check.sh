@@ -249,10 +249,7 @@ check_layout() { # check_layout <program folder>: every DLL and QML module it ne
 
 size_line() { printf '%s: %s bytes (%.1f MB)' "$(basename "$1")" "$(stat -c %s "$1")" "$(awk "BEGIN{print $(stat -c %s "$1")/1048576}")"; }
 
-echo "== the program (tools: $stand_in)"
-check "pelmora-desktop.exe is a window program (no console window of its own)" \
-    bash -c "x86_64-w64-mingw32-objdump -p '$build/pelmora-desktop.exe' | grep -q 'Subsystem.*Windows GUI'"
-
+echo "== tools: $stand_in"
 echo "== zip: $(size_line "$zip_file")"
 case_dir=$tmp/zip
 new_prefix "$case_dir"
@@ -266,6 +263,8 @@ for tools in adb_tools scrcpy; do
     check "data\\pelmora_assets\\assets\\$tools\\windows\\ is there, with the tools or a README.txt" \
         bash -c "ls '$folder/data/pelmora_assets/assets/$tools/windows/' | grep -q -E '^(README.txt|adb.exe)$'"
 done
+check "pelmora-desktop.exe is a window program (Explorer opens no console window beside it)" \
+    bash -c "x86_64-w64-mingw32-objdump -p '$folder/pelmora-desktop.exe' | grep -q 'Subsystem.*Windows GUI'"
 check_layout "$folder"
 # Explorer starts a double-clicked program in its own folder.
 run_program zip "$folder" bash -c "cd '$folder' && exec wine pelmora-desktop.exe"
@@ -302,7 +301,7 @@ for link in "$start_menu" "$desktop_link"; do
     fi
 done
 # Started as the Start-menu shortcut says: its program in its "Start in" folder. (Wine's own
-# start of a .lnk returns at once and, now and then, leaves the window unshown.)
+# start /wait of a .lnk returns before the program ends, leaving nothing to wait for.)
 link_target=$(python3 "$root/packaging/windows/check/lnk_info.py" "$start_menu" 2>/dev/null | sed -n 's/^target: //p')
 link_folder=$(python3 "$root/packaging/windows/check/lnk_info.py" "$start_menu" 2>/dev/null | sed -n 's/^working-folder: //p')
 run_program setup "$install_dir" \
