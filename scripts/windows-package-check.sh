@@ -157,7 +157,8 @@ for line in open(sys.argv[1], encoding="utf-8"):
     fi
 }
 
-journal_has() { journal "$1" | grep -q -- "$2"; }
+# Read whole first: grep -q leaving early would fail the pipe under pipefail.
+journal_has() { grep -q -- "$2" <<<"$(journal "$1")"; }
 
 wait_for_log() { # wait_for_log <pattern> <pid> <seconds>
     local deadline=$((SECONDS + $3))
