@@ -21,19 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
-tools=""
-while (($#)); do
-    case $1 in
-    --tools)
-        (($# >= 2)) || { usage >&2; exit 2; }
-        tools=$(cd "$2" && pwd)
-        shift 2
-        ;;
-    -h | --help) usage; exit 0 ;;
-    *) usage >&2; exit 2 ;;
-    esac
-done
+folder_option_name=tools
+source "$root/scripts/folder-option.sh"
+tools=$folder_option
 
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 cache=${PELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora}

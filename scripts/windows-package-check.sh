@@ -7,12 +7,13 @@
 #              folder; started through the Start-menu shortcut; installed again over itself
 #              (an update keeps what was put into the tools folders); uninstalled silently,
 #              which removes all of it and keeps Documents\Pelmora.
-# Each start has a stand-in adb.exe and scrcpy.exe in the tools folders (built here with
-# MinGW; they answer one phone, Pixel_7, and journal every call) and Documents\Pelmora\log.txt
-# created beforehand. The program must load with no missing DLL (Wine's loader) or QML module
-# (its log), show its window and no other (no error box, no console), list the phone (log,
-# journal: the listing and then the phone's address lookup, screenshot read by OCR), and on
-# WM_CLOSE run adb's shutdown and exit 0 within 60 s.
+# Each start has stand-ins for adb.exe and scrcpy.exe in the tools folders (the tool double of
+# the Windows build with a scenario, or without it a small stand-in built here: either answers
+# one phone, Pixel_7, and journals every call) and Documents\Pelmora\log.txt made beforehand.
+# The program must load with no missing DLL (Wine's loader) or QML module (its log), show its
+# window and no other (no error box, no console), list the phone (log, journal: the listing and
+# then the phone's address lookup, screenshot read by OCR), and on WM_CLOSE run adb's shutdown
+# and exit 0 within 60 s.
 #
 #   scripts/windows-package-check.sh [--shots <folder>]
 #
@@ -23,19 +24,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 started_at=$(date +%s)
 
-usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
-shots=""
-while (($#)); do
-    case $1 in
-    --shots)
-        (($# >= 2)) || { usage >&2; exit 2; }
-        mkdir -p "$2" && shots=$(cd "$2" && pwd)
-        shift 2
-        ;;
-    -h | --help) usage; exit 0 ;;
-    *) usage >&2; exit 2 ;;
-    esac
-done
+folder_option_name=shots folder_option_create=1
+source "$root/scripts/folder-option.sh"
+shots=$folder_option
 
 "$root/scripts/install-deps.sh" wine wine64 xvfb xauth unzip imagemagick tesseract-ocr python3 \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
