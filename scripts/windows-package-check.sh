@@ -204,8 +204,10 @@ run_program() {
     local shot=$tmp/$name.png
     import -window root "$shot"
     [[ -z $shots ]] || cp "$shot" "$shots/$name.png"
-    check "the phone's model is on the screen (OCR of the screenshot)" \
-        bash -c "tesseract '$shot' - 2>/dev/null | grep -q 'Pixel'"
+    # Model or serial: on a first start the window can open partly off the screen's left edge,
+    # and OCR reads the serial's 5 as S now and then.
+    check "the phone's row is on the screen (OCR of the screenshot: its model or serial)" \
+        bash -c "tesseract '$shot' - 2>/dev/null | grep -q -E 'Pixel|M42PELMORA'"
 
     wine "$tmp/window_probe.exe" close pelmora-desktop.exe >/dev/null 2>&1 || true
     wait_for_exit "$pid" 60
