@@ -2,6 +2,7 @@
 #include "utils/platform.h"
 #include "utils/single_instance.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -23,6 +24,13 @@ bool isRunning(const QProcess &program)
 }
 
 // How many programs have started in this home so far.
+// The address the sandbox's program uses, as it computes it.
+SingleInstanceAddress addressOf(const ProgramSandbox &run)
+{
+    return singleInstanceAddress(hostPlatform(), run.documents(), run.runtimeFolder(),
+                                 QDir::tempPath());
+}
+
 qsizetype startsLogged(const ProgramSandbox &run)
 {
     return run.log().count(startLine);
@@ -85,11 +93,11 @@ void TestSingleInstance::aKilledProgramLeavesNothingInTheWay()
     QTRY_VERIFY_WITH_TIMEOUT(run.log().contains(ProgramSandbox::firstPollLine()), 15000);
     killed.kill();
     QVERIFY(killed.waitForFinished());
-    const QString socket =
-        singleInstanceAddress(Platform::Linux, run.documents(), run.runtimeFolder(), QString())
-            .serverName;
-    // What a killed program leaves behind is there, and does not stop the next start.
-    QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
+    const SingleInstanceAddress address = addressOf(run);
+    // What a killed program leaves behind (Linux: its socket file; a Windows pipe goes with the
+    // process) is there, and does not stop the next start.
+    if (address.leavesStaleFile)
+        QVERIFY2(QFileInfo::exists(address.serverName), qPrintable(address.serverName));
 
     QProcess &next = run.start();
     QVERIFY(next.waitForStarted());
@@ -235,9 +243,7 @@ void TestSingleInstance::aProgramThatDoesNotAnswerIsNotWaitedForEver()
     // hangs. The start gives up, says so, and runs nothing beside it.
     ProgramSandbox run;
     QLocalServer hung;
-    QVERIFY(hung.listen(
-        singleInstanceAddress(Platform::Linux, run.documents(), run.runtimeFolder(), QString())
-            .serverName));
+    QVERIFY(hung.listen(addressOf(run).serverName));
     QProcess &later = run.start();
     QVERIFY(later.waitForStarted());
     QTRY_VERIFY(hung.hasPendingConnections() || later.state() == QProcess::NotRunning);

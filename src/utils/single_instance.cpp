@@ -8,6 +8,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace {
 constexpr char activateRequest[] = "activate";
 constexpr char shownAnswer[] = "shown";
@@ -18,8 +20,10 @@ constexpr int claimRounds = 3;
 
 SingleInstance::Claim notAnswered()
 {
-    // Before the log exists: this reaches the terminal, if any.
-    qWarning("Pelmora Desktop already runs for this user but does not answer.");
+    // Before the log exists: this reaches the terminal or the starting program's pipe, if any
+    // (written directly: a Windows window program's qWarning goes to the debugger only).
+    std::fputs("Pelmora Desktop already runs for this user but does not answer.\n", stderr);
+    std::fflush(stderr);
     return SingleInstance::Claim::NotAnswered;
 }
 } // namespace
