@@ -448,7 +448,8 @@ void TestHomeDialogs::lateDisconnectLeavesTheNextQuestionOpen()
     QMetaObject::invokeMethod(dialog, "open");
     QTRY_VERIFY(dialog->property("opened").toBool());
     // The first disconnect ends (adb answers after 300 ms); the second question stays.
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(box.callsEnded("adb", {"disconnect", wifiSerial}), 10000);
+    app.settle();
     QVERIFY(dialog->property("visible").toBool());
     QCOMPARE(app.findByName(QStringLiteral("disconnectQuestion"))->property("text").toString(),
              QStringLiteral("Are you sure you want to disconnect WiFi for device Tab?"));

@@ -3,6 +3,7 @@
 
 #include "adb/connect_info.h"
 #include "adb/mdns_watcher.h"
+#include "adb/remembered_phones.h"
 #include "modules/index/index_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
@@ -351,8 +352,10 @@ void TestWifiConnect::closingWhileConnectingClosesNothingElse()
     app.click(app.findByName("wifiBack"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!controller());
-    // The attempt ends on the home page, which stays.
-    QTest::qWait(1200);
+    // The attempt ends on the home page (the phone is remembered as it connects), which stays.
+    RememberedPhones *phones = ServiceRegistry::instance()->find<RememberedPhones>();
+    QTRY_VERIFY_WITH_TIMEOUT(phones->find(QStringLiteral("192.168.1.20:5555")).has_value(), 10000);
+    app.settle();
     QCOMPARE(Router::instance()->stack(), (QStringList{"/index"}));
 }
 

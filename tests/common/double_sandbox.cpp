@@ -8,6 +8,18 @@
 #include <QSaveFile>
 #include <QtGlobal>
 
+#include <csignal>
+
+namespace {
+QStringList argsOf(const QJsonObject &entry)
+{
+    QStringList args;
+    for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
+        args.append(arg.toString());
+    return args;
+}
+} // namespace
+
 DoubleSandbox::DoubleSandbox(const QString &doubleExecutable)
     : m_double(QFileInfo(doubleExecutable).absoluteFilePath())
 {
@@ -153,12 +165,21 @@ QList<QStringList> DoubleSandbox::callsOf(const QString &tool) const
     for (const QJsonObject &entry : journal()) {
         if (entry.value(QStringLiteral("tool")).toString() != tool)
             continue;
-        QStringList args;
-        for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
-            args.append(arg.toString());
-        calls.append(args);
+        calls.append(argsOf(entry));
     }
     return calls;
+}
+
+bool DoubleSandbox::callsEnded(const QString &tool, const QStringList &args) const
+{
+    for (const QJsonObject &entry : journal()) {
+        if (entry.value(QStringLiteral("tool")).toString() != tool)
+            continue;
+        // Until reaped, an ended child is still a zombie that answers the signal 0.
+        if (argsOf(entry) == args && ::kill(pid_t(entry.value(QStringLiteral("pid")).toInteger()), 0) == 0)
+            return false;
+    }
+    return true;
 }
 
 void DoubleSandbox::clearJournal()
