@@ -220,7 +220,7 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
 
     if (letting == Letting::DisconnectDialog) {
         // Before the drop: the listing without it is the person's doing.
-        _controller->disconnectDeviceTask(phone);
+        _controller->disconnectDevice(phone);
         QTRY_VERIFY(_bridge->box.callsOf("adb").contains(QStringList{"disconnect", address}));
     } else {
         QTRY_COMPARE(_controller->reconnectingPhones().size(), 1);

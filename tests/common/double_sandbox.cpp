@@ -16,6 +16,16 @@
 #include <csignal>
 #endif
 
+namespace {
+QStringList argsOf(const QJsonObject &entry)
+{
+    QStringList args;
+    for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
+        args.append(arg.toString());
+    return args;
+}
+} // namespace
+
 DoubleSandbox::DoubleSandbox(const QString &doubleExecutable)
     : m_double(QFileInfo(doubleExecutable).absoluteFilePath())
 {
@@ -200,12 +210,22 @@ QList<QStringList> DoubleSandbox::callsOf(const QString &tool) const
     for (const QJsonObject &entry : journal()) {
         if (entry.value(QStringLiteral("tool")).toString() != tool)
             continue;
-        QStringList args;
-        for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
-            args.append(arg.toString());
-        calls.append(args);
+        calls.append(argsOf(entry));
     }
     return calls;
+}
+
+bool DoubleSandbox::callsEnded(const QString &tool, const QStringList &args) const
+{
+    for (const QJsonObject &entry : journal()) {
+        if (entry.value(QStringLiteral("tool")).toString() != tool)
+            continue;
+        // Until reaped, an ended child is still a zombie that counts as running.
+        if (argsOf(entry) == args &&
+            processAlive(entry.value(QStringLiteral("pid")).toInteger()))
+            return false;
+    }
+    return true;
 }
 
 void DoubleSandbox::clearJournal()

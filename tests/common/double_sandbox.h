@@ -55,6 +55,9 @@ public:
     // scrcpy's calls other than its "--version" question: the casts.
     QList<QStringList> scrcpyCasts() const;
     void clearJournal();
+    // Every call of `tool` with exactly `args` so far has ended and been reaped by its parent
+    // (its process is gone), so its parent has heard of its end.
+    bool callsEnded(const QString &tool, const QStringList &args) const;
 
     // Current environment with the scenario variable set and binDir() first on PATH.
     QProcessEnvironment environment() const;
