@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 shots=$build/journey
-bound=${PELMORA_JOURNEY_WAIT:-60} # seconds any one step may take before it counts as failed
+bound=${PELMORA_JOURNEY_WAIT:-45} # seconds any one step may take before it counts as failed
 
 "$root/scripts/install-deps.sh" wine wine64 xvfb xauth xdotool x11-utils imagemagick jq \
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim fonts-noto-cjk
@@ -94,6 +94,7 @@ winpath() { echo "Z:${1//\//\\}"; }
 slashes() { tr '\\' '/'; }
 
 start_program() { # <output file>
+    xdotool mousemove 0 0 # no hover left over from an earlier click in the screenshots
     (cd "$app" && exec wine pelmora-desktop.exe >"$1" 2>&1) &
     app_pid=$!
 }
@@ -196,7 +197,8 @@ logged() { grep -qF -- "$1" "$documents/log.txt"; }
 close_program() {
     exit_code=none
     local started=$SECONDS
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    # --sync waits for the focus to arrive; without a window manager it may not say so.
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
     local deadline=$((SECONDS + bound))
     while kill -0 "$app_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.2; done
@@ -324,6 +326,12 @@ fi
 if grep -aq . "$work/english.out" "$work/chinese.out" 2>/dev/null; then
     echo "The program's own output (repeats counted):"
     cat "$work/english.out" "$work/chinese.out" 2>/dev/null | sort | uniq -c | sort -rn | head -10
+fi
+unanswered=$(jq -r 'select(.rule == -1) | "\(.tool) \(.args | join(" "))"' "$journal" 2>/dev/null | sort -u)
+[[ -z $unanswered ]] || { echo "Calls the scenario has no rule for:"; sed 's/^/  /' <<<"$unanswered"; }
+if ((failed)); then
+    echo "The log's last lines:"
+    tail -15 "$documents/log.txt" | sed 's/^/  /'
 fi
 echo "Screenshots: $(cd "$shots" && ls windows_*.png | tr '\n' ' ')in $shots"
 echo "Journey under Wine: $((SECONDS - started)) s"
