@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. "$root/scripts/wine-common.sh"
 (($# == 2)) || { echo "usage: $0 <build> <folder>" >&2; exit 2; }
 build=$(realpath "$1")
 folder=$(realpath -m "$2")
@@ -21,7 +22,6 @@ kit=$cache/windows-qt/qt-win
 }
 [[ -x $kit/bin/windeployqt.exe ]] || { echo "windows-deploy: no kit at $kit" >&2; exit 1; }
 
-winpath() { echo "Z:${1//\//\\}"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 own_prefix=

@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. "$root/scripts/wine-common.sh"
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 shots=$build/journey
 bound=${PELMORA_JOURNEY_WAIT:-45} # seconds any one step may take before it counts as failed
@@ -57,12 +58,7 @@ check() {
 }
 
 # ---- Display, prefix and the program's folder ----
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-export DISPLAY=:$display
+start_private_display 1600x1000
 
 mkdir -p "$HOME" "$shots"
 rm -f "$shots"/windows_*.png
@@ -90,7 +86,6 @@ mkdir -p "$documents"
 : >"$documents/log.txt" # the program logs only while its log file exists
 
 # ---- Helpers ----
-winpath() { echo "Z:${1//\//\\}"; }
 slashes() { tr '\\' '/'; }
 
 start_program() { # <output file>
