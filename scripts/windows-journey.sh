@@ -8,6 +8,10 @@
 # the program's log and settings in Documents\Pelmora, the window's geometry and screenshots.
 # Prints one line per check and a closing "N passed, N failed"; exits non-zero when one fails.
 # Screenshots are kept in build-windows/journey/windows_*.png.
+#
+# Two starts: in English (phones, a screen cast, the close and its sweep), then in Chinese,
+# chosen in settings.json beforehand. PELMORA_JOURNEY_WAIT: seconds a step may take (45);
+# PELMORA_JOURNEY_KEEP=1 keeps the work folder (program, prefix, journal) for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
