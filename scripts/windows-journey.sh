@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A person's journey through the Windows program under Wine, driven from outside it: the
-# program built by scripts/windows-build.sh is deployed into a folder of its own (with
-# scripts/windows-deploy.sh) and started from there in a fresh Wine prefix with its own HOME,
-# on a private Xvfb display; the tool double stands in for adb.exe, scrcpy.exe (and the adb.exe
+# A person's journey through the Windows program under Wine, driven from outside it: the zip
+# that scripts/package-windows.sh makes (made first when it is missing or older than the build's
+# program) is unpacked and the program started from its folder in a fresh Wine prefix with its
+# own HOME, on a private Xvfb display; the tool double stands in for adb.exe, scrcpy.exe (and the adb.exe
 # beside it), tasklist.exe and taskkill.exe. It is driven with mouse and keyboard input
 # (xdotool) at the places tesseract reads on screenshots, and judged by the double's journal,
 # the program's log and settings in Documents\Pelmora, the window's geometry and screenshots.
@@ -20,7 +20,7 @@ build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 shots=$build/journey
 bound=${PELMORA_JOURNEY_WAIT:-45} # seconds any one step may take before it counts as failed
 
-"$root/scripts/install-deps.sh" wine wine64 xvfb xauth xdotool x11-utils imagemagick jq \
+"$root/scripts/install-deps.sh" wine wine64 xvfb xauth unzip xdotool x11-utils imagemagick jq \
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim fonts-noto-cjk
 
 for file in pelmora-desktop.exe tool_double.exe; do
@@ -29,11 +29,14 @@ for file in pelmora-desktop.exe tool_double.exe; do
         exit 1
     }
 done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+package=$build/Pelmora-Desktop-$version-win64.zip
+if [[ ! $package -nt $build/pelmora-desktop.exe ]]; then
+    PELMORA_WINDOWS_BUILD=$build "$root/scripts/package-windows.sh"
+fi
 
-# Found before HOME becomes the journey's own.
-export PELMORA_CACHE=${PELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-journey.XXXXXX")
-app=$work/app
+app="$work/Pelmora Desktop"
 export HOME=$work/home WINEPREFIX=$work/prefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 # Qt Quick draws under Wine only through OpenGL, and the program ends only with the basic loop.
@@ -67,7 +70,8 @@ start_private_display 1600x1000
 mkdir -p "$HOME" "$shots"
 rm -f "$shots"/windows_*.png
 wineboot -i >/dev/null 2>&1
-"$root/scripts/windows-deploy.sh" "$build" "$app"
+unzip -q "$package" -d "$work"
+[[ -f $app/pelmora-desktop.exe ]] || { echo "windows-journey: $package holds no \"Pelmora Desktop\"" >&2; exit 1; }
 
 # The tools as a release lays them out, each folder with the DLLs its programs need.
 tools=$app/data/pelmora_assets/assets
