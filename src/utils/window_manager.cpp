@@ -9,6 +9,19 @@ namespace {
 WindowManager *currentWindowManager = nullptr;
 }
 
+QRect placeWindow(const QRect &available, const QSize &wanted, const QMargins &frame)
+{
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    const QSize room(qMax(1, available.width() - frameWidth),
+                     qMax(1, available.height() - frameHeight));
+    const QSize size = wanted.boundedTo(room);
+    const QPoint topLeft(
+        available.x() + qMax(0, (available.width() - size.width() - frameWidth) / 2) + frame.left(),
+        available.y() + qMax(0, (available.height() - size.height() - frameHeight) / 2) + frame.top());
+    return QRect(topLeft, size);
+}
+
 WindowManager::WindowManager(QObject *parent) : QObject(parent)
 {
     currentWindowManager = this;
@@ -52,17 +65,36 @@ void WindowManager::applySplashSettings(const QString &title)
 {
     if (!_window)
         return;
-    const QSize size(1200, 680);
+    _wantedSize = QSize(1200, 680);
     _window->setFlag(Qt::WindowMaximizeButtonHint, true);
-    _window->setMinimumSize(size);
-    _window->resize(size);
     _window->setTitle(title);
+    place();
+    // A screen can report a smaller desktop at first (a fresh Windows session, a display still
+    // being set up): the window follows the real one as long as the user has not moved it.
     if (QScreen *screen = _window->screen()) {
-        const QRect available = screen->availableGeometry();
-        _window->setPosition(available.center() - QPoint(size.width() / 2, size.height() / 2));
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+            if (_window && _window->geometry() == _placed)
+                place();
+        });
     }
     _window->show();
     _window->requestActivate();
+}
+
+void WindowManager::place()
+{
+    QScreen *screen = _window->screen();
+    // Without a screen there is nothing to fit: the wanted size, where the platform puts it.
+    if (!screen) {
+        _window->setMinimumSize(_wantedSize);
+        _window->resize(_wantedSize);
+        return;
+    }
+    _placed = placeWindow(screen->availableGeometry(), _wantedSize, _window->frameMargins());
+    // On a desktop smaller than the wanted size the minimum gives way too, or the window
+    // manager would push the window back over the edge.
+    _window->setMinimumSize(_placed.size());
+    _window->setGeometry(_placed);
 }
 
 void WindowManager::close()

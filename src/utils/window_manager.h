@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QtQmlIntegration>
 
 #include <QQuickWindow>
+
+// Where a window whose content should be `wanted` goes on a screen whose free area (without the
+// taskbar) is `available`, given the frame the platform draws round it: centred when it fits
+// with its frame; otherwise no larger than the free area less the frame, so that the whole
+// window, title bar included, lies on the screen. Gives the content's geometry.
+QRect placeWindow(const QRect &available, const QSize &wanted, const QMargins &frame);
 
 // The application's one window as the rest of the program sees it: its close can be held back
 // (a click on the close button then only raises closeRequested), and it can be sized, titled,
@@ -50,7 +58,11 @@ Q_SIGNALS:
 
 private:
     void maybeQuit();
+    void place();
 
+    // The window's wanted content size and where place() last put it.
+    QSize _wantedSize;
+    QRect _placed;
     QPointer<QQuickWindow> _window;
     bool _preventClose = false;
     bool _closed = false;

@@ -55,7 +55,7 @@ Dialog {
             comboBox.enabled: options.length > 0
             onChosen: text => choice.chosen(text)
         }
-        Button {
+        RaisedButton {
             objectName: choice.clearName
             // In line with the dropdown's own title, which sits inside its side margins.
             anchors.right: parent.right
@@ -93,7 +93,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        RaisedButton {
             id: okButton
             objectName: "castSettingsOk"
             text: qsTranslate("Message", "OK")

@@ -55,13 +55,13 @@ Dialog {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            Button {
+            RaisedButton {
                 objectName: "disconnectButton"
                 text: qsTranslate("Message", "Disconnect")
                 flat: true
                 onClicked: dialog.disconnectDevice()
             }
-            Button {
+            RaisedButton {
                 id: cancelButton
                 objectName: "disconnectCancel"
                 text: qsTranslate("Message", "Cancel")

@@ -82,7 +82,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        RaisedButton {
             id: okButton
             objectName: "shortcutOk"
             // Deliberately not a translated key: it reads "Ok" in every language.

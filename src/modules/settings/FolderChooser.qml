@@ -101,14 +101,14 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        RaisedButton {
             objectName: "folderCancelButton"
             Layout.bottomMargin: 12
             flat: true
             text: qsTranslate("Message", "Cancel")
             onClicked: chooser.close()
         }
-        Button {
+        RaisedButton {
             objectName: "folderUseButton"
             Layout.bottomMargin: 12
             Layout.rightMargin: 12

@@ -137,7 +137,7 @@ RoutePage {
                 highlighted: true
                 onClicked: page.controller.finish()
             }
-            Button {
+            RaisedButton {
                 objectName: "tutorialBack"
                 text: qsTranslate("Message", "Back")
                 flat: true

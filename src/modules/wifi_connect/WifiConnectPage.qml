@@ -196,7 +196,7 @@ RoutePage {
                     Layout.fillWidth: true
                     spacing: 8
                     Item { Layout.fillWidth: true }
-                    Button {
+                    RaisedButton {
                         objectName: "wifiCancel"
                         text: qsTranslate("Message", "Cancel")
                         flat: true
@@ -246,7 +246,7 @@ RoutePage {
                                     color: page.colors.outline
                                 }
                             }
-                            Button {
+                            RaisedButton {
                                 objectName: "networkConnect:" + phoneRow.address
                                 text: qsTranslate("Message", "Connect")
                                 flat: true
@@ -524,7 +524,7 @@ RoutePage {
         // A plain row, as in the other dialogs.
         footer: Item {
             implicitHeight: pairingClose.implicitHeight + 16
-            Button {
+            RaisedButton {
                 id: pairingClose
                 objectName: "pairingClose"
                 anchors.right: parent.right

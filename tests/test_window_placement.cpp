@@ -1,0 +1,92 @@
+// Where the window opens: centred at its wanted size when the desktop has room, otherwise no
+// larger than the desktop and wholly on it, title bar included. The live cases run on a
+// headless screen of 1024 x 600, smaller than the window the splash screen asks for.
+#include "utils/window_manager.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestWindowPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void splashWindowFitsASmallScreen();
+};
+
+void TestWindowPlacement::placement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("placed");
+    const QSize wanted(1200, 680);
+    const QMargins windows(8, 31, 8, 8);
+    QTest::newRow("room to spare: centred")
+        << QRect(0, 0, 1920, 1040) << wanted << windows << QRect(360, 191, 1200, 680);
+    QTest::newRow("exactly room for the frame")
+        << QRect(0, 0, 1216, 719) << wanted << windows << QRect(8, 31, 1200, 680);
+    QTest::newRow("a fresh Wine prefix's first 1024 x 768")
+        << QRect(0, 0, 1024, 768) << wanted << windows << QRect(8, 55, 1008, 680);
+    QTest::newRow("1366 x 768 at 125 %, above the taskbar")
+        << QRect(0, 0, 1093, 614) << wanted << windows << QRect(8, 31, 1077, 575);
+    QTest::newRow("a second screen to the left, taskbar on top")
+        << QRect(-1280, 40, 1280, 760) << wanted << windows << QRect(-1240, 91, 1200, 680);
+    QTest::newRow("no frame (a bare X server)")
+        << QRect(0, 0, 1024, 600) << wanted << QMargins() << QRect(0, 0, 1024, 600);
+    QTest::newRow("no frame, room to spare")
+        << QRect(0, 0, 1280, 800) << wanted << QMargins() << QRect(40, 60, 1200, 680);
+}
+
+void TestWindowPlacement::placement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, wanted);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, placed);
+    const QRect result = placeWindow(available, wanted, frame);
+    QCOMPARE(result, placed);
+    // Whatever the numbers, the frame lies on the free area.
+    QVERIFY(available.contains(result.marginsAdded(frame)));
+}
+
+void TestWindowPlacement::splashWindowFitsASmallScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QCOMPARE(screen->availableGeometry().size(), QSize(1024, 600));
+    QQuickWindow window;
+    window.show();
+    WindowManager windows;
+    windows.attach(&window);
+    windows.applySplashSettings(QStringLiteral("Pelmora Desktop - pelmora.example"));
+    QVERIFY(window.isVisible());
+    const QRect outer = window.geometry().marginsAdded(window.frameMargins());
+    QVERIFY2(screen->availableGeometry().contains(outer),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(
+                 outer.width()).arg(outer.height())));
+    QCOMPARE(window.minimumSize(), window.size());
+    QVERIFY(window.width() <= 1024 && window.height() <= 600);
+    QCOMPARE(window.title(), QStringLiteral("Pelmora Desktop - pelmora.example"));
+}
+
+// The headless platform's screen is given its size by a file named in the platform's name.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QGuiApplication application(argc, argv);
+    TestWindowPlacement test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_window_placement.moc"
