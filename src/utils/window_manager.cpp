@@ -1,13 +1,53 @@
 #include "window_manager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QQuickWindow>
 #include <QScreen>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 WindowManager *currentWindowManager = nullptr;
 }
+
+bool keepsCloseMessageFrom(Platform platform, quintptr target, quintptr mainWindow)
+{
+    return platform == Platform::Windows && target != mainWindow;
+}
+
+// Windows' close messages to the program's other windows, turned into a close request of the
+// main one (see keepsCloseMessageFrom).
+class WindowManager::CloseMessageFilter : public QAbstractNativeEventFilter {
+public:
+    explicit CloseMessageFilter(WindowManager *windows) : _windows(windows) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+#ifdef Q_OS_WIN
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        QQuickWindow *window = _windows->window();
+        if (msg->message != WM_CLOSE || !window ||
+            !keepsCloseMessageFrom(hostPlatform(), reinterpret_cast<quintptr>(msg->hwnd),
+                                   window->winId()))
+            return false;
+        _windows->close();
+        return true;
+#else
+        Q_UNUSED(eventType);
+        Q_UNUSED(message);
+        return false;
+#endif
+    }
+
+private:
+    WindowManager *_windows;
+};
 
 QRect placeWindow(const QRect &available, const QSize &wanted, const QMargins &frame)
 {
@@ -29,6 +69,14 @@ WindowManager::WindowManager(QObject *parent) : QObject(parent)
     connect(&_graceTimer, &QTimer::timeout, this, [] { QCoreApplication::quit(); });
 }
 
+WindowManager::~WindowManager()
+{
+    if (_closeMessageFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(_closeMessageFilter.get());
+    if (currentWindowManager == this)
+        currentWindowManager = nullptr;
+}
+
 WindowManager *WindowManager::instance()
 {
     return currentWindowManager;
@@ -37,6 +85,10 @@ WindowManager *WindowManager::instance()
 void WindowManager::attach(QQuickWindow *window)
 {
     _window = window;
+    if (hostPlatform() == Platform::Windows && !_closeMessageFilter && QCoreApplication::instance()) {
+        _closeMessageFilter = std::make_unique<CloseMessageFilter>(this);
+        QCoreApplication::instance()->installNativeEventFilter(_closeMessageFilter.get());
+    }
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible && !_preventClose) {
             _closed = true;

@@ -1,6 +1,7 @@
 // Where the window opens: centred at its wanted size when the desktop has room, otherwise no
 // larger than the desktop and wholly on it, title bar included. The live cases run on a
-// headless screen of 1024 x 600, smaller than the window the splash screen asks for.
+// headless screen of 1024 x 600, smaller than the window the splash screen asks for. And which
+// close messages from outside the program reach its windows.
 #include "utils/window_manager.h"
 
 #include <QGuiApplication>
@@ -9,15 +10,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestWindowPlacement : public QObject {
+class TestWindowManager : public QObject {
     Q_OBJECT
 private slots:
     void placement_data();
     void placement();
     void splashWindowFitsASmallScreen();
+    void closeMessages_data();
+    void closeMessages();
 };
 
-void TestWindowPlacement::placement_data()
+void TestWindowManager::placement_data()
 {
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QSize>("wanted");
@@ -41,7 +44,7 @@ void TestWindowPlacement::placement_data()
         << QRect(0, 0, 1280, 800) << wanted << QMargins() << QRect(40, 60, 1200, 680);
 }
 
-void TestWindowPlacement::placement()
+void TestWindowManager::placement()
 {
     QFETCH(QRect, available);
     QFETCH(QSize, wanted);
@@ -53,7 +56,7 @@ void TestWindowPlacement::placement()
     QVERIFY(available.contains(result.marginsAdded(frame)));
 }
 
-void TestWindowPlacement::splashWindowFitsASmallScreen()
+void TestWindowManager::splashWindowFitsASmallScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
@@ -73,6 +76,27 @@ void TestWindowPlacement::splashWindowFitsASmallScreen()
     QCOMPARE(window.title(), QStringLiteral("Pelmora Desktop - pelmora.example"));
 }
 
+Q_DECLARE_METATYPE(Platform)
+
+void TestWindowManager::closeMessages_data()
+{
+    QTest::addColumn<Platform>("platform");
+    QTest::addColumn<quintptr>("target");
+    QTest::addColumn<bool>("kept");
+    const quintptr main = 0x10a2c;
+    QTest::newRow("Windows: the main window's own") << Platform::Windows << main << false;
+    QTest::newRow("Windows: a hidden helper window") << Platform::Windows << quintptr(0x20b40) << true;
+    QTest::newRow("Linux: never") << Platform::Linux << quintptr(0x20b40) << false;
+}
+
+void TestWindowManager::closeMessages()
+{
+    QFETCH(Platform, platform);
+    QFETCH(quintptr, target);
+    QFETCH(bool, kept);
+    QCOMPARE(keepsCloseMessageFrom(platform, target, 0x10a2c), kept);
+}
+
 // The headless platform's screen is given its size by a file named in the platform's name.
 int main(int argc, char *argv[])
 {
@@ -86,7 +110,7 @@ int main(int argc, char *argv[])
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     QGuiApplication application(argc, argv);
-    TestWindowPlacement test;
+    TestWindowManager test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_window_placement.moc"
+#include "test_window_manager.moc"
