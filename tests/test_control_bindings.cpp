@@ -36,14 +36,22 @@ ApplicationWindow {
             indicator: RaisedSwitchIndicator { control: row }
         }
     }
-    Component { id: elevation; Rectangle { width: 40; height: 40; Elevation {} } }
+    Component {
+        id: dialog
+        MaterialDialog {
+            title: "Disconnect WiFi"
+            standardButtons: Dialog.Ok
+            Label { text: "Are you sure?" }
+        }
+    }
     function make(kind, properties) {
         const component = { raisedButton: raisedButton, raisedSwitch: raisedSwitch,
-                            delegateSwitch: delegateSwitch, elevation: elevation }[kind]
+                            delegateSwitch: delegateSwitch, dialog: dialog }[kind]
         const item = component.createObject(contentItem, properties)
         made.push(item)
         return item
     }
+
 }
 )";
 
@@ -67,9 +75,14 @@ private slots:
     void everyStateBindsWithoutWarnings();
     void raisedButtonKeepsItsLook_data();
     void raisedButtonKeepsItsLook();
+    void dialogKeepsItsLook();
 
 private:
-    QQuickItem *make(const QString &kind, const QVariantMap &properties);
+    QObject *make(const QString &kind, const QVariantMap &properties);
+    QQuickItem *makeItem(const QString &kind, const QVariantMap &properties)
+    {
+        return qobject_cast<QQuickItem *>(make(kind, properties));
+    }
 
     QQmlApplicationEngine _engine;
     QObject *_window = nullptr;
@@ -83,12 +96,12 @@ void TestControlBindings::initTestCase()
     _window = _engine.rootObjects().constFirst();
 }
 
-QQuickItem *TestControlBindings::make(const QString &kind, const QVariantMap &properties)
+QObject *TestControlBindings::make(const QString &kind, const QVariantMap &properties)
 {
     QVariant item;
     QMetaObject::invokeMethod(_window, "make", Q_RETURN_ARG(QVariant, item),
                               Q_ARG(QVariant, kind), Q_ARG(QVariant, properties));
-    return qobject_cast<QQuickItem *>(item.value<QObject *>());
+    return item.value<QObject *>();
 }
 
 void TestControlBindings::everyStateBindsWithoutWarnings_data()
@@ -100,10 +113,13 @@ void TestControlBindings::everyStateBindsWithoutWarnings_data()
     QTest::newRow("raised button") << QStringLiteral("raisedButton") << buttonFlags;
     QTest::newRow("raised switch") << QStringLiteral("raisedSwitch") << switchFlags;
     QTest::newRow("setting switch") << QStringLiteral("delegateSwitch") << switchFlags;
+    QTest::newRow("dialog") << QStringLiteral("dialog") << QStringList{"modal", "dim", "enabled"};
 }
 
 // Every combination of the flags, in the light and the dark theme, then each flag flipped
-// while shown, so every branch of every binding is evaluated at least once.
+// while shown, so every branch of every binding is evaluated at least once. Dialogs stay
+// closed: Qt 6.4 crashes destroying a popup whose closing transition still dims the overlay,
+// and their page tests open them in the running program.
 void TestControlBindings::everyStateBindsWithoutWarnings()
 {
     QFETCH(QString, kind);
@@ -114,7 +130,7 @@ void TestControlBindings::everyStateBindsWithoutWarnings()
             QVariantMap properties;
             for (int i = 0; i < flags.size(); ++i)
                 properties.insert(flags.at(i), bool(bits & (1 << i)));
-            QQuickItem *item = make(kind, properties);
+            QObject *item = make(kind, properties);
             QVERIFY(item);
             QQmlProperty(item, QStringLiteral("Material.theme"), qmlContext(item)).write(theme);
             for (const QString &flag : flags)
@@ -144,7 +160,7 @@ void TestControlBindings::raisedButtonKeepsItsLook()
     QFETCH(bool, flat);
     QFETCH(bool, enabled);
     QFETCH(bool, shadow);
-    QQuickItem *button = make(QStringLiteral("raisedButton"),
+    QQuickItem *button = makeItem(QStringLiteral("raisedButton"),
                               {{QStringLiteral("highlighted"), highlighted},
                                {QStringLiteral("flat"), flat},
                                {QStringLiteral("enabled"), enabled}});
@@ -163,6 +179,22 @@ void TestControlBindings::raisedButtonKeepsItsLook()
     QQuickItem *elevation = childWithProperty(background, "elevation");
     QVERIFY(elevation);
     QCOMPARE(elevation->property("elevation").toInt() > 0, shadow);
+}
+
+// Square corners and a 16 px bold title, as Qt 6.4 draws a Material dialog.
+void TestControlBindings::dialogKeepsItsLook()
+{
+    QObject *dialog = make(QStringLiteral("dialog"), {});
+    QVERIFY(dialog);
+    auto *background = dialog->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    QCOMPARE(background->property("radius").toReal(), 2.0);
+    auto *header = dialog->property("header").value<QQuickItem *>();
+    QVERIFY(header);
+    const QFont title = header->property("font").value<QFont>();
+    QCOMPARE(title.pixelSize(), 16);
+    QVERIFY(title.bold());
+    QCOMPARE(header->property("text").toString(), QStringLiteral("Disconnect WiFi"));
 }
 
 QTEST_MAIN(TestControlBindings)

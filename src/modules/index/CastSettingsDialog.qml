@@ -5,7 +5,7 @@ import Pelmora
 
 // Per-device choice of the video and audio encoder that later casts use. Each choice is stored
 // at once; "OK" only closes.
-Dialog {
+MaterialDialog {
     id: dialog
     objectName: "castSettingsDialog"
 

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pelmora
 
 // Asks before a device connected over Wi-Fi is disconnected.
-Dialog {
+MaterialDialog {
     id: dialog
     objectName: "disconnectDialog"
 

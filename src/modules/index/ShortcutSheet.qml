@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pelmora
 
 // The key combinations and menu paths that work in a running cast.
-Dialog {
+MaterialDialog {
     id: sheet
     objectName: "shortcutSheet"
 

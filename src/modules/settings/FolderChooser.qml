@@ -5,7 +5,7 @@ import Pelmora
 
 // Chooses the folder recordings go to: the folders inside the current one, a way up, and the
 // path, which can also be typed. "Use this folder" stores it when it can be written.
-Dialog {
+MaterialDialog {
     id: chooser
     objectName: "folderChooser"
 

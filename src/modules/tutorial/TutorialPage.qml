@@ -67,7 +67,7 @@ RoutePage {
             visible: link.visualFocus
         }
     }
-    component SkipButton: Button {
+    component SkipButton: RaisedButton {
         objectName: "tutorialSkip"
         text: qsTranslate("Message", "Skip")
         flat: true

@@ -366,7 +366,7 @@ RoutePage {
 
     // Pairing, with a code or by QR code. A dialog of its own so that at the window's size the
     // whole form with its button, or the whole QR code with its status, shows without scrolling.
-    Dialog {
+    MaterialDialog {
         id: pairingDialog
         objectName: "pairingDialog"
         parent: Overlay.overlay
