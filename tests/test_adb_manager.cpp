@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
 Q_DECLARE_METATYPE(QList<ConnectInfo>)
 using KillAnswers = QMap<QString, QPair<int, QString>>;
 
@@ -29,10 +27,6 @@ QJsonObject hang(const QStringList &args)
     return rule;
 }
 
-bool processAlive(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == 0;
-}
 } // namespace
 
 // ADBManager through its real child-process path, with the tool double as adb.
@@ -208,7 +202,7 @@ void TestAdbManager::guardedRunKillsItsHungChild()
     const QList<QJsonObject> calls = _box->journal();
     QCOMPARE(calls.size(), 1);
     const qint64 pid = calls.first().value("pid").toInteger();
-    QTRY_VERIFY(!processAlive(pid));
+    QTRY_VERIFY(!DoubleSandbox::processAlive(pid));
     QCOMPARE(logLines(), (QStringList{"ADB [pm] start: -s R58M shell pm",
                                       "ADB [pm] failed: ADB [pm] timed out after 0:00:00.400000"}));
 }
@@ -477,7 +471,7 @@ void TestAdbManager::everyCallIsBounded()
     QCOMPARE(logLines().filter(QRegularExpression(diagnostic)).size(), 1);
     // The hung child itself is gone.
     const qint64 pid = _box->journal().constFirst().value("pid").toInteger();
-    QTRY_VERIFY(!processAlive(pid));
+    QTRY_VERIFY(!DoubleSandbox::processAlive(pid));
 }
 
 void TestAdbManager::childEndedBySignalReportsItsExitCode()

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QtTest>
 
-#include <csignal>
 
 using namespace PhoneScenario;
 
@@ -542,7 +541,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
     QTRY_COMPARE(calls(), (QStringList{"activate", "launch", "ps", "scrcpy"}));
     // The cast is under way while the launch is still running on the phone.
     QVERIFY(launchPid > 0);
-    QCOMPARE(::kill(pid_t(launchPid), 0), 0);
+    QVERIFY(DoubleSandbox::processAlive(launchPid));
     QVERIFY(_home->logLines().contains("Activating device: SM_A525F"));
 }
 

@@ -1,4 +1,5 @@
 #include "double_sandbox.h"
+#include "utils/platform.h"
 
 #include "scrcpy/encoder_list.h"
 #include "scrcpy/scrcpy_manager.h"
@@ -179,7 +180,7 @@ void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
     Logger::initWithDocumentsFolder(docs.path());
     QVERIFY(Logger::createLogFile());
 
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = scrcpy;
     const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
     QCOMPARE(list.videoEncoders, bareVideo);
@@ -187,11 +188,12 @@ void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
 
     const QList<QJsonObject> journal = box.journal();
     QCOMPARE(journal.size(), 1);
-    const QString folder = box.root() + QStringLiteral("/data/pelmora_assets/assets/scrcpy/linux");
+    const QString folder = box.root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(journal.first().value("cwd").toString(), folder);
     const QJsonObject env = journal.first().value("env").toObject();
-    QCOMPARE(env.value("ADB").toString(), folder + QStringLiteral("/adb"));
-    QVERIFY(env.value("PATH").toString().startsWith(folder + u':'));
+    QCOMPARE(env.value("ADB").toString(), folder + nativePathSeparator(hostPlatform()) +
+                                              executableName(hostPlatform(), QStringLiteral("adb")));
+    QVERIFY(env.value("PATH").toString().startsWith(folder + pathListSeparator(hostPlatform())));
 
     Logger::flush();
     QFile log(docs.path() + QStringLiteral("/Pelmora/log.txt"));

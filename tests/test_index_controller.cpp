@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QtTest>
 
-#include <csignal>
 
 using namespace PhoneScenario;
 
@@ -178,7 +177,7 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
         int alive = 0;
         for (const QJsonObject &call : _box->journal()) {
             if (call.value("args").toArray().first().toString() == QStringLiteral("devices") &&
-                ::kill(pid_t(call.value("pid").toInteger()), 0) == 0)
+                DoubleSandbox::processAlive(call.value("pid").toInteger()))
                 ++alive;
         }
         most = std::max(most, alive);

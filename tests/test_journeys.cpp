@@ -1,5 +1,6 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
+#include "utils/platform.h"
 
 #include "message/message.h"
 #include "modules/index/index_controller.h"
@@ -217,10 +218,10 @@ void TestJourneys::castsOnAndroid15()
              trKey("Mouse") + "\n" + trKey("Please [Win] key on your keyboard release your mouse"));
     // scrcpy runs in its own folder, pointed at the adb beside it.
     const QJsonObject run = _box->journal().last();
-    QCOMPARE(run.value("cwd").toString(),
-             _box->root() + "/data/pelmora_assets/assets/scrcpy/linux");
+    const QString scrcpyFolder = _box->root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
+    QCOMPARE(run.value("cwd").toString(), scrcpyFolder);
     QCOMPARE(run.value("env").toObject().value("ADB").toString(),
-             _box->root() + "/data/pelmora_assets/assets/scrcpy/linux/adb");
+             scrcpyFolder + u'/' + executableName(hostPlatform(), QStringLiteral("adb")));
 
     // Dex: a virtual display sized from the 1200 x 680 window.
     press("dexButton");

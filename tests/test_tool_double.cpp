@@ -2,6 +2,7 @@
 // be trusted to come from the program and not from its stand-ins.
 
 #include "double_sandbox.h"
+#include "utils/platform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -65,7 +66,7 @@ Run runTool(const QString &program, const QStringList &args, const QProcessEnvir
     return run;
 }
 
-const QString kAdbPath = QStringLiteral("data/pelmora_assets/assets/adb_tools/linux/adb");
+const QString kAdbPath = DoubleSandbox::adbRelativePath();
 
 } // namespace
 
@@ -101,7 +102,7 @@ void TestToolDouble::matching_data()
     QTest::addColumn<QString>("list"); // empty: no rule matched
     QTest::addColumn<int>("rule");
 
-    const QString scrcpy = QStringLiteral("data/pelmora_assets/assets/scrcpy/linux/scrcpy");
+    const QString scrcpy = DoubleSandbox::scrcpyRelativePath();
     const QString adbExe = QStringLiteral("win/adb.exe");
 
     QTest::newRow("exact args") << kAdbPath << QStringList{"devices", "-l"} << QByteArray("exact\n")
@@ -379,7 +380,10 @@ void TestToolDouble::keepsRunningUntilKilled()
     else
         p.kill();
     QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    // On Windows terminate() asks the program to close (WM_CLOSE), and the double then ends
+    // normally; a signal or a kill is a crash.
+    const bool askedToClose = terminate && hostPlatform() == Platform::Windows;
+    QCOMPARE(p.exitStatus(), askedToClose ? QProcess::NormalExit : QProcess::CrashExit);
     QCOMPARE(box.journal().size(), 1);
 }
 
@@ -595,19 +599,23 @@ void TestToolDouble::sandboxLayoutAndEnvironment()
         DoubleSandbox box(TOOL_DOUBLE_PATH);
         QVERIFY(box.isValid());
         const QString scrcpy = box.installScrcpy();
-        QCOMPARE(scrcpy, box.root() + "/data/pelmora_assets/assets/scrcpy/linux/scrcpy");
-        QVERIFY(
-            QFileInfo(box.root() + "/data/pelmora_assets/assets/scrcpy/linux/adb").isExecutable());
+        QCOMPARE(scrcpy, box.root() + "/" + DoubleSandbox::scrcpyRelativePath());
+        const QString scrcpyAdb = box.root() + "/" + DoubleSandbox::scrcpyFolderRelativePath() +
+                                  "/" + executableName(hostPlatform(), "adb");
+        QVERIFY(QFileInfo(scrcpyAdb).isExecutable());
         QCOMPARE(box.installAdb(), box.root() + "/" + kAdbPath);
-        QCOMPARE(box.installStandIn("taskkill"), box.binDir() + "/taskkill");
+        QCOMPARE(box.installStandIn("taskkill"),
+                 box.binDir() + "/" + executableName(hostPlatform(), "taskkill"));
 
         const QProcessEnvironment env = box.environment();
         QCOMPARE(env.value(DoubleSandbox::scenarioEnvName), box.scenarioPath());
-        QCOMPARE(env.value("PATH"), box.binDir() + ":" + QString::fromLocal8Bit(pathBefore));
+        const QString binFirst =
+            QDir::toNativeSeparators(box.binDir()) + pathListSeparator(hostPlatform());
+        QCOMPARE(env.value("PATH"), binFirst + QString::fromLocal8Bit(pathBefore));
 
         box.applyToCurrentProcess();
         box.applyToCurrentProcess(); // must not stack bin twice
-        QCOMPARE(qgetenv("PATH"), QFile::encodeName(box.binDir()) + ":" + pathBefore);
+        QCOMPARE(qgetenv("PATH"), QFile::encodeName(binFirst) + pathBefore);
         QCOMPARE(qgetenv(DoubleSandbox::scenarioEnvName), QFile::encodeName(box.scenarioPath()));
         QCOMPARE(box.environment().value("PATH"), QString::fromLocal8Bit(qgetenv("PATH")));
 
@@ -615,7 +623,7 @@ void TestToolDouble::sandboxLayoutAndEnvironment()
         box.setScenario(QJsonObject{{"*", QJsonArray{QJsonObject{{"stdout", "ok"}}}}});
         QCOMPARE(runTool(scrcpy, {"-v"}, QProcessEnvironment::systemEnvironment()).out,
                  QByteArray("ok"));
-        QCOMPARE(runTool(box.root() + "/data/pelmora_assets/assets/scrcpy/linux/adb", {"devices"},
+        QCOMPARE(runTool(scrcpyAdb, {"devices"},
                          QProcessEnvironment::systemEnvironment())
                      .out,
                  QByteArray("ok"));

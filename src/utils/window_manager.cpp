@@ -1,5 +1,7 @@
 #include "window_manager.h"
 
+#include "logger.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QMetaMethod>
@@ -147,6 +149,23 @@ void WindowManager::place()
     // manager would push the window back over the edge.
     _window->setMinimumSize(_placed.size());
     _window->setGeometry(_placed);
+}
+
+bool WindowManager::bringToFront()
+{
+    if (_closed)
+        return false;
+    // Not attached yet: the window is about to be shown anyway.
+    if (!_window)
+        return true;
+    // Only the minimised state goes, so a maximised window comes back maximised.
+    _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
+    // Not show(): it is showNormal() on the desktop platforms and would drop the maximised state.
+    _window->setVisible(true);
+    _window->raise();
+    _window->requestActivate();
+    Logger::log(QStringLiteral("Window brought to the front for another start of the program."));
+    return true;
 }
 
 void WindowManager::close()

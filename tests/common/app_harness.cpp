@@ -34,14 +34,10 @@ QQuickItem *searchWindow(QQuickWindow *window, const std::function<bool(QQuickIt
 }
 } // namespace
 
-AppHarness::AppHarness(DoubleSandbox &box, bool logging) : _box(box)
+AppHarness::AppHarness(DoubleSandbox &box, bool logging)
+    : _box(box), _previousDir(QDir::currentPath()), _folders(box.root() + QStringLiteral("/home"))
 {
-    _previousDir = QDir::currentPath();
-    _previousHome = qgetenv("HOME");
     QDir().mkpath(home() + QStringLiteral("/Documents/Pelmora"));
-    qputenv("HOME", home().toLocal8Bit());
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DOCUMENTS_DIR");
     QDir::setCurrent(box.root());
     if (logging) {
         QFile log(logPath());
@@ -55,7 +51,6 @@ AppHarness::~AppHarness()
     _context.reset();
     Logger::flush();
     QDir::setCurrent(_previousDir);
-    qputenv("HOME", _previousHome);
 }
 
 QString AppHarness::home() const

@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "double_sandbox.h"
+#include "user_folders.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -54,7 +55,7 @@ public:
 private:
     DoubleSandbox &_box;
     QString _previousDir;
-    QByteArray _previousHome;
+    UserFolders _folders;
     std::unique_ptr<AppContext> _context;
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };

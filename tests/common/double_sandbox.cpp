@@ -1,5 +1,7 @@
 #include "double_sandbox.h"
 
+#include "utils/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,12 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <csignal>
+#endif
 
 DoubleSandbox::DoubleSandbox(const QString &doubleExecutable)
     : m_double(QFileInfo(doubleExecutable).absoluteFilePath())
@@ -55,16 +63,40 @@ QString DoubleSandbox::journalPath() const
     return root() + QStringLiteral("/journal.jsonl");
 }
 
+QString DoubleSandbox::adbRelativePath()
+{
+    return QStringLiteral("data/pelmora_assets/assets/adb_tools/%1/%2")
+        .arg(platformFolder(hostPlatform()), executableName(hostPlatform(), QStringLiteral("adb")));
+}
+
+QString DoubleSandbox::scrcpyFolderRelativePath()
+{
+    return QStringLiteral("data/pelmora_assets/assets/scrcpy/") + platformFolder(hostPlatform());
+}
+
+QString DoubleSandbox::scrcpyRelativePath()
+{
+    return scrcpyFolderRelativePath() + QLatin1Char('/') +
+           executableName(hostPlatform(), QStringLiteral("scrcpy"));
+}
+
 QString DoubleSandbox::installTool(const QString &relativePath)
 {
-    const QString target = QDir(root()).absoluteFilePath(relativePath);
+    QString target = QDir(root()).absoluteFilePath(relativePath);
+    if (hostPlatform() == Platform::Windows &&
+        !target.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        target += QLatin1String(".exe");
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         qWarning("DoubleSandbox: cannot create the folder for %s", qPrintable(target));
         return QString();
     }
     QFile::remove(target);
-    if (!QFile::link(m_double, target)) {
-        qWarning("DoubleSandbox: cannot link %s", qPrintable(target));
+    // Windows has no symbolic links for programs (QFile::link makes a shortcut): a copy, which
+    // finds its scenario from where it lies just the same.
+    const bool installed = hostPlatform() == Platform::Windows ? QFile::copy(m_double, target)
+                                                               : QFile::link(m_double, target);
+    if (!installed) {
+        qWarning("DoubleSandbox: cannot install %s", qPrintable(target));
         return QString();
     }
     return target;
@@ -72,14 +104,14 @@ QString DoubleSandbox::installTool(const QString &relativePath)
 
 QString DoubleSandbox::installAdb()
 {
-    return installTool(QStringLiteral("data/pelmora_assets/assets/adb_tools/linux/adb"));
+    return installTool(adbRelativePath());
 }
 
 QString DoubleSandbox::installScrcpy()
 {
-    if (installTool(QStringLiteral("data/pelmora_assets/assets/scrcpy/linux/adb")).isEmpty())
+    if (installTool(scrcpyFolderRelativePath() + QStringLiteral("/adb")).isEmpty())
         return QString();
-    return installTool(QStringLiteral("data/pelmora_assets/assets/scrcpy/linux/scrcpy"));
+    return installTool(scrcpyRelativePath());
 }
 
 QString DoubleSandbox::installStandIn(const QString &name)
@@ -140,6 +172,21 @@ QList<QJsonObject> DoubleSandbox::journal() const
     return entries;
 }
 
+bool DoubleSandbox::processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+#else
+    return ::kill(pid_t(pid), 0) == 0;
+#endif
+}
+
 QList<QStringList> DoubleSandbox::scrcpyCasts() const
 {
     QList<QStringList> calls = callsOf(QStringLiteral("scrcpy"));
@@ -170,8 +217,10 @@ QString DoubleSandbox::pathWithBinDir() const
 {
     // Once applied, the process PATH already starts with binDir(); build from the saved one.
     const QByteArray oldPath = m_applied ? m_oldPath : qgetenv("PATH");
-    return oldPath.isEmpty() ? binDir()
-                             : binDir() + QLatin1Char(':') + QString::fromLocal8Bit(oldPath);
+    const QString bin = QDir::toNativeSeparators(binDir());
+    return oldPath.isEmpty()
+               ? bin
+               : bin + pathListSeparator(hostPlatform()) + QString::fromLocal8Bit(oldPath);
 }
 
 QProcessEnvironment DoubleSandbox::environment() const

@@ -27,8 +27,14 @@ public:
     QString scenarioPath() const;
     QString journalPath() const;
 
-    // Symlink the double to root()/relativePath; returns the absolute path,
-    // or an empty string on failure.
+    // Where the program looks for its tools under its working directory, on this platform:
+    // data/pelmora_assets/assets/adb_tools/<linux|windows>/adb[.exe] and scrcpy's folder.
+    static QString adbRelativePath();
+    static QString scrcpyFolderRelativePath();
+    static QString scrcpyRelativePath();
+
+    // Symlink the double to root()/relativePath (Windows: a copy, named with ".exe"); returns
+    // the absolute path, or an empty string on failure.
     QString installTool(const QString &relativePath);
     QString installAdb();
     QString installScrcpy();                     // also puts scrcpy's own adb beside it
@@ -43,6 +49,8 @@ public:
                             const QString &stderrText = QString());
 
     QList<QJsonObject> journal() const;
+    // Whether the process of a journal entry's "pid" still runs.
+    static bool processAlive(qint64 pid);
     QList<QStringList> callsOf(const QString &tool) const;
     // scrcpy's calls other than its "--version" question: the casts.
     QList<QStringList> scrcpyCasts() const;

@@ -22,9 +22,18 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <QProcess>
+#include <qt_windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <vector>
 
@@ -34,12 +43,24 @@ const char kScenarioEnv[] = "PELMORA_DOUBLE_SCENARIO";
 const char kScenarioFileName[] = "double-scenario.json";
 constexpr int kSetupFailure = 127;
 
+#ifdef Q_OS_WIN
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+#else
+constexpr int kStdout = STDOUT_FILENO;
+constexpr int kStderr = STDERR_FILENO;
+#endif
+
 bool writeAll(int fd, const QByteArray &data)
 {
     const char *p = data.constData();
     qsizetype left = data.size();
     while (left > 0) {
+#ifdef Q_OS_WIN
+        const int n = ::_write(fd, p, unsigned(qMin<qsizetype>(left, 1 << 30)));
+#else
         const ssize_t n = ::write(fd, p, size_t(left));
+#endif
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -71,7 +92,7 @@ void writeRepeated(int fd, const QByteArray &text, qint64 bytes)
 
 void complain(const QString &message)
 {
-    writeAll(STDERR_FILENO, QStringLiteral("tool double: %1\n").arg(message).toUtf8());
+    writeAll(kStderr, QStringLiteral("tool double: %1\n").arg(message).toUtf8());
 }
 
 void sleepMs(qint64 ms)
@@ -82,7 +103,8 @@ void sleepMs(qint64 ms)
 
 QString toolNameFrom(const QString &argv0)
 {
-    QString name = argv0.mid(argv0.lastIndexOf(QLatin1Char('/')) + 1);
+    QString name = argv0.mid(qMax(argv0.lastIndexOf(QLatin1Char('/')),
+                                  argv0.lastIndexOf(QLatin1Char('\\'))) + 1);
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         name.chop(4);
     return name;
@@ -93,12 +115,20 @@ QString toolNameFrom(const QString &argv0)
 // installed, not next to the real binary in the build tree.
 QString invocationDir(const QString &argv0)
 {
+#ifdef Q_OS_WIN
+    // Windows installs copies, not links, and a program's own file is always known.
+    Q_UNUSED(argv0);
+    wchar_t own[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, own, DWORD(std::size(own)));
+    return QFileInfo(QDir::fromNativeSeparators(QString::fromWCharArray(own, int(length))))
+        .absolutePath();
+#endif
     if (argv0.contains(QLatin1Char('/')))
         return QDir::cleanPath(QFileInfo(argv0).absolutePath());
 
     // Started by bare name (a shell resolving a stand-in from PATH).
     const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
-    for (const QString &entry : path.split(QLatin1Char(':'))) {
+    for (const QString &entry : path.split(QDir::listSeparator())) {
         const QString dir = entry.isEmpty() ? QDir::currentPath() : entry;
         const QFileInfo candidate(dir + QLatin1Char('/') + argv0);
         if (candidate.isFile() && candidate.isExecutable())
@@ -184,22 +214,105 @@ bool ruleMatches(const QJsonObject &rule, const QStringList &args, qint64 sinceT
     return true;
 }
 
-QByteArray readWholeFd(int fd)
-{
-    QByteArray data;
-    char buffer[65536];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buffer, n);
-        offset += n;
+// The journal, locked while a call counts earlier calls and appends its own line: several
+// doubles run at once.
+class Journal {
+public:
+    explicit Journal(const QString &path)
+    {
+#ifdef Q_OS_WIN
+        m_handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(
+                                     QDir::toNativeSeparators(path).utf16()),
+                                 GENERIC_READ | FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_handle == INVALID_HANDLE_VALUE)
+            return;
+        OVERLAPPED whole{};
+        m_locked = ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+#else
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC,
+                      0644);
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) < 0 && errno == EINTR) {
+        }
+        m_locked = true;
+#endif
     }
-    return data;
-}
+    ~Journal()
+    {
+#ifdef Q_OS_WIN
+        if (m_handle == INVALID_HANDLE_VALUE)
+            return;
+        OVERLAPPED whole{};
+        if (m_locked)
+            ::UnlockFileEx(m_handle, 0, MAXDWORD, MAXDWORD, &whole);
+        ::CloseHandle(m_handle);
+#else
+        if (m_fd < 0)
+            return;
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+#endif
+    }
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    bool isOpen() const
+    {
+#ifdef Q_OS_WIN
+        return m_handle != INVALID_HANDLE_VALUE && m_locked;
+#else
+        return m_fd >= 0 && m_locked;
+#endif
+    }
+
+    QByteArray readAll() const
+    {
+        QByteArray data;
+        char buffer[65536];
+#ifdef Q_OS_WIN
+        LARGE_INTEGER start{};
+        ::SetFilePointerEx(m_handle, start, nullptr, FILE_BEGIN);
+        DWORD n = 0;
+        while (::ReadFile(m_handle, buffer, sizeof buffer, &n, nullptr) && n > 0)
+            data.append(buffer, qsizetype(n));
+#else
+        off_t offset = 0;
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            data.append(buffer, n);
+            offset += n;
+        }
+#endif
+        return data;
+    }
+
+    // One write, so that a reader never sees two lines interleaved.
+    bool append(const QByteArray &line)
+    {
+#ifdef Q_OS_WIN
+        DWORD written = 0;
+        return ::WriteFile(m_handle, line.constData(), DWORD(line.size()), &written, nullptr) &&
+               qsizetype(written) == line.size();
+#else
+        return ::write(m_fd, line.constData(), size_t(line.size())) == line.size();
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#else
+    int m_fd = -1;
+#endif
+    bool m_locked = false;
+};
 
 int countEarlierCalls(const QByteArray &journal, const QString &list, int rule)
 {
@@ -219,18 +332,35 @@ QJsonValue envValue(const char *name)
 {
     if (!qEnvironmentVariableIsSet(name))
         return QJsonValue(QJsonValue::Null);
-    return QString::fromLocal8Bit(qgetenv(name));
+    return qEnvironmentVariable(name);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString argv0 = QString::fromLocal8Bit(argc > 0 ? argv[0] : "");
-    const QString tool = toolNameFrom(argv0);
+    QString argv0 = QString::fromLocal8Bit(argc > 0 ? argv[0] : "");
     QStringList args;
+#ifdef Q_OS_WIN
+    // The arguments as scrcpy and adb read them: the wide command line split by the C runtime's
+    // rules, not argv in the ANSI code page. Binary output must not get CRs added.
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            (i == 0 ? argv0 : args.emplace_back()) = QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+    }
+    ::_setmode(kStdout, _O_BINARY);
+    ::_setmode(kStderr, _O_BINARY);
+    // A message queue from the start, so that a WM_CLOSE posted early is not lost.
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+#else
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    const QString tool = toolNameFrom(argv0);
 
     const QString scenarioPath = findScenario(invocationDir(argv0));
     if (scenarioPath.isEmpty()) {
@@ -289,7 +419,11 @@ int main(int argc, char **argv)
     entry.insert(QStringLiteral("args"), QJsonArray::fromStringList(args));
     entry.insert(QStringLiteral("cwd"), QDir::currentPath());
     entry.insert(QStringLiteral("env"), env);
+#ifdef Q_OS_WIN
+    entry.insert(QStringLiteral("pid"), qint64(::GetCurrentProcessId()));
+#else
     entry.insert(QStringLiteral("pid"), qint64(::getpid()));
+#endif
     entry.insert(QStringLiteral("t"), now);
     entry.insert(QStringLiteral("rule"), matchedIndex);
     entry.insert(QStringLiteral("list"),
@@ -298,22 +432,20 @@ int main(int argc, char **argv)
 
     // Recorded before responding so that hung calls still show up. The lock
     // makes "count earlier calls of this rule, then append" atomic when
-    // several doubles run at once; the append itself is a single write().
-    const int journalFd = ::open(QFile::encodeName(journalPath).constData(),
-                                 O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (journalFd < 0) {
-        complain(QStringLiteral("cannot open journal %1").arg(journalPath));
-        return kSetupFailure;
+    // several doubles run at once.
+    int earlierCallsOfRule = 0;
+    bool written = false;
+    {
+        Journal journal(journalPath);
+        if (!journal.isOpen()) {
+            complain(QStringLiteral("cannot open journal %1").arg(journalPath));
+            return kSetupFailure;
+        }
+        if (rule.contains(QLatin1String("responses")))
+            earlierCallsOfRule = countEarlierCalls(journal.readAll(), matchedList, matchedIndex);
+        written = journal.append(line);
     }
-    while (::flock(journalFd, LOCK_EX) < 0 && errno == EINTR) {
-    }
-    int earlierCalls = 0;
-    if (rule.contains(QLatin1String("responses")))
-        earlierCalls = countEarlierCalls(readWholeFd(journalFd), matchedList, matchedIndex);
-    const ssize_t written = ::write(journalFd, line.constData(), size_t(line.size()));
-    ::flock(journalFd, LOCK_UN);
-    ::close(journalFd);
-    if (written != line.size()) {
+    if (!written) {
         complain(QStringLiteral("cannot write journal %1").arg(journalPath));
         return kSetupFailure;
     }
@@ -326,7 +458,7 @@ int main(int argc, char **argv)
     QJsonObject response = rule;
     const QJsonArray responses = rule.value(QLatin1String("responses")).toArray();
     if (!responses.isEmpty())
-        response = responses.at(qMin(earlierCalls, int(responses.size()) - 1)).toObject();
+        response = responses.at(qMin(earlierCallsOfRule, int(responses.size()) - 1)).toObject();
 
     const QDir scenarioDir(scenarioInfo.absolutePath());
     if (response.contains(QLatin1String("setFlag")))
@@ -336,19 +468,19 @@ int main(int argc, char **argv)
         QFile::remove(flagPath(scenarioDir, response.value(QLatin1String("clearFlag"))));
 
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
-    writeAll(STDOUT_FILENO, response.value(QLatin1String("stdout")).toString().toUtf8());
+    writeAll(kStdout, response.value(QLatin1String("stdout")).toString().toUtf8());
     // Binary answers (a phone's PNG), which JSON text cannot carry byte for byte.
-    writeAll(STDOUT_FILENO,
+    writeAll(kStdout,
              QByteArray::fromBase64(
                  response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
-    writeAll(STDERR_FILENO, response.value(QLatin1String("stderr")).toString().toUtf8());
+    writeAll(kStderr, response.value(QLatin1String("stderr")).toString().toUtf8());
 
     const QJsonArray fills = response.value(QLatin1String("fill")).toArray();
     for (const QJsonValue &fillValue : fills) {
         const QJsonObject fill = fillValue.toObject();
         const bool toStderr =
             fill.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
-        writeRepeated(toStderr ? STDERR_FILENO : STDOUT_FILENO,
+        writeRepeated(toStderr ? kStderr : kStdout,
                       fill.value(QLatin1String("text")).toString().toUtf8(),
                       qint64(fill.value(QLatin1String("bytes")).toDouble()));
     }
@@ -357,6 +489,20 @@ int main(int argc, char **argv)
     // arguments after the ones the rule gives.
     const QJsonArray exec = response.value(QLatin1String("exec")).toArray();
     if (!exec.isEmpty()) {
+#ifdef Q_OS_WIN
+        // Windows has no exec: the program runs as a child on this console and its exit code
+        // becomes the double's.
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setInputChannelMode(QProcess::ForwardedInputChannel);
+        QStringList programArgs = toStringList(exec).mid(1);
+        programArgs += args;
+        program.start(exec.first().toString(), programArgs);
+        if (program.waitForStarted(-1)) {
+            program.waitForFinished(-1);
+            return program.exitCode();
+        }
+#else
         QList<QByteArray> pieces;
         for (const QJsonValue &piece : exec)
             pieces.append(QFile::encodeName(piece.toString()));
@@ -367,6 +513,7 @@ int main(int argc, char **argv)
             argvOut.push_back(piece.data());
         argvOut.push_back(nullptr);
         ::execv(argvOut.front(), argvOut.data());
+#endif
         complain(QStringLiteral("cannot run %1").arg(exec.first().toString()));
         return kSetupFailure;
     }
@@ -377,13 +524,24 @@ int main(int argc, char **argv)
         sleepMs(qint64(chunk.value(QLatin1String("delayMs")).toDouble()));
         const bool toStderr =
             chunk.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
-        writeAll(toStderr ? STDERR_FILENO : STDOUT_FILENO,
+        writeAll(toStderr ? kStderr : kStdout,
                  chunk.value(QLatin1String("text")).toString().toUtf8());
     }
 
     if (response.value(QLatin1String("hang")).toBool()) {
+#ifdef Q_OS_WIN
+        // Windows has no SIGTERM: QProcess::terminate() posts WM_CLOSE to the main thread, which
+        // a program such as scrcpy takes as a request to close. The double then ends normally.
+        MSG message;
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_CLOSE)
+                break;
+        }
+        return response.value(QLatin1String("exit")).toInt(0);
+#else
         for (;;)
             ::pause();
+#endif
     }
     sleepMs(qint64(response.value(QLatin1String("stayMs")).toDouble()));
     // Ends the double by that signal, as a child killed from outside would end.
