@@ -1,7 +1,7 @@
 // Where the window opens: centred at its wanted size when the desktop has room, otherwise no
-// larger than the desktop and wholly on it, title bar included. The live cases run on a
-// headless screen of 1024 x 600, smaller than the window the splash screen asks for. And which
-// close messages from outside the program reach its windows.
+// larger than the desktop and wholly on it, title bar included. The live case runs on a
+// headless screen of 1024 x 600 on Linux, smaller than the window the splash screen asks for.
+// And which close messages from outside the program reach its windows.
 #include "utils/window_manager.h"
 
 #include <QGuiApplication>
@@ -60,7 +60,9 @@ void TestWindowManager::splashWindowFitsASmallScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    QCOMPARE(screen->availableGeometry().size(), QSize(1024, 600));
+    const QRect available = screen->availableGeometry();
+    if (hostPlatform() == Platform::Linux)
+        QCOMPARE(available.size(), QSize(1024, 600));
     QQuickWindow window;
     window.show();
     WindowManager windows;
@@ -68,11 +70,12 @@ void TestWindowManager::splashWindowFitsASmallScreen()
     windows.applySplashSettings(QStringLiteral("Pelmora Desktop - pelmora.example"));
     QVERIFY(window.isVisible());
     const QRect outer = window.geometry().marginsAdded(window.frameMargins());
-    QVERIFY2(screen->availableGeometry().contains(outer),
+    QVERIFY2(available.contains(outer),
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(
                  outer.width()).arg(outer.height())));
+    QCOMPARE(window.size(),
+             placeWindow(available, QSize(1200, 680), window.frameMargins()).size());
     QCOMPARE(window.minimumSize(), window.size());
-    QVERIFY(window.width() <= 1024 && window.height() <= 600);
     QCOMPARE(window.title(), QStringLiteral("Pelmora Desktop - pelmora.example"));
 }
 
@@ -97,7 +100,8 @@ void TestWindowManager::closeMessages()
     QCOMPARE(keepsCloseMessageFrom(platform, target, 0x10a2c), kept);
 }
 
-// The headless platform's screen is given its size by a file named in the platform's name.
+// On Linux the headless platform's screen is given its size by a file named in the platform's
+// name; Windows has no headless platform, and the case runs on the desktop's own screen there.
 int main(int argc, char *argv[])
 {
     QTemporaryDir dir;
@@ -108,7 +112,8 @@ int main(int argc, char *argv[])
     file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,
                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    if (hostPlatform() == Platform::Linux)
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     QGuiApplication application(argc, argv);
     TestWindowManager test;
     return QTest::qExec(&test, argc, argv);
