@@ -44,9 +44,14 @@ ApplicationWindow {
             Label { text: "Are you sure?" }
         }
     }
+    Component {
+        id: dropdown
+        TitledDropdown { title: "Resolution"; hint: "Choose"; options: ["1080P", "720P"] }
+    }
     function make(kind, properties) {
         const component = { raisedButton: raisedButton, raisedSwitch: raisedSwitch,
-                            delegateSwitch: delegateSwitch, dialog: dialog }[kind]
+                            delegateSwitch: delegateSwitch, dialog: dialog,
+                            dropdown: dropdown }[kind]
         const item = component.createObject(contentItem, properties)
         made.push(item)
         return item
@@ -113,6 +118,7 @@ void TestControlBindings::everyStateBindsWithoutWarnings_data()
     QTest::newRow("raised button") << QStringLiteral("raisedButton") << buttonFlags;
     QTest::newRow("raised switch") << QStringLiteral("raisedSwitch") << switchFlags;
     QTest::newRow("setting switch") << QStringLiteral("delegateSwitch") << switchFlags;
+    QTest::newRow("dropdown") << QStringLiteral("dropdown") << QStringList{"enabled", "visible"};
     QTest::newRow("dialog") << QStringLiteral("dialog") << QStringList{"modal", "dim", "enabled"};
 }
 

@@ -53,8 +53,9 @@ Item {
             displayText: row.selectedIndex < 0 ? row.hint : row.options[row.selectedIndex]
             Accessible.name: row.title
 
-            // A raised box as Qt 6.4's Material draws it, whichever Qt runs: Qt 6.5's
-            // (Material 3) draws an outlined text field, taller and without a shadow.
+            // A raised box as Qt 6.4's Material draws it (its shadow as the style's own),
+            // whichever Qt runs: Qt 6.5's (Material 3) draws an outlined text field, taller and
+            // without a shadow.
             topInset: 6
             bottomInset: 6
             Material.elevation: pressed ? 8 : 2
@@ -64,8 +65,9 @@ Item {
                 radius: 2
                 color: combo.Material.dialogColor
 
-                Elevation {
-                    elevation: combo.enabled ? combo.Material.elevation : 0
+                layer.enabled: combo.enabled && combo.Material.elevation > 0
+                layer.effect: ElevationEffect {
+                    elevation: combo.Material.elevation
                 }
 
                 Ripple {
