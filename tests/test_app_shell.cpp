@@ -80,6 +80,9 @@ void TestAppShell::windowIsSetUpInTheStoredLanguage()
     QCOMPARE(window->title(), QStringLiteral("Pelmora 电脑版 - pelmora.example"));
     QCOMPARE(window->size(), QSize(1200, 680));
     QCOMPARE(window->minimumSize(), QSize(1200, 680));
+    // The program's icon, in the title bar and the taskbar.
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QCOMPARE(window->icon().availableSizes(), QGuiApplication::windowIcon().availableSizes());
 }
 
 void TestAppShell::closingDuringTheSplashDoesNothing()

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pelmora
 
 // Asks before a device connected over Wi-Fi is disconnected.
-Dialog {
+MaterialDialog {
     id: dialog
     objectName: "disconnectDialog"
 
@@ -62,13 +62,13 @@ Dialog {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            Button {
+            RaisedButton {
                 objectName: "disconnectButton"
                 text: qsTranslate("Message", "Disconnect")
                 flat: true
                 onClicked: dialog.disconnectDevice()
             }
-            Button {
+            RaisedButton {
                 id: cancelButton
                 objectName: "disconnectCancel"
                 text: qsTranslate("Message", "Cancel")
