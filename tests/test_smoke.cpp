@@ -22,8 +22,10 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     box.installAdb();
     box.installScrcpy();
     // The shutdown's sweep must meet stand-ins: the real one ends every adb on the machine.
-    box.installStandIn("pgrep");
-    box.installStandIn("kill");
+    const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
+    box.installSystemStandIn(sweep.lister);
+    box.installSystemStandIn(sweep.killer);
+    const QStringList listing = adbProcessListCommand(hostPlatform()).arguments;
     box.setScenario({
         {"adb",
          QJsonArray{
@@ -35,6 +37,9 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
          }},
         {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "31337\n")}},
         {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
+        {"tasklist", QJsonArray{DoubleSandbox::rule(
+                         listing, "\"adb.exe\",\"31337\",\"Console\",\"1\",\"9,000 K\"\r\n")}},
+        {"taskkill", QJsonArray{QJsonObject{{"exit", 0}}}},
     });
     const UserFolders folders(box.root() + QStringLiteral("/home"));
     const QString home = folders.home();
@@ -62,9 +67,11 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")),
                              15000);
     const QString text = log();
-    QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() + u'/' +
+    // The working directory as the platform writes it, then forward slashes.
+    const QString workingDirectory = QDir::toNativeSeparators(box.root());
+    QVERIFY(text.contains(QStringLiteral(": adb path: ") + workingDirectory + u'/' +
                           DoubleSandbox::adbRelativePath() + u'\n'));
-    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() + u'/' +
+    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + workingDirectory + u'/' +
                           DoubleSandbox::scrcpyRelativePath() + u'\n'));
     QVERIFY(text.indexOf(QStringLiteral("adb path: ")) <
             text.indexOf(QStringLiteral("scrcpy path: ")));
@@ -74,8 +81,15 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(box.callsOf("adb").last(), QStringList{"kill-server"});
-    // Only our own adb is looked for, by its executable, so no process lister runs.
-    QVERIFY(box.callsOf("pgrep").isEmpty());
+    if (hostPlatform() == Platform::Windows) {
+        // Windows lists the adb processes and ends each one listed.
+        QCOMPARE(box.callsOf(sweep.lister), QList<QStringList>{listing});
+        QCOMPARE(box.callsOf(sweep.killer),
+                 QList<QStringList>{processKillCommand(hostPlatform(), "31337").arguments});
+    } else {
+        // Only our own adb is looked for, by its executable, so no process lister runs.
+        QVERIFY(box.callsOf(sweep.lister).isEmpty());
+    }
     QVERIFY(log().contains(QStringLiteral(": ADB termination process completed.\n")));
     QVERIFY(log().contains(QStringLiteral(": ADB server terminated successfully.\n")));
 
