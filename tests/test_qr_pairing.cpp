@@ -137,7 +137,7 @@ void TestQrPairing::pairCommandHidesTheCode()
     useScenario({pairAnswer(pairedText)});
     const AdbPairing result =
         QCoro::waitFor(_bridge->adb->pairDevice("192.168.1.50", "37123", "482913"));
-    QCOMPARE(result.status, AdbPairing::Paired);
+    QVERIFY2(result.status == AdbPairing::Paired, qPrintable(_bridge->logLines().join(u'\n')));
     QCOMPARE(_bridge->box.callsOf("adb"),
              (QList<QStringList>{{"pair", "192.168.1.50:37123", "482913"}}));
     const QStringList log = _bridge->logLines();
