@@ -20,6 +20,9 @@ packages=(
     # The Windows test program (scripts/windows-wine-test.sh): MinGW-w64 with its tools, and
     # Wine to run it.
     mingw-w64-tools wine wine64
+    # The Windows zip and installer (scripts/package-windows.sh) and their check under Wine
+    # (scripts/windows-package-check.sh: OCR of its screenshots).
+    nsis zip unzip tesseract-ocr
     # What the real scrcpy client (../shared/tools/scrcpy-client) needs to run, so the tests can
     # check composed argument lists against its option parser.
     libsdl2-2.0-0 libavcodec59 libavformat59 libavutil57 libswresample4 libavdevice59 libusb-1.0-0

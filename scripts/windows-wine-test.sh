@@ -43,7 +43,7 @@ cmake --build "$build" -j2
 
 # What the program needs beside it: Qt's DLLs, MinGW's runtime and the platform plugin (for
 # the window that hears WM_SETTINGCHANGE).
-for dll in Qt6Core.dll Qt6Gui.dll; do cp -u "$kit/bin/$dll" "$build/"; done
+for dll in Qt6Core.dll Qt6Gui.dll Qt6Network.dll; do cp -u "$kit/bin/$dll" "$build/"; done
 cp -u "$kit"/mingw-runtime/*.dll "$build/"
 mkdir -p "$build/platforms"
 cp -u "$kit/plugins/platforms/qwindows.dll" "$build/platforms/"

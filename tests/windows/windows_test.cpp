@@ -18,6 +18,7 @@
 #include "utils/logger.h"
 #include "utils/platform.h"
 #include "utils/process_setup.h"
+#include "utils/single_instance.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -747,11 +748,87 @@ void pureUnits(const QStringList &castTail)
         castTail.last());
 }
 
+// Exit codes of this program started with --claim: what its claim came to.
+int claimExitCode(SingleInstance::Claim claim)
+{
+    switch (claim) {
+    case SingleInstance::Claim::HandedOver:
+        return 0;
+    case SingleInstance::Claim::NotAnswered:
+        return 1;
+    case SingleInstance::Claim::First:
+        break;
+    }
+    return 3;
+}
+
+SingleInstanceAddress addressFor(const QString &documents)
+{
+    return singleInstanceAddress(Platform::Windows, documents, {}, QDir::tempPath());
+}
+
+// A start by another program, as a second start of the program makes it: this test started
+// again with --claim.
+int claimedBy(const QString &documents)
+{
+    return run(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), documents},
+               30000)
+        .exitCode;
+}
+
+void oneProgramPerUser()
+{
+    const QString documents =
+        QDir::tempPath() +
+        QStringLiteral("/张伟 %1/Documents").arg(QCoreApplication::applicationPid());
+    SingleInstance first(addressFor(documents));
+    int broughtForward = 0;
+    first.setActivationHandler([&broughtForward] {
+        ++broughtForward;
+        return true;
+    });
+    check(QStringLiteral("one program: the first start listens on a named pipe"),
+          first.claim() == SingleInstance::Claim::First && first.isListening(),
+          addressFor(documents).serverName);
+    int code = claimedBy(documents);
+    check(QStringLiteral("one program: a second start hands over and ends with 0"),
+          code == 0 && broughtForward == 1, QStringLiteral("exit %1").arg(code));
+    code = claimedBy(QDir::toNativeSeparators(documents).toUpper());
+    check(QStringLiteral("one program: the same folder in other case and separators"),
+          code == 0 && broughtForward == 2, QStringLiteral("exit %1").arg(code));
+    code = claimedBy(documents + QStringLiteral(" 2"));
+    check(QStringLiteral("one program: another user's folder gets a program of its own"),
+          code == 3 && broughtForward == 2, QStringLiteral("exit %1").arg(code));
+
+    // A program that is killed takes its pipe with it: the next start is the first again.
+    const QString killedDocuments = documents + QStringLiteral(" killed");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--claim"), killedDocuments, QStringLiteral("--hold")});
+    const bool listening = holder.waitForStarted(10000) && holder.waitForReadyRead(30000) &&
+                           holder.readLine().trimmed() == "listening";
+    holder.kill();
+    holder.waitForFinished(10000);
+    SingleInstance next(addressFor(killedDocuments));
+    check(QStringLiteral("one program: after a killed program the next start runs"),
+          listening && next.claim() == SingleInstance::Claim::First && next.isListening());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+    // A later start in oneProgramPerUser; with --hold a first start that stays.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QStringLiteral("--claim")) {
+        SingleInstance instance(addressFor(arguments.value(2)));
+        const SingleInstance::Claim claim = instance.claim();
+        if (claim != SingleInstance::Claim::First || arguments.value(3) != QStringLiteral("--hold"))
+            return claimExitCode(claim);
+        say(QStringLiteral("listening"));
+        return QCoreApplication::exec();
+    }
     const QString standins = QCoreApplication::applicationDirPath();
     for (const char *name : {"pelmora_argv_echo.exe", "pelmora_sleeper.exe", "tasklist.exe",
                              "pelmora_setting_change.exe"}) {
@@ -782,6 +859,7 @@ int main(int argc, char **argv)
 
     darkMode(standins);
     pureUnits(castTail);
+    oneProgramPerUser();
 
     say(QStringLiteral("%1 passed, %2 failed").arg(passed).arg(failed));
     return failed == 0 ? 0 : 1;
