@@ -1,6 +1,10 @@
 #include "program_sandbox.h"
 
+#include "utils/platform.h"
+
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
@@ -17,6 +21,13 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     ProgramSandbox run;
     DoubleSandbox &box = run.box();
     const QString home = run.home();
+    // Windows' sweep lists one adb, which is then ended.
+    const QStringList listing = adbProcessListCommand(hostPlatform()).arguments;
+    QJsonObject tools = ProgramSandbox::scenario();
+    tools.insert("tasklist",
+                 QJsonArray{DoubleSandbox::rule(
+                     listing, "\"adb.exe\",\"31337\",\"Console\",\"1\",\"9,000 K\"\r\n")});
+    box.setScenario(tools);
     QProcess &program = run.start();
     QVERIFY(program.waitForStarted());
 
@@ -24,9 +35,11 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     // The splash hands over to home, whose first poll lists the device and its address.
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(ProgramSandbox::firstPollLine()), 15000);
     const QString text = log();
-    QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() + u'/' +
+    // The working directory as the platform writes it, then forward slashes.
+    const QString workingDirectory = QDir::toNativeSeparators(box.root());
+    QVERIFY(text.contains(QStringLiteral(": adb path: ") + workingDirectory + u'/' +
                           DoubleSandbox::adbRelativePath() + u'\n'));
-    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + box.root() + u'/' +
+    QVERIFY(text.contains(QStringLiteral(": scrcpy path: ") + workingDirectory + u'/' +
                           DoubleSandbox::scrcpyRelativePath() + u'\n'));
     QVERIFY(text.indexOf(QStringLiteral("adb path: ")) <
             text.indexOf(QStringLiteral("scrcpy path: ")));
@@ -36,8 +49,15 @@ void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(box.callsOf("adb").last(), QStringList{"kill-server"});
-    // Only our own adb is looked for, by its executable, so no process lister runs.
-    QVERIFY(box.callsOf("pgrep").isEmpty());
+    const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
+    if (hostPlatform() == Platform::Windows) {
+        QCOMPARE(box.callsOf(sweep.lister), QList<QStringList>{listing});
+        QCOMPARE(box.callsOf(sweep.killer),
+                 QList<QStringList>{processKillCommand(hostPlatform(), "31337").arguments});
+    } else {
+        // Only our own adb is looked for, by its executable, so no process lister runs.
+        QVERIFY(box.callsOf(sweep.lister).isEmpty());
+    }
     QVERIFY(log().contains(QStringLiteral(": ADB termination process completed.\n")));
     QVERIFY(log().contains(QStringLiteral(": ADB server terminated successfully.\n")));
 

@@ -129,6 +129,18 @@ QString DoubleSandbox::installStandIn(const QString &name)
     return installTool(QStringLiteral("bin/") + name);
 }
 
+QString DoubleSandbox::installSystemStandIn(const QString &name)
+{
+    return hostPlatform() == Platform::Windows ? installTool(name) : installStandIn(name);
+}
+
+DoubleSandbox::SweepTools DoubleSandbox::sweepTools()
+{
+    if (hostPlatform() == Platform::Windows)
+        return {QStringLiteral("tasklist"), QStringLiteral("taskkill")};
+    return {QStringLiteral("pgrep"), QStringLiteral("kill")};
+}
+
 void DoubleSandbox::setScenario(const QJsonObject &tools, qint64 t0)
 {
     QJsonObject scenario;

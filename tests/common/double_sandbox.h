@@ -39,6 +39,20 @@ public:
     QString installAdb();
     QString installScrcpy();                     // also puts scrcpy's own adb beside it
     QString installStandIn(const QString &name); // root()/bin/<name>
+    // A stand-in for one of the system's own programs (the shutdown sweep's tasklist, taskkill,
+    // kill), placed where a program naming it without a path meets it before the real one:
+    // binDir() on Linux. Windows looks in the starting program's folder and the current folder
+    // before its system folder, and through PATH only after that: there it goes into root(),
+    // which a test makes the current folder of whoever starts the tool.
+    QString installSystemStandIn(const QString &name);
+    // The shutdown sweep's tools on this platform, to be installed with installSystemStandIn so
+    // that no test ends a real adb: Windows lists with tasklist and ends with taskkill; Linux
+    // reads its own processes from /proc and only kills (a pgrep stand-in shows no lister runs).
+    struct SweepTools {
+        QString lister;
+        QString killer;
+    };
+    static SweepTools sweepTools();
 
     // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
     // double uses the scenario file's modification time.

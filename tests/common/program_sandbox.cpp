@@ -13,9 +13,9 @@ ProgramSandbox::ProgramSandbox(const QString &home)
     _box.installAdb();
     _box.installScrcpy();
     // The shutdown's sweep must meet stand-ins: the real one ends every adb on the machine.
-    const bool windows = hostPlatform() == Platform::Windows;
-    _box.installStandIn(windows ? QStringLiteral("tasklist") : QStringLiteral("pgrep"));
-    _box.installStandIn(windows ? QStringLiteral("taskkill") : QStringLiteral("kill"));
+    const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
+    _box.installSystemStandIn(sweep.lister);
+    _box.installSystemStandIn(sweep.killer);
     _box.setScenario(scenario());
     QDir().mkpath(QFileInfo(logPath()).absolutePath());
     QFile log(logPath());
