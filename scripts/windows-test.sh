@@ -46,15 +46,22 @@ export DISPLAY=:$display
 
 winpath() { echo "Z:${1//\//\\}"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-# Qt's and MinGW's DLLs from the kit, so nothing needs deploying beside each program.
-export WINEPATH="$(winpath "$kit/bin");$(winpath "$kit/mingw-runtime")"
 # Qt Quick draws under Wine only through OpenGL, and a program ends only with the basic loop.
 export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic
 
 make_lane() {
     local lane=$1
     mkdir -p "$work/lane$lane/home" "$work/lane$lane/results"
-    HOME=$work/lane$lane/home WINEPREFIX=$work/lane$lane/prefix wineboot -i >/dev/null 2>&1
+    local prefix=$work/lane$lane/prefix
+    HOME=$work/lane$lane/home WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1
+    # Qt's and MinGW's DLLs from the kit, linked into the prefix's system folder: found by every
+    # program whatever its folder or PATH (the tool double is copied into each test's folder and
+    # some tests hand their children a PATH of their own). Qt finds its plugins and QML modules
+    # from its own DLL's folder, one level up: C:\windows\plugins and C:\windows\qml.
+    local system=$prefix/drive_c/windows/system32 file
+    for file in "$kit"/bin/*.dll "$kit"/mingw-runtime/*.dll; do ln -sf "$file" "$system/"; done
+    ln -sfn "$kit/plugins" "$prefix/drive_c/windows/plugins"
+    ln -sfn "$kit/qml" "$prefix/drive_c/windows/qml"
     # Wine drops every variable whose name starts with QT_; the prefix's own environment holds them.
     HOME=$work/lane$lane/home WINEPREFIX=$work/lane$lane/prefix \
         wine reg add 'HKCU\Environment' /v QT_QUICK_CONTROLS_STYLE /d Material /f >/dev/null 2>&1
@@ -65,18 +72,22 @@ run_lane() {
     for program in "${programs[@]}"; do
         if ((index++ % lanes == lane)); then
             local result=$work/lane$lane/results/$program.txt started=$SECONDS code=0
-            (cd "$build" && timeout 900 wine "./$program.exe" -o "$(winpath "$result"),txt" \
+            (cd "$build" && timeout 600 wine "./$program.exe" -o "$(winpath "$result"),txt" \
                 >"$result.out" 2>&1) || code=$?
             echo "$code $((SECONDS - started))" >"$result.exit"
         fi
     done
 }
 
+# Waits for the given jobs only (a bare wait would wait for Xvfb too).
+wait_for() { local pid; for pid in "$@"; do wait "$pid"; done; }
 started=$SECONDS
-for ((lane = 0; lane < lanes; lane++)); do make_lane "$lane" & done
-wait
-for ((lane = 0; lane < lanes; lane++)); do run_lane "$lane" & done
-wait
+jobs_started=()
+for ((lane = 0; lane < lanes; lane++)); do make_lane "$lane" & jobs_started+=($!); done
+wait_for "${jobs_started[@]}"
+jobs_started=()
+for ((lane = 0; lane < lanes; lane++)); do run_lane "$lane" & jobs_started+=($!); done
+wait_for "${jobs_started[@]}"
 
 passed=0 failed=0 skipped=0 broken=()
 printf '%-32s %6s %6s %6s %5s\n' program passed failed skipped secs

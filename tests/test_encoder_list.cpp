@@ -180,7 +180,7 @@ void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
     Logger::initWithDocumentsFolder(docs.path());
     QVERIFY(Logger::createLogFile());
 
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = scrcpy;
     const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
     QCOMPARE(list.videoEncoders, bareVideo);
@@ -191,8 +191,8 @@ void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
     const QString folder = box.root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(journal.first().value("cwd").toString(), folder);
     const QJsonObject env = journal.first().value("env").toObject();
-    QCOMPARE(env.value("ADB").toString(),
-             folder + u'/' + executableName(hostPlatform(), QStringLiteral("adb")));
+    QCOMPARE(env.value("ADB").toString(), folder + nativePathSeparator(hostPlatform()) +
+                                              executableName(hostPlatform(), QStringLiteral("adb")));
     QVERIFY(env.value("PATH").toString().startsWith(folder + pathListSeparator(hostPlatform())));
 
     Logger::flush();

@@ -202,6 +202,8 @@ void TestPlatform::ownAdbProcesses()
     QFETCH(QStringList, entries);
     QFETCH(bool, otherUser);
     QFETCH(QStringList, pids);
+    if (hostPlatform() == Platform::Windows)
+        QSKIP("Linux's process tree: /proc with symbolic links (Windows lists with tasklist)");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir dir(root.path());
@@ -241,6 +243,9 @@ void TestPlatform::ownAdbProcesses()
 
 void TestPlatform::canonicalProgramPathResolves()
 {
+    // Used by the Linux sweep only; Windows' QFile::link makes a shortcut, not a link.
+    if (hostPlatform() == Platform::Windows)
+        QSKIP("symbolic links to programs: Linux only");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir dir(root.path());

@@ -380,7 +380,10 @@ void TestToolDouble::keepsRunningUntilKilled()
     else
         p.kill();
     QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    // On Windows terminate() asks the program to close (WM_CLOSE), and the double then ends
+    // normally; a signal or a kill is a crash.
+    const bool askedToClose = terminate && hostPlatform() == Platform::Windows;
+    QCOMPARE(p.exitStatus(), askedToClose ? QProcess::NormalExit : QProcess::CrashExit);
     QCOMPARE(box.journal().size(), 1);
 }
 

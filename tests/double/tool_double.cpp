@@ -353,6 +353,9 @@ int main(int argc, char **argv)
     }
     ::_setmode(kStdout, _O_BINARY);
     ::_setmode(kStderr, _O_BINARY);
+    // A message queue from the start, so that a WM_CLOSE posted early is not lost.
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
 #else
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
@@ -526,13 +529,19 @@ int main(int argc, char **argv)
     }
 
     if (response.value(QLatin1String("hang")).toBool()) {
-        for (;;) {
 #ifdef Q_OS_WIN
-            ::Sleep(INFINITE);
+        // Windows has no SIGTERM: QProcess::terminate() posts WM_CLOSE to the main thread, which
+        // a program such as scrcpy takes as a request to close. The double then ends normally.
+        MSG message;
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_CLOSE)
+                break;
+        }
+        return response.value(QLatin1String("exit")).toInt(0);
 #else
+        for (;;)
             ::pause();
 #endif
-        }
     }
     sleepMs(qint64(response.value(QLatin1String("stayMs")).toDouble()));
     // Ends the double by that signal, as a child killed from outside would end.
