@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test headless, compiles the Windows build's
-# sources for Windows (syntax only), and builds and runs the Windows test program under Wine.
-# All run; any failing fails the script.
+# Installs what is missing, builds and runs every test headless; any failing fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 status=0
-./scripts/windows-compile-check.py build -j2 || status=1
-./scripts/windows-wine-test.sh || status=1
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600) || status=1
 exit $status

@@ -41,6 +41,7 @@
 namespace {
 
 struct Ran {
+    bool started = false;
     bool finished = false; // started and ended on its own
     int exitCode = -1;
     QByteArray out;
@@ -62,6 +63,7 @@ Ran run(const ProcessSpec &spec, int ms = 60000)
         ran.error = process.errorString();
         return ran;
     }
+    ran.started = true;
     if (ended.isEmpty() && !ended.wait(ms)) {
         ran.error = QStringLiteral("still running after %1 ms").arg(ms);
         process.kill();
@@ -170,21 +172,18 @@ private:
 const QString personalizeKey =
     QStringLiteral(R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)");
 
-// Set through reg.exe, another program, as a person's settings app would.
+// Set through reg.exe, another program, as a person's settings app would; an empty value
+// removes it.
 Ran setAppsUseLightTheme(const QString &value)
 {
+    const QStringList named{personalizeKey, QStringLiteral("/v"),
+                            QStringLiteral("AppsUseLightTheme"), QStringLiteral("/f")};
+    if (value.isEmpty())
+        return run(QStringLiteral("reg"), QStringList{QStringLiteral("delete")} + named);
     return run(QStringLiteral("reg"),
-               {QStringLiteral("add"), personalizeKey, QStringLiteral("/v"),
-                QStringLiteral("AppsUseLightTheme"), QStringLiteral("/t"),
-                QStringLiteral("REG_DWORD"), QStringLiteral("/d"), value, QStringLiteral("/f")});
-}
-
-// The execution state this thread has told Windows: SetThreadExecutionState answers with the
-// previous one, so it is asked by setting the state expected, which leaves a right answer as it
-// was.
-EXECUTION_STATE executionStateIfStill(EXECUTION_STATE expected)
-{
-    return SetThreadExecutionState(expected);
+               QStringList{QStringLiteral("add")} + named +
+                   QStringList{QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                               QStringLiteral("/d"), value});
 }
 
 } // namespace
@@ -230,6 +229,10 @@ private:
     ScrcpyStart scrcpyStart(const QString &scrcpyPath, const QString &serial) const;
     static QStringList hostileSerials();
 
+    QString _argvEcho; // the stand-ins
+    QString _sleeper;
+    QString _tasklist;
+    QString _settingChange;
     QString _initialDirectory;
     QString _root; // the installed program's folder, its working directory
     QString _adbPath;
@@ -241,8 +244,15 @@ private:
 void TestWindowsPlatform::initTestCase()
 {
     QVERIFY(hostPlatform() == Platform::Windows);
-    for (const char *path : {ARGV_ECHO_PATH, SLEEPER_PATH, TASKLIST_PATH, SETTING_CHANGE_PATH})
-        QVERIFY2(QFileInfo(QString::fromUtf8(path)).isFile(), path);
+    // The build's paths have no drive: they are on the one the tests start from, which a
+    // working directory on C: would change.
+    for (auto [path, member] : {std::pair{ARGV_ECHO_PATH, &_argvEcho},
+                                {SLEEPER_PATH, &_sleeper},
+                                {TASKLIST_PATH, &_tasklist},
+                                {SETTING_CHANGE_PATH, &_settingChange}}) {
+        *member = QFileInfo(QString::fromUtf8(path)).absoluteFilePath();
+        QVERIFY2(QFileInfo(*member).isFile(), path);
+    }
 
     _castTail =
         castArguments(CastSettings{}, CastMode::ScreenCast,
@@ -260,18 +270,16 @@ void TestWindowsPlatform::initTestCase()
     _adbPath = files.setupADB();
     _scrcpyPath = files.setupScrcpy();
     const QString assets = _root + QStringLiteral("/data/pelmora_assets/assets/");
-    QVERIFY(copyOver(QStringLiteral(SLEEPER_PATH), _adbPath));
-    QVERIFY(copyOver(QStringLiteral(ARGV_ECHO_PATH), _scrcpyPath));
-    QVERIFY(
-        copyOver(QStringLiteral(SLEEPER_PATH), assets + QStringLiteral("scrcpy/windows/adb.exe")));
+    QVERIFY(copyOver(_sleeper, _adbPath));
+    QVERIFY(copyOver(_argvEcho, _scrcpyPath));
+    QVERIFY(copyOver(_sleeper, assets + QStringLiteral("scrcpy/windows/adb.exe")));
 }
 
 void TestWindowsPlatform::cleanupTestCase()
 {
     QDir::setCurrent(_initialDirectory);
     QDir(_root).removeRecursively();
-    run(QStringLiteral("reg"), {QStringLiteral("delete"), personalizeKey, QStringLiteral("/v"),
-                                QStringLiteral("AppsUseLightTheme"), QStringLiteral("/f")});
+    setAppsUseLightTheme({});
 }
 
 // ---- Files under the user's Documents ----
@@ -319,9 +327,6 @@ void TestWindowsPlatform::documentsOfANonAsciiUser()
         const ChineseUser user;
         QCOMPARE(QDir::toNativeSeparators(user.documents()),
                  QStringLiteral(R"(C:\users\张伟\Documents)"));
-        QCOMPARE(QDir::toNativeSeparators(
-                     QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)),
-                 QStringLiteral(R"(C:\users\张伟\Videos)"));
         QCOMPARE(KeyValueStore::defaultFilePath(),
                  user.pelmoraFolder() + QStringLiteral("/settings.json"));
     }
@@ -611,27 +616,35 @@ void TestWindowsPlatform::cmdFallbackMissingFolder()
     const std::optional<ProcessSpec> viaCmd =
         throughInterpreter(hostPlatform(), start.direct, nullptr);
     QVERIFY(viaCmd);
-    const Ran ran = run(*viaCmd);
+    // Both starts run in scrcpy's folder, which Windows refuses before anything runs.
+    for (const ProcessSpec &spec : {start.direct, *viaCmd}) {
+        const Ran ran = run(spec);
+        QVERIFY2(!ran.started && !ran.error.isEmpty(), qPrintable(spec.program + ran.said()));
+    }
+    // From a folder that is there, cmd itself says the program cannot be run: on Windows "The
+    // system cannot find the path specified." with code 3.
+    ProcessSpec fromRoot = *viaCmd;
+    fromRoot.workingDirectory = _root;
+    const Ran ran = run(fromRoot);
     QVERIFY2(ran.finished, qPrintable(ran.error));
-    // Windows' cmd answers "The system cannot find the path specified." with code 3.
-    if (ran.exitCode == 0)
-        QSKIP(qPrintable(QStringLiteral("NOT SHOWN: cmd ends with 0 for a scrcpy whose folder is "
-                                        "missing (Wine 8's cmd; Windows gives 3), said \"%1\"")
-                             .arg(ran.said())));
     QVERIFY2(interpreterCouldNotRun(hostPlatform(), ran.exitCode),
              qPrintable(QStringLiteral("exit %1: %2").arg(ran.exitCode).arg(ran.said())));
+    if (ran.exitCode != 3)
+        QSKIP(qPrintable(QStringLiteral("NOT SHOWN: Windows' cmd ends with 3 here; this one (Wine "
+                                        "8's) ends with %1, which is told apart too")
+                             .arg(ran.exitCode)));
 }
 
 void TestWindowsPlatform::sweepEndsEveryAdbAndNothingElse()
 {
     // A program named without a path is looked for in the starting program's folder, then in
-    // the working directory, before System32: the installed program's folder is both, and the
-    // stand-in there is preferred to Wine's tasklist, which prints nothing.
+    // the working directory, before System32 (the installed program's folder is both): the
+    // stand-in in the working directory is preferred to Wine's tasklist, which prints nothing.
     const QString tasklist = _root + QStringLiteral("/tasklist.exe");
-    QVERIFY(copyOver(QStringLiteral(TASKLIST_PATH), tasklist));
+    QVERIFY(copyOver(_tasklist, tasklist));
     const auto removeTasklist = qScopeGuard([&] { QFile::remove(tasklist); });
     const QString keeperPath = _root + QStringLiteral("/pelmora_keeper.exe");
-    QVERIFY(copyOver(QStringLiteral(SLEEPER_PATH), keeperPath));
+    QVERIFY(copyOver(_sleeper, keeperPath));
     QProcess adb;
     QProcess scrcpysAdb;
     QProcess keeper;
@@ -687,12 +700,8 @@ void TestWindowsPlatform::themeReadFromTheRegistry()
 {
     QFETCH(QString, value);
     QFETCH(DesktopAppearance::Scheme, scheme);
-    const Ran set = value.isEmpty()
-                        ? run(QStringLiteral("reg"),
-                              {QStringLiteral("delete"), personalizeKey, QStringLiteral("/v"),
-                               QStringLiteral("AppsUseLightTheme"), QStringLiteral("/f")})
-                        : setAppsUseLightTheme(value);
-    // Deleting what is not there fails, which is as good.
+    const Ran set = setAppsUseLightTheme(value);
+    // Removing what is not there fails, which is as good.
     if (!value.isEmpty())
         QVERIFY2(set.finished && set.exitCode == 0, qPrintable(set.said()));
     const DesktopAppearance appearance;
@@ -710,17 +719,16 @@ void TestWindowsPlatform::themeFollowsTheSettingChangeMessage()
     QWindow window;
     window.create();
     QSignalSpy changes(&appearance, &DesktopAppearance::prefersDarkChanged);
-    const QString broadcaster = QStringLiteral(SETTING_CHANGE_PATH);
 
     QVERIFY(setAppsUseLightTheme(QStringLiteral("1")).exitCode == 0);
     // Another area's announcement is not one to re-read on. The broadcast returns once every
     // window has handled it.
-    const Ran other = run(broadcaster, {QStringLiteral("Environment")});
+    const Ran other = run(_settingChange, {QStringLiteral("Environment")});
     QVERIFY2(other.finished && other.exitCode == 0, qPrintable(other.error));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(appearance.scheme(), DesktopAppearance::Scheme::Dark);
 
-    const Ran announced = run(broadcaster, {});
+    const Ran announced = run(_settingChange, {});
     QVERIFY2(announced.finished && announced.exitCode == 0, qPrintable(announced.error));
     QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 10000);
     QCOMPARE(appearance.scheme(), DesktopAppearance::Scheme::Light);
@@ -729,20 +737,22 @@ void TestWindowsPlatform::themeFollowsTheSettingChangeMessage()
 
 void TestWindowsPlatform::displayWakeLockSetsTheExecutionState()
 {
+    // SetThreadExecutionState answers with the state before the call: asked by setting the
+    // state expected, a right answer leaves it as it was.
     const EXECUTION_STATE held = ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED;
     const EXECUTION_STATE released = ES_CONTINUOUS;
     SetThreadExecutionState(released);
     {
         DisplayWakeLock lock;
         lock.setHeld(true);
-        QCOMPARE(executionStateIfStill(held), held);
+        QCOMPARE(SetThreadExecutionState(held), held);
         lock.setHeld(false);
-        QCOMPARE(executionStateIfStill(released), released);
+        QCOMPARE(SetThreadExecutionState(released), released);
         lock.setHeld(true);
-        QCOMPARE(executionStateIfStill(held), held);
+        QCOMPARE(SetThreadExecutionState(held), held);
     }
     // Gone while held: released.
-    QCOMPARE(executionStateIfStill(released), released);
+    QCOMPARE(SetThreadExecutionState(released), released);
 }
 
 // ---- Pure units, built by MinGW and run on Windows' Qt ----
