@@ -7,6 +7,7 @@
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/service_registry.h"
+#include "utils/window_manager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void windowIsSetUpInTheStoredLanguage();
     void closingDuringTheSplashDoesNothing();
     void closingStopsAdbWithoutWaiting();
+    void aLaterStartBringsTheWindowForward_data();
+    void aLaterStartBringsTheWindowForward();
 };
 
 namespace {
@@ -130,6 +133,53 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     QVERIFY(result >= 0);
     QCOMPARE(tail.mid(tail.size() - 2), (QStringList{"ADB termination process completed.",
                                                      "ADB server terminated successfully."}));
+}
+
+void TestAppShell::aLaterStartBringsTheWindowForward_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<Qt::WindowStates>("before");
+    QTest::addColumn<Qt::WindowStates>("after");
+    QTest::newRow("behind others") << false << Qt::WindowStates() << Qt::WindowStates();
+    QTest::newRow("minimised") << false << Qt::WindowStates(Qt::WindowMinimized)
+                               << Qt::WindowStates();
+    QTest::newRow("minimised while maximised")
+        << false << (Qt::WindowMinimized | Qt::WindowMaximized)
+        << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("hidden") << true << Qt::WindowStates() << Qt::WindowStates();
+}
+
+void TestAppShell::aLaterStartBringsTheWindowForward()
+{
+    QFETCH(bool, hidden);
+    QFETCH(Qt::WindowStates, before);
+    QFETCH(Qt::WindowStates, after);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QQuickWindow *window = app.window();
+    window->setWindowStates(before);
+    if (hidden)
+        window->hide();
+    QWindow other;
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(other.isActive());
+
+    QVERIFY(app.context().windowManager()->bringToFront());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowStates(), after);
+    QTRY_VERIFY(window->isActive());
+    QTRY_VERIFY(app.logLines().join(u'\n').contains(
+        QStringLiteral("Window brought to the front for another start of the program.")));
+
+    // Once the window has closed for good the program is ending: nothing is brought back.
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!app.context().windowManager()->bringToFront());
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestAppShell)

@@ -1,10 +1,6 @@
-#include "double_sandbox.h"
-#include "user_folders.h"
-#include "utils/platform.h"
+#include "program_sandbox.h"
 
-#include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
@@ -18,49 +14,15 @@ private Q_SLOTS:
 
 void TestSmoke::startsPollsAndStopsAdbOnTheWayOut()
 {
-    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
-    box.installAdb();
-    box.installScrcpy();
-    // The shutdown's sweep must meet stand-ins: the real one ends every adb on the machine.
-    box.installStandIn("pgrep");
-    box.installStandIn("kill");
-    box.setScenario({
-        {"adb",
-         QJsonArray{
-             DoubleSandbox::rule(
-                 {"devices", "-l"},
-                 "List of devices attached\nR58M123ABC device usb:1-4 model:SM_S921B\n\n"),
-             QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "inet 192.168.1.23/24"}},
-             DoubleSandbox::rule({"kill-server"}, ""),
-         }},
-        {"pgrep", QJsonArray{DoubleSandbox::rule({"-x", "adb"}, "31337\n")}},
-        {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
-    });
-    const UserFolders folders(box.root() + QStringLiteral("/home"));
-    const QString home = folders.home();
-    const QString logPath = home + QStringLiteral("/Documents/Pelmora/log.txt");
-    QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
-    QFile(logPath).open(QIODevice::WriteOnly);
-
-    QProcessEnvironment env = box.environment();
-    // Windows has no offscreen platform; there the program draws in a real window.
-    if (hostPlatform() != Platform::Windows)
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(box.root());
-    program.setProgram(QStringLiteral(PELMORA_EXECUTABLE));
-    program.start();
+    ProgramSandbox run;
+    DoubleSandbox &box = run.box();
+    const QString home = run.home();
+    QProcess &program = run.start();
     QVERIFY(program.waitForStarted());
 
-    auto log = [&] {
-        QFile file(logPath);
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    };
+    const auto log = [&run] { return run.log(); };
     // The splash hands over to home, whose first poll lists the device and its address.
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Ips: {R58M123ABC: 192.168.1.23}")),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(ProgramSandbox::firstPollLine()), 15000);
     const QString text = log();
     QVERIFY(text.contains(QStringLiteral(": adb path: ") + box.root() + u'/' +
                           DoubleSandbox::adbRelativePath() + u'\n'));

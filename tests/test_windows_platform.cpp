@@ -1,6 +1,6 @@
 // What only Windows can show, run on Windows' own APIs (Wine's in CI): the real cmd.exe,
-// tasklist and taskkill, the registry, file sharing, shell folders, the execution state. The
-// platform values themselves are tested on every system by test_platform.
+// tasklist and taskkill, the registry, file sharing, shell folders, named pipes, the execution
+// state. The platform values themselves are tested on every system by test_platform.
 //
 // Stand-ins play scrcpy, adb, tasklist and Windows' settings broadcast.
 
@@ -19,6 +19,7 @@
 #include "utils/logger.h"
 #include "utils/platform.h"
 #include "utils/process_setup.h"
+#include "utils/single_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -186,6 +188,33 @@ Ran setAppsUseLightTheme(const QString &value)
                                QStringLiteral("/d"), value});
 }
 
+SingleInstanceAddress addressFor(const QString &documents)
+{
+    return singleInstanceAddress(Platform::Windows, documents, {}, QDir::tempPath());
+}
+
+// This program started again with --claim <documents> [--hold] is a later start of the program
+// for that folder: its exit code says what the claim came to (0 handed over, 1 not answered,
+// 3 first); with --hold a first start says "listening" and stays.
+int claimAsAnotherStart(const QStringList &arguments)
+{
+    SingleInstance instance(addressFor(arguments.value(2)));
+    const SingleInstance::Claim claim = instance.claim();
+    switch (claim) {
+    case SingleInstance::Claim::HandedOver:
+        return 0;
+    case SingleInstance::Claim::NotAnswered:
+        return 1;
+    case SingleInstance::Claim::First:
+        break;
+    }
+    if (arguments.value(3) != QStringLiteral("--hold"))
+        return 3;
+    std::fputs("listening\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 class TestWindowsPlatform : public QObject {
@@ -216,6 +245,10 @@ private Q_SLOTS:
     void themeReadFromTheRegistry();
     void themeFollowsTheSettingChangeMessage();
     void displayWakeLockSetsTheExecutionState();
+
+    void laterStartHandsOverToTheFirst_data();
+    void laterStartHandsOverToTheFirst();
+    void killedProgramLeavesNoPipe();
 
     void parsersReadCrLf();
     void castArgumentsOnWindows();
@@ -755,6 +788,65 @@ void TestWindowsPlatform::displayWakeLockSetsTheExecutionState()
     QCOMPARE(SetThreadExecutionState(released), released);
 }
 
+// ---- One program per user, over a named pipe ----
+
+void TestWindowsPlatform::laterStartHandsOverToTheFirst_data()
+{
+    QTest::addColumn<QString>("given"); // what the later start's documents folder is, from ours
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("broughtForward");
+    QTest::newRow("the same folder") << "same" << 0 << 1;
+    QTest::newRow("in other case and separators") << "native upper" << 0 << 1;
+    QTest::newRow("another user's folder gets a program of its own") << "other" << 3 << 0;
+}
+
+void TestWindowsPlatform::laterStartHandsOverToTheFirst()
+{
+    QFETCH(QString, given);
+    QFETCH(int, exitCode);
+    QFETCH(int, broughtForward);
+    const QString documents =
+        QDir::tempPath() +
+        QStringLiteral("/张伟 %1/Documents").arg(QCoreApplication::applicationPid());
+    SingleInstance first(addressFor(documents));
+    int forward = 0;
+    first.setActivationHandler([&forward] {
+        ++forward;
+        return true;
+    });
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QVERIFY(first.isListening());
+
+    const QString later = given == QStringLiteral("same") ? documents
+                          : given == QStringLiteral("other")
+                              ? documents + QStringLiteral(" 2")
+                              : QDir::toNativeSeparators(documents).toUpper();
+    const Ran ran =
+        run(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), later});
+    QVERIFY2(ran.finished, qPrintable(ran.error));
+    QCOMPARE(ran.exitCode, exitCode);
+    QCOMPARE(forward, broughtForward);
+}
+
+void TestWindowsPlatform::killedProgramLeavesNoPipe()
+{
+    const QString documents =
+        QDir::tempPath() +
+        QStringLiteral("/张伟 %1/Documents killed").arg(QCoreApplication::applicationPid());
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--claim"), documents, QStringLiteral("--hold")});
+    QVERIFY(holder.waitForStarted(10000));
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("listening"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    // The pipe went with the program: the next start is the first again.
+    SingleInstance next(addressFor(documents));
+    QCOMPARE(next.claim(), SingleInstance::Claim::First);
+    QVERIFY(next.isListening());
+}
+
 // ---- Pure units, built by MinGW and run on Windows' Qt ----
 
 void TestWindowsPlatform::parsersReadCrLf()
@@ -796,5 +888,13 @@ void TestWindowsPlatform::castArgumentsOnWindows()
         QStringLiteral(R"(--record=C:\users\张伟\Videos\Pelmora\SM_S918B-20240501-123000.mp4)"));
 }
 
-QTEST_MAIN(TestWindowsPlatform)
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    if (QCoreApplication::arguments().value(1) == QStringLiteral("--claim"))
+        return claimAsAnotherStart(QCoreApplication::arguments());
+    TestWindowsPlatform test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_windows_platform.moc"

@@ -1,5 +1,7 @@
 #include "window_manager.h"
 
+#include "logger.h"
+
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QQuickWindow>
@@ -63,6 +65,23 @@ void WindowManager::applySplashSettings(const QString &title)
     }
     _window->show();
     _window->requestActivate();
+}
+
+bool WindowManager::bringToFront()
+{
+    if (_closed)
+        return false;
+    // Not attached yet: the window is about to be shown anyway.
+    if (!_window)
+        return true;
+    // Only the minimised state goes, so a maximised window comes back maximised.
+    _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
+    // Not show(): it is showNormal() on the desktop platforms and would drop the maximised state.
+    _window->setVisible(true);
+    _window->raise();
+    _window->requestActivate();
+    Logger::log(QStringLiteral("Window brought to the front for another start of the program."));
+    return true;
 }
 
 void WindowManager::close()

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE bool handleCloseRequest();
 
     void applySplashSettings(const QString &title);
+    // Shows, restores (when minimised), raises and activates the window, for a later start of
+    // the program. False once the window has closed for good: the program is ending.
+    bool bringToFront();
     void close();
     // The window's size in physical pixels.
     QSize physicalSize() const;
