@@ -76,13 +76,25 @@ mkdir -p "$prefix/home"
 export HOME=$prefix/home WINEPREFIX=$prefix/wine WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 wineboot -i >/dev/null 2>&1
-(
-    cd "$stage"
-    WINEPATH=$(winpath "$kit/mingw-runtime") wine "$(winpath "$kit/bin/windeployqt.exe")" \
-        --release --qmldir "$(winpath "$root/src")" --no-compiler-runtime --no-translations \
-        --no-system-d3d-compiler --no-system-dxc-compiler --no-opengl-sw pelmora-desktop.exe \
-        >"$work/windeployqt.log" 2>&1
-) || { cat "$work/windeployqt.log" >&2; echo "package-windows: windeployqt failed" >&2; exit 1; }
+deploy() {
+    (
+        cd "$stage"
+        WINEPATH=$(winpath "$kit/mingw-runtime") wine "$(winpath "$kit/bin/windeployqt.exe")" \
+            --release --qmldir "$(winpath "$root/src")" --no-compiler-runtime --no-translations \
+            --no-system-d3d-compiler --no-system-dxc-compiler --no-opengl-sw pelmora-desktop.exe \
+            >"$work/windeployqt.log" 2>&1
+    )
+}
+# Under Wine, windeployqt's start of qmlimportscanner.exe now and then fails with
+# "CreateProcessW failed: Internal error" (seen while other Wine prefixes were busy); a new
+# attempt starts it.
+deployed=false
+for attempt in 1 2 3; do
+    if deploy; then deployed=true; break; fi
+    echo "package-windows: windeployqt attempt $attempt failed:" >&2
+    tail -3 "$work/windeployqt.log" >&2
+done
+$deployed || { echo "package-windows: windeployqt failed" >&2; exit 1; }
 
 tools_dir=$stage/data/pelmora_assets/assets
 mkdir -p "$tools_dir/adb_tools/windows" "$tools_dir/scrcpy/windows"

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -275,7 +274,9 @@ SingleInstanceAddress singleInstanceAddress(Platform platform, const QString &do
     QString socket = QStringLiteral("/tmp/") + name;
     if (!runtimeFolder.isEmpty()) {
         const QString inRuntimeFolder = QDir::cleanPath(runtimeFolder) + u'/' + name;
-        if (QFile::encodeName(inRuntimeFolder).size() <= maxSocketPathBytes)
+        // Linux file names are UTF-8 bytes (QFile::encodeName would count in the host's code
+        // page, which is another on Windows, where this is computed for tests too).
+        if (inRuntimeFolder.toUtf8().size() <= maxSocketPathBytes)
             socket = inRuntimeFolder;
     }
     return {socket, socket + QStringLiteral(".lock"), true};
