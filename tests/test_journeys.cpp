@@ -220,8 +220,13 @@ void TestJourneys::castsOnAndroid15()
     const QJsonObject run = _box->journal().last();
     const QString scrcpyFolder = _box->root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(run.value("cwd").toString(), scrcpyFolder);
+    // Start-up hangs the tools off the working directory in the platform's spelling, and the
+    // adb beside scrcpy is joined with the platform's separator.
+    const QString composedFolder = QDir::toNativeSeparators(_box->root()) + u'/' +
+                                   DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(run.value("env").toObject().value("ADB").toString(),
-             scrcpyFolder + u'/' + executableName(hostPlatform(), QStringLiteral("adb")));
+             composedFolder + nativePathSeparator(hostPlatform()) +
+                 executableName(hostPlatform(), QStringLiteral("adb")));
 
     // Dex: a virtual display sized from the 1200 x 680 window.
     press("dexButton");

@@ -39,6 +39,11 @@ public:
     QString installAdb();
     QString installScrcpy();                     // also puts scrcpy's own adb beside it
     QString installStandIn(const QString &name); // root()/bin/<name>
+    // A tool at root()/relativePath that cannot be started directly but that the platform's
+    // command interpreter runs, handing over to the double (installed at root()/real/): on Linux
+    // a script without "#!" (exec format error); on Windows a batch file beside the returned,
+    // extensionless path, which only cmd's search finds. Returns the path to start.
+    QString installInterpreterOnly(const QString &relativePath);
 
     // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
     // double uses the scenario file's modification time.
