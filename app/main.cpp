@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "utils/single_instance.h"
 #include "utils/window_manager.h"
 
 #include <QGuiApplication>
@@ -66,6 +67,11 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelmora Desktop"));
     QGuiApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    // A second start of the same user brings the running program's window forward and ends
+    // here, before it logs or runs adb (whose shutdown would cut the other program's casts).
+    SingleInstance instance(SingleInstance::addressForThisUser());
+    if (const SingleInstance::Claim claim = instance.claim(); claim != SingleInstance::Claim::First)
+        return claim == SingleInstance::Claim::HandedOver ? 0 : 1;
     // The window may close before adb's shutdown has finished; the process ends after it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -75,6 +81,9 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!context.show(engine))
         return 1;
+    instance.setActivationHandler([windows = QPointer(context.windowManager())] {
+        return windows && windows->bringToFront();
+    });
     closeOnTerminationSignals(&application);
     return QGuiApplication::exec();
 }

@@ -14,12 +14,14 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core
     libqrencode-dev zbar-tools
     adb xvfb xauth imagemagick ffmpeg dbus-daemon
-    # The Windows compile check (scripts/windows-compile-check.py): clang for a Windows target
-    # with MinGW-w64's C headers and libstdc++.
-    python3 clang mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
-    # The Windows test program (scripts/windows-wine-test.sh): MinGW-w64 with its tools, and
-    # Wine to run it.
-    mingw-w64-tools wine wine64
+    # The Windows build (scripts/windows-build.sh): MinGW-w64 with its C headers and tools; and
+    # Wine to run its tests (scripts/windows-test.sh).
+    mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+    # The Windows zip and installer (scripts/package-windows.sh) and their check under Wine
+    # (scripts/windows-package-check.sh: OCR of its screenshots).
+    nsis zip unzip tesseract-ocr
+    # bench/footprint.py
+    python3
     # What the real scrcpy client (../shared/tools/scrcpy-client) needs to run, so the tests can
     # check composed argument lists against its option parser.
     libsdl2-2.0-0 libavcodec59 libavformat59 libavutil57 libswresample4 libavdevice59 libusb-1.0-0

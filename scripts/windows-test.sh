@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. "$root/scripts/wine-common.sh"
 build=${PELMORA_WINDOWS_BUILD:-$root/build-windows}
 cache=${PELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora}
 kit=$cache/windows-qt/qt-win
@@ -37,14 +38,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-export DISPLAY=:$display
+start_private_display 1600x1000
 
-winpath() { echo "Z:${1//\//\\}"; }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 # Qt Quick draws under Wine only through OpenGL, and a program ends only with the basic loop.
 export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic

@@ -61,18 +61,23 @@ private:
     std::unique_ptr<BridgeFixture> _bridge;
     DoubleSandbox *_box = nullptr;
     std::unique_ptr<ADBManager> _adb;
+    QString _previousDir;
 };
 
 void TestAdbManager::init()
 {
     _bridge = std::make_unique<BridgeFixture>();
     _box = &_bridge->box;
-    _adb = std::make_unique<ADBManager>(Platform::Linux);
+    _adb = std::make_unique<ADBManager>(hostPlatform());
     _adb->adbPath = _box->installAdb();
+    // Where the sweep's stand-ins are met first (installSystemStandIn).
+    _previousDir = QDir::currentPath();
+    QDir::setCurrent(_box->root());
 }
 
 void TestAdbManager::cleanup()
 {
+    QDir::setCurrent(_previousDir);
     _adb.reset();
     _bridge.reset();
 }
@@ -274,7 +279,7 @@ void TestAdbManager::managerDestroyedMidQueryStartsNothingMore_data()
 void TestAdbManager::managerDestroyedMidQueryStartsNothingMore()
 {
     QFETCH(QString, query);
-    _box->installStandIn(QStringLiteral("tasklist"));
+    _box->installSystemStandIn(QStringLiteral("tasklist"));
     // Every answer sends the query on to its next run.
     _box->setScenario({{"adb", QJsonArray{QJsonObject{{"exit", 1}}}},
                        {"tasklist", QJsonArray{QJsonObject{{"exit", 0}}}}});
@@ -324,8 +329,8 @@ void TestAdbManager::shutdownSweep()
     QFETCH(QString, killer);
     QFETCH(QList<QStringList>, kills);
     // Stand-ins first on PATH: the real sweep would end every adb on this machine.
-    _box->installStandIn(lister);
-    _box->installStandIn(killer);
+    _box->installSystemStandIn(lister);
+    _box->installSystemStandIn(killer);
     _box->setScenario({
         {"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "", 0, "")}},
         {lister, QJsonArray{DoubleSandbox::rule(listArgs, listing)}},
@@ -368,6 +373,9 @@ void TestAdbManager::linuxSweepEndsOnlyOurAdb()
 {
     QFETCH(KillAnswers, answers);
     QFETCH(QStringList, expected);
+    if (hostPlatform() == Platform::Windows)
+        QSKIP("Linux's sweep over a /proc tree of symbolic links (Windows lists its processes "
+              "with tasklist: shutdownSweep)");
     // A made-up process tree: our adb twice (once through a symlink to it), an IDE's adb, a
     // process that is not adb. The kill stand-in is first on PATH, so no real process is touched.
     const QDir root(_box->root());
@@ -409,8 +417,9 @@ void TestAdbManager::linuxSweepEndsOnlyOurAdb()
 
 void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
 {
-    _box->installStandIn("pgrep");
-    _box->installStandIn("kill");
+    const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
+    _box->installSystemStandIn(sweep.lister);
+    _box->installSystemStandIn(sweep.killer);
     _box->setScenario({{"*", QJsonArray{QJsonObject{{"exit", 0}}}}});
     _adb->adbPath = _box->root() + QStringLiteral("/missing/adb");
     const std::optional<QString> error = QCoro::waitFor(_adb->terminateADB());
@@ -419,7 +428,13 @@ void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
     QCOMPARE(logLines().size(), 1);
     QVERIFY(logLines().first().startsWith(QStringLiteral("Error during ADB termination: ")));
 
-    // A lister that cannot be run ends the sweep with its own line.
+    // A lister that cannot be run ends the sweep with its own line. Windows has its own
+    // tasklist: a file of that name that is no program is met first and cannot be started.
+    if (hostPlatform() == Platform::Windows) {
+        QFile unrunnable(_box->root() + QStringLiteral("/tasklist.exe"));
+        QVERIFY(unrunnable.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        unrunnable.write("not a program");
+    }
     ADBManager windows(Platform::Windows);
     windows.adbPath = _box->installAdb();
     _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "")}}});

@@ -6,8 +6,11 @@
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
+#include "utils/platform.h"
 #include "utils/service_registry.h"
+#include "utils/window_manager.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,6 +26,8 @@ private Q_SLOTS:
     void windowIsSetUpInTheStoredLanguage();
     void closingDuringTheSplashDoesNothing();
     void closingStopsAdbWithoutWaiting();
+    void aLaterStartBringsTheWindowForward_data();
+    void aLaterStartBringsTheWindowForward();
 };
 
 namespace {
@@ -52,12 +57,12 @@ void TestAppShell::startsAndHandsOverToHome()
 
     const QStringList lines = app.logLines();
     QVERIFY(lines.size() >= 2);
-    QVERIFY(
-        lines.at(0).endsWith(QStringLiteral(": adb path: ") + box.root() + u'/' +
-                             DoubleSandbox::adbRelativePath()));
-    QVERIFY(
-        lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + box.root() + u'/' +
-                             DoubleSandbox::scrcpyRelativePath()));
+    // The working directory as the platform writes it, then forward slashes.
+    const QString workingDirectory = QDir::toNativeSeparators(box.root());
+    QVERIFY(lines.at(0).endsWith(QStringLiteral(": adb path: ") + workingDirectory + u'/' +
+                                 DoubleSandbox::adbRelativePath()));
+    QVERIFY(lines.at(1).endsWith(QStringLiteral(": scrcpy path: ") + workingDirectory + u'/' +
+                                 DoubleSandbox::scrcpyRelativePath()));
     QTRY_VERIFY(box.callsOf(QStringLiteral("adb"))
                     .contains(QStringList{QStringLiteral("devices"), QStringLiteral("-l")}));
     // scrcpy's version is known before the first press, which then need not ask.
@@ -77,6 +82,9 @@ void TestAppShell::windowIsSetUpInTheStoredLanguage()
     QCOMPARE(window->title(), QStringLiteral("Pelmora 电脑版 - pelmora.example"));
     QCOMPARE(window->size(), QSize(1200, 680));
     QCOMPARE(window->minimumSize(), QSize(1200, 680));
+    // The program's icon, in the title bar and the taskbar.
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QCOMPARE(window->icon().availableSizes(), QGuiApplication::windowIcon().availableSizes());
 }
 
 void TestAppShell::closingDuringTheSplashDoesNothing()
@@ -96,13 +104,14 @@ void TestAppShell::closingDuringTheSplashDoesNothing()
 void TestAppShell::closingStopsAdbWithoutWaiting()
 {
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
-    box.installStandIn(QStringLiteral("pgrep"));
-    box.installStandIn(QStringLiteral("kill"));
+    const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
+    box.installSystemStandIn(sweep.lister);
+    box.installSystemStandIn(sweep.killer);
     emptyPhoneScenario(box);
     QJsonObject tools{
         {"adb", QJsonArray{QJsonObject{{"args", QJsonArray{"kill-server"}}, {"delayMs", 1500}},
                            DoubleSandbox::rule({"devices", "-l"}, "List of devices attached\n\n")}},
-        {"kill", QJsonArray{QJsonObject{{"exit", 0}}}},
+        {sweep.killer, QJsonArray{QJsonObject{{"exit", 0}}}},
     };
     box.setScenario(tools);
     AppHarness app(box);
@@ -117,11 +126,16 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     QTRY_VERIFY_WITH_TIMEOUT(
         app.logLines().join(u'\n').contains(QStringLiteral("ADB server terminated successfully.")),
         5000);
-    // The sweep looks for our own adb among this user's processes, not for every "adb" on the
-    // machine; here only tool doubles can match, and "kill" is a double too.
-    QVERIFY(box.callsOf(QStringLiteral("pgrep")).isEmpty());
-    for (const QStringList &kill : box.callsOf(QStringLiteral("kill")))
-        QCOMPARE(kill.value(0), QStringLiteral("-9"));
+    // On Linux the sweep looks for our own adb among this user's processes, not for every "adb"
+    // on the machine; here only tool doubles can match, and "kill" is a double too. Windows
+    // lists them with its tasklist, a stand-in here.
+    if (hostPlatform() != Platform::Windows)
+        QVERIFY(box.callsOf(sweep.lister).isEmpty());
+    else
+        QCOMPARE(box.callsOf(sweep.lister),
+                 QList<QStringList>{adbProcessListCommand(hostPlatform()).arguments});
+    for (const QStringList &kill : box.callsOf(sweep.killer))
+        QCOMPARE(kill, processKillCommand(hostPlatform(), kill.value(kill.size() - 1)).arguments);
     const QStringList lines = app.logLines();
     QStringList tail;
     for (const QString &line : lines)
@@ -130,6 +144,53 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     QVERIFY(result >= 0);
     QCOMPARE(tail.mid(tail.size() - 2), (QStringList{"ADB termination process completed.",
                                                      "ADB server terminated successfully."}));
+}
+
+void TestAppShell::aLaterStartBringsTheWindowForward_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<Qt::WindowStates>("before");
+    QTest::addColumn<Qt::WindowStates>("after");
+    QTest::newRow("behind others") << false << Qt::WindowStates() << Qt::WindowStates();
+    QTest::newRow("minimised") << false << Qt::WindowStates(Qt::WindowMinimized)
+                               << Qt::WindowStates();
+    QTest::newRow("minimised while maximised")
+        << false << (Qt::WindowMinimized | Qt::WindowMaximized)
+        << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("hidden") << true << Qt::WindowStates() << Qt::WindowStates();
+}
+
+void TestAppShell::aLaterStartBringsTheWindowForward()
+{
+    QFETCH(bool, hidden);
+    QFETCH(Qt::WindowStates, before);
+    QFETCH(Qt::WindowStates, after);
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QQuickWindow *window = app.window();
+    window->setWindowStates(before);
+    if (hidden)
+        window->hide();
+    QWindow other;
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(other.isActive());
+
+    QVERIFY(app.context().windowManager()->bringToFront());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowStates(), after);
+    QTRY_VERIFY(window->isActive());
+    QTRY_VERIFY(app.logLines().join(u'\n').contains(
+        QStringLiteral("Window brought to the front for another start of the program.")));
+
+    // Once the window has closed for good the program is ending: nothing is brought back.
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!app.context().windowManager()->bringToFront());
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestAppShell)

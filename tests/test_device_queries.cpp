@@ -74,7 +74,7 @@ void TestDeviceQueries::init()
 {
     _bridge = std::make_unique<BridgeFixture>();
     _box = &_bridge->box;
-    _adb = std::make_unique<ADBManager>(Platform::Linux);
+    _adb = std::make_unique<ADBManager>(hostPlatform());
     _adb->adbPath = _box->installAdb();
 }
 

@@ -191,22 +191,22 @@ void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
     const QString folder = box.root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(journal.first().value("cwd").toString(), folder);
     const QJsonObject env = journal.first().value("env").toObject();
-    QCOMPARE(env.value("ADB").toString(), folder + nativePathSeparator(hostPlatform()) +
-                                              executableName(hostPlatform(), QStringLiteral("adb")));
+    const QString adb = folder + nativePathSeparator(hostPlatform()) +
+                        executableName(hostPlatform(), QStringLiteral("adb"));
+    QCOMPARE(env.value("ADB").toString(), adb);
     QVERIFY(env.value("PATH").toString().startsWith(folder + pathListSeparator(hostPlatform())));
 
     Logger::flush();
     QFile log(docs.path() + QStringLiteral("/Pelmora/log.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll())
-                .contains(QStringLiteral(": ScrcpyManager: Using bundled ADB at: ") + folder +
-                          QStringLiteral("/adb\n")));
+                .contains(QStringLiteral(": ScrcpyManager: Using bundled ADB at: ") + adb + u'\n'));
 }
 
 void TestEncoderList::listEncodersWithoutScrcpyGivesAnEmptyList()
 {
     QTemporaryDir dir;
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = dir.path() + QStringLiteral("/missing/scrcpy");
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression(QStringLiteral("^Error listing encoders: .+")));

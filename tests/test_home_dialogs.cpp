@@ -27,8 +27,8 @@ const QString encoderListing = QStringLiteral(
     "    --audio-codec=aac --audio-encoder=c2.android.aac.encoder      (sw)\r\n");
 
 // Two phones: one by cable, one over Wi-Fi. scrcpy lists the cable phone's encoders a little
-// late, so the dialog is seen before and after.
-void twoPhones(DoubleSandbox &box, int listingDelayMs = 600)
+// late, so the dialog is seen before and after; adb answers a disconnect a little late too.
+void twoPhones(DoubleSandbox &box, int listingDelayMs = 600, int disconnectDelayMs = 300)
 {
     box.installAdb();
     box.installScrcpy();
@@ -43,7 +43,7 @@ void twoPhones(DoubleSandbox &box, int listingDelayMs = 600)
                  "transport_id:2\n\n"),
              QJsonObject{{"args", QJsonArray{"disconnect", wifiSerial}},
                          {"stdout", "disconnected 192.168.1.20:5555\n"},
-                         {"delayMs", 300}},
+                         {"delayMs", disconnectDelayMs}},
              QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
          }},
         {"scrcpy",
@@ -79,6 +79,7 @@ private Q_SLOTS:
     void disconnectAsksThenDisconnects_data();
     void disconnectAsksThenDisconnects();
     void lateDisconnectLeavesTheNextQuestionOpen();
+    void disconnectEndingAfterTheWindowIsGone();
     void disconnectCancelAndOutside();
     void openedFromTheHomePage();
 
@@ -344,6 +345,26 @@ void TestHomeDialogs::disconnectAsksThenDisconnects()
                                                 QStringLiteral(": ") + wifiSerial + u'\n'));
 }
 
+// The window goes, and its QML engine with it, while adb is still disconnecting: adb's late
+// answer has nobody left to call back, rather than calling into the engine that is gone.
+void TestHomeDialogs::disconnectEndingAfterTheWindowIsGone()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    twoPhones(box, 600, 1500);
+    auto app = std::make_unique<AppHarness>(box);
+    QVERIFY(startApp(*app, "{}"));
+    QObject *dialog =
+        openDialog(*app, QStringLiteral("DisconnectDialog.qml"), device(wifiSerial, "Pixel_7"));
+    QVERIFY(dialog);
+    app->click(app->findByName(QStringLiteral("disconnectButton")));
+    QTRY_COMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
+    QVERIFY(!box.callsEnded("adb", {"disconnect", wifiSerial}));
+    app.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(box.callsEnded("adb", {"disconnect", wifiSerial}), 10000);
+    // Whatever the end set off has run by now.
+    QCoreApplication::processEvents();
+}
+
 void TestHomeDialogs::disconnectCancelAndOutside()
 {
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
@@ -365,7 +386,8 @@ void TestHomeDialogs::disconnectCancelAndOutside()
     QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTRY_COMPARE(closed.count(), 1);
     QTRY_COMPARE(box.callsOf("adb").count(QStringList{"disconnect", wifiSerial}), 1);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(box.callsEnded("adb", {"disconnect", wifiSerial}), 10000);
+    app.settle();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!dialog->property("visible").toBool());
 }
@@ -448,7 +470,8 @@ void TestHomeDialogs::lateDisconnectLeavesTheNextQuestionOpen()
     QMetaObject::invokeMethod(dialog, "open");
     QTRY_VERIFY(dialog->property("opened").toBool());
     // The first disconnect ends (adb answers after 300 ms); the second question stays.
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(box.callsEnded("adb", {"disconnect", wifiSerial}), 10000);
+    app.settle();
     QVERIFY(dialog->property("visible").toBool());
     QCOMPARE(app.findByName(QStringLiteral("disconnectQuestion"))->property("text").toString(),
              QStringLiteral("Are you sure you want to disconnect WiFi for device Tab?"));

@@ -213,11 +213,12 @@ void TestIndexController::scriptsRunWithoutWaiting()
 
 void TestIndexController::overlappingPollsStartOneLookupPerDevice()
 {
-    // Slow phones: each address lookup takes longer than the polls that follow it.
+    // Slow phones: each address lookup takes longer than the two polls that follow it, also
+    // where a child process costs a few hundred milliseconds to start (Wine).
     QJsonArray rules{
         devicesRule({out(listing({"A device model:a", "B device model:b", "C device model:c"}))})};
     for (const QString &serial : {"A", "B", "C"})
-        rules << ipRule(serial, {out("inet 10.0.0.1/8", 500)});
+        rules << ipRule(serial, {out("inet 10.0.0.1/8", 2000)});
     _box->setScenario({{"adb", rules}});
     QCoro::Task<> first = _controller->fetchDevices();
     QTRY_COMPARE(_box->callsOf("adb").size(), 4); // the listing and three lookups

@@ -69,6 +69,10 @@ private Q_SLOTS:
     void windowsQuoting();
     void cmdLineReadsBackAsGiven_data();
     void cmdLineReadsBackAsGiven();
+    void singleInstanceNamedAfterTheDocuments_data();
+    void singleInstanceNamedAfterTheDocuments();
+    void singleInstancePlace_data();
+    void singleInstancePlace();
 
 private:
     QTemporaryDir _documents;
@@ -381,6 +385,104 @@ void TestPlatform::cmdLineReadsBackAsGiven()
     QVERIFY(line.startsWith(QStringLiteral("/c \"")) && line.endsWith(u'"'));
     line = line.mid(4).chopped(1);
     QCOMPARE(splitWindowsArguments(line), QStringList{program} + arguments);
+}
+
+void TestPlatform::singleInstanceNamedAfterTheDocuments_data()
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("otherDocuments");
+    QTest::addColumn<bool>("oneProgram");
+    const int onLinux = int(Platform::Linux);
+    const int onWindows = int(Platform::Windows);
+    QTest::newRow("linux, same folder") << onLinux << "/home/ana/Documents"
+                                        << "/home/ana/Documents" << true;
+    QTest::newRow("linux, same folder written otherwise") << onLinux << "/home/ana/Documents"
+                                                          << "/home/ana//Documents/" << true;
+    QTest::newRow("linux, another user") << onLinux << "/home/ana/Documents"
+                                         << "/home/bo/Documents" << false;
+    QTest::newRow("linux, case tells folders apart") << onLinux << "/home/ana/Documents"
+                                                     << "/home/ana/documents" << false;
+    QTest::newRow("windows, case and separators do not") << onWindows << "C:/Users/Ana/Documents"
+                                                         << R"(c:\users\ana\DOCUMENTS\)" << true;
+    QTest::newRow("windows, another user") << onWindows << "C:/Users/Ana/Documents"
+                                           << "C:/Users/Bo/Documents" << false;
+    QTest::newRow("windows, Chinese user name") << onWindows << "C:/Users/安娜/Documents"
+                                                << "C:/Users/安/Documents" << false;
+}
+
+void TestPlatform::singleInstanceNamedAfterTheDocuments()
+{
+    QFETCH(int, platform);
+    QFETCH(QString, documents);
+    QFETCH(QString, otherDocuments);
+    QFETCH(bool, oneProgram);
+    const auto p = static_cast<Platform>(platform);
+    const QString runtime = QStringLiteral("/run/user/1000");
+    const QString temp = QStringLiteral("C:/Users/Ana/AppData/Local/Temp");
+    const SingleInstanceAddress first = singleInstanceAddress(p, documents, runtime, temp);
+    const SingleInstanceAddress second = singleInstanceAddress(p, otherDocuments, runtime, temp);
+    QCOMPARE(first.serverName == second.serverName, oneProgram);
+    QCOMPARE(first.lockFile == second.lockFile, oneProgram);
+    QVERIFY(first.lockFile != first.serverName);
+}
+
+void TestPlatform::singleInstancePlace_data()
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>("runtime");
+    // Where the server's name and the lock file go: "" for a bare pipe name.
+    QTest::addColumn<QString>("serverFolder");
+    QTest::addColumn<QString>("lockFolder");
+    QTest::addColumn<bool>("staleFile");
+    const int onLinux = int(Platform::Linux);
+    // "/" and 32 characters of name after the folder; a socket path takes 107 bytes at most.
+    const QString longest = QStringLiteral("/r") + QString(72, u'x');
+    const QString wideLongest = u'/' + QString(36, u'é') + u'x';
+    const QString wideTooLong = u'/' + QString(37, u'é');
+    QTest::newRow("linux, runtime folder") << onLinux << "/run/user/1000"
+                                           << "/run/user/1000"
+                                           << "/run/user/1000" << true;
+    QTest::newRow("linux, runtime folder written otherwise") << onLinux << "/run/user/1000/"
+                                                             << "/run/user/1000"
+                                                             << "/run/user/1000" << true;
+    QTest::newRow("linux, no runtime folder") << onLinux << ""
+                                              << "/tmp"
+                                              << "/tmp" << true;
+    QTest::newRow("linux, longest socket path") << onLinux << longest << longest << longest << true;
+    QTest::newRow("linux, one byte too long") << onLinux << longest + u'x' << "/tmp"
+                                              << "/tmp" << true;
+    QTest::newRow("linux, counted in bytes, fits")
+        << onLinux << wideLongest << wideLongest << wideLongest << true;
+    QTest::newRow("linux, counted in bytes, too long") << onLinux << wideTooLong << "/tmp"
+                                                       << "/tmp" << true;
+    QTest::newRow("windows, a pipe and a lock in the user's temp folder")
+        << int(Platform::Windows) << "/run/user/1000"
+        << ""
+        << "C:/Users/Ana/AppData/Local/Temp" << false;
+}
+
+void TestPlatform::singleInstancePlace()
+{
+    QFETCH(int, platform);
+    QFETCH(QString, runtime);
+    QFETCH(QString, serverFolder);
+    QFETCH(QString, lockFolder);
+    QFETCH(bool, staleFile);
+    const SingleInstanceAddress address = singleInstanceAddress(
+        static_cast<Platform>(platform), QStringLiteral("/home/ana/Documents"), runtime,
+        QStringLiteral(R"(C:\Users\Ana\AppData\Local\Temp)"));
+    static const QRegularExpression leaf(QStringLiteral("^pelmora-desktop-[0-9a-f]{16}$"));
+    const qsizetype cut = address.serverName.lastIndexOf(u'/');
+    QCOMPARE(address.serverName.left(qMax<qsizetype>(cut, 0)), serverFolder);
+    const QString name = address.serverName.mid(cut + 1);
+    QVERIFY2(leaf.match(name).hasMatch(), qPrintable(name));
+    // A pipe name must not hold a path separator of either kind.
+    QVERIFY(!name.contains(u'\\'));
+    QCOMPARE(address.lockFile, lockFolder + u'/' + name + QStringLiteral(".lock"));
+    QCOMPARE(address.leavesStaleFile, staleFile);
+    if (staleFile)
+        QVERIFY(QFile::encodeName(address.serverName).size() <= maxSocketPathBytes);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

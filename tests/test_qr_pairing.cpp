@@ -137,7 +137,7 @@ void TestQrPairing::pairCommandHidesTheCode()
     useScenario({pairAnswer(pairedText)});
     const AdbPairing result =
         QCoro::waitFor(_bridge->adb->pairDevice("192.168.1.50", "37123", "482913"));
-    QCOMPARE(result.status, AdbPairing::Paired);
+    QVERIFY2(result.status == AdbPairing::Paired, qPrintable(_bridge->logLines().join(u'\n')));
     QCOMPARE(_bridge->box.callsOf("adb"),
              (QList<QStringList>{{"pair", "192.168.1.50:37123", "482913"}}));
     const QStringList log = _bridge->logLines();
@@ -350,13 +350,16 @@ void TestQrPairing::timesOutAndStopsAsking()
     _watcher->setIntervalMs(60000);
     QElapsedTimer clock;
     clock.start();
-    QrPairing *session = startSession({100, 1000, 1000});
+    // Two seconds: each round is a child process, which costs a few hundred milliseconds
+    // under Wine.
+    QrPairing *session = startSession({100, 2000, 1000});
     QSignalSpy finished(session, &QrPairing::finished);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     QCOMPARE(session->outcome(), QrPairing::Outcome::TimedOut);
-    QVERIFY(clock.elapsed() >= 1000);
+    QVERIFY(clock.elapsed() >= 2000);
     const int asked = countCalls(_bridge->box, {"mdns", "services"});
-    QVERIFY2(asked >= 4, qPrintable(QString::number(asked))); // about ten in one second
+    // About twenty here, five or more under Wine; once at the slow pace.
+    QVERIFY2(asked >= 4, qPrintable(QString::number(asked)));
     QCOMPARE(_watcher->intervalMs(), 60000);
     QTest::qWait(500);
     // Back at the slow pace: at most the round already on its way.

@@ -19,6 +19,8 @@ namespace {
 const QString serial = QStringLiteral("R58M123ABC");
 const QStringList screencap{"-s", serial, "exec-out", "screencap", "-p"};
 const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+// The phone's model and the fixture's fixed time.
+const QString savedName = QStringLiteral("SM_A525F-20261215-183005.png");
 
 // A PNG as far as its signature goes, followed by what text handling spoils: CR LF pairs (a
 // line-end conversion drops the CR), lone CR and LF, NULs (C strings end there), invalid UTF-8
@@ -110,11 +112,10 @@ void TestScreenshot::capture_data()
     QTest::addColumn<QByteArray>("saved"); // empty: nothing may be written
     QTest::addColumn<QString>("notice");
 
-    const QString file = "SM_A525F-20261215-183005.png";
     const QByteArray tricky = trickyPng();
     QTest::newRow("PNG with CR LF, NUL and invalid UTF-8")
         << QJsonObject{{"stdoutBase64", QString::fromLatin1(tricky.toBase64())}} << tricky
-        << "Screenshot saved\nSaved to %1/" + file;
+        << "Screenshot saved\nSaved to %1";
     // Past the runner's usual 16 MiB cap, as a 4K tablet's picture can be.
     const qint64 big = 20 * 1024 * 1024;
     QTest::newRow("20 MiB picture")
@@ -122,7 +123,7 @@ void TestScreenshot::capture_data()
                        {"fill", QJsonArray{QJsonObject{
                                     {"stream", "stdout"}, {"text", "\r\nIDAT"}, {"bytes", big}}}}}
         << pngSignature + QByteArray("\r\nIDAT").repeated(big / 6 + 1).left(big)
-        << "Screenshot saved\nSaved to %1/" + file;
+        << "Screenshot saved\nSaved to %1";
     QTest::newRow("past 64 MiB")
         << QJsonObject{{"stdoutBase64", QString::fromLatin1(pngSignature.toBase64())},
                        {"fill",
@@ -164,14 +165,16 @@ void TestScreenshot::capture()
     });
     QVERIFY(!_controller->screenshotBusy());
     QCOMPARE(_bridge->box.callsOf("adb"), QList<QStringList>{screencap});
-    QCOMPARE(notices, QStringList{notice.contains("%1") ? notice.arg(_folder) : notice});
+    // The file in the platform's own separators.
+    const QString shown = QDir::toNativeSeparators(_folder + u'/' + savedName);
+    QCOMPARE(notices, QStringList{notice.contains("%1") ? notice.arg(shown) : notice});
     if (saved.isEmpty()) {
         QCOMPARE(savedFiles(), QStringList());
         return;
     }
     // Whole, and nothing beside it (no temporary file left behind).
-    QCOMPARE(savedFiles(), QStringList{"SM_A525F-20261215-183005.png"});
-    QFile file(_folder + "/SM_A525F-20261215-183005.png");
+    QCOMPARE(savedFiles(), QStringList{savedName});
+    QFile file(_folder + u'/' + savedName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     QCOMPARE(written.size(), saved.size());

@@ -135,19 +135,23 @@ void TestShell::noticesWaitForTheWindow()
 void TestShell::aNewNoticeReplacesTheOldOne()
 {
     AppMessenger messenger;
-    messenger.durationMs = 400;
+    messenger.durationMs = 1000;
     messenger.attach();
     QSignalSpy visibility(&messenger, &AppMessenger::visibleChanged);
     showAppSnackBar("", "first");
-    QTest::qWait(250);
+    QTest::qWait(300);
+    QVERIFY(messenger.isVisible());
     showAppSnackBar("", "second");
+    QElapsedTimer shown;
+    shown.start();
     // The first went at once (hidden, then shown again with the second text)...
     QCOMPARE(visibility.count(), 3);
     QCOMPARE(messenger.text(), QStringLiteral("second"));
-    // ...and the second keeps its full time, past the first one's end.
-    QTest::qWait(250);
-    QVERIFY(messenger.isVisible());
-    QTRY_VERIFY(!messenger.isVisible());
+    // ...and the second keeps its full time, well past the first one's end (a coarse timer
+    // may fire up to 5 % early). Measured rather than sampled, so a slow machine cannot fail it.
+    QTRY_VERIFY_WITH_TIMEOUT(!messenger.isVisible(), 10000);
+    QVERIFY2(shown.elapsed() >= messenger.durationMs * 95 / 100,
+             qPrintable(QString::number(shown.elapsed())));
 }
 
 QTEST_MAIN(TestShell)

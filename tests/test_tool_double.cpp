@@ -293,7 +293,10 @@ void TestToolDouble::journalRecordsCall()
     const QString workDir = box.root() + "/work dir";
     QVERIFY(QDir().mkpath(workDir));
     QProcessEnvironment env = box.environment();
-    const QString path = box.binDir() + ":/usr/bin:/bin";
+    const QString path =
+        QStringList{QDir::toNativeSeparators(box.binDir()), QDir::toNativeSeparators("/usr/bin"),
+                    QDir::toNativeSeparators("/bin")}
+            .join(pathListSeparator(hostPlatform()));
     env.insert("PATH", path);
     env.remove("ADB");
     if (setAdb)
@@ -573,9 +576,14 @@ void TestToolDouble::findsScenario()
     if (how == "variable") {
         env.insert(DoubleSandbox::scenarioEnvName, otherScenario);
     } else if (how == "path") {
-        // The shell hands over the bare name as argv[0].
-        program = "/bin/sh";
-        args = QStringList{"-c", "pgrep -f scrcpy"};
+        // The command interpreter finds the bare name through PATH (and hands it over as argv[0]).
+        if (hostPlatform() == Platform::Windows) {
+            program = "cmd";
+            args = QStringList{"/c", "pgrep", "-f", "scrcpy"};
+        } else {
+            program = "/bin/sh";
+            args = QStringList{"-c", "pgrep -f scrcpy"};
+        }
     } else if (how == "missing") {
         env.insert(DoubleSandbox::scenarioEnvName, elsewhere.filePath("nothing.json"));
     } else if (how == "none") {

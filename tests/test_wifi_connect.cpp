@@ -3,6 +3,7 @@
 
 #include "adb/connect_info.h"
 #include "adb/mdns_watcher.h"
+#include "adb/remembered_phones.h"
 #include "modules/index/index_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void closingStopsAskingTheNetwork();
     void pairingFitsTheWindow_data();
     void pairingFitsTheWindow();
+    void closingWhileTheVideoStarts();
 
 private:
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
@@ -351,8 +353,10 @@ void TestWifiConnect::closingWhileConnectingClosesNothingElse()
     app.click(app.findByName("wifiBack"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!controller());
-    // The attempt ends on the home page, which stays.
-    QTest::qWait(1200);
+    // The attempt ends on the home page (the phone is remembered as it connects), which stays.
+    RememberedPhones *phones = ServiceRegistry::instance()->find<RememberedPhones>();
+    QTRY_VERIFY_WITH_TIMEOUT(phones->find(QStringLiteral("192.168.1.20:5555")).has_value(), 10000);
+    app.settle();
     QCOMPARE(Router::instance()->stack(), (QStringList{"/index"}));
 }
 
@@ -841,6 +845,42 @@ void TestWifiConnect::pairingFitsTheWindow()
         QVERIFY(app.waitForRoute(QStringLiteral("/index")));
         QTRY_VERIFY(!controller());
     }
+}
+
+// The screen opened and closed again and again while its video is still being set up (the
+// media back end builds its pipeline on threads of its own), at delays from none to past the
+// first frames: the program stays up, and every screen takes its player with it. Raise
+// PELMORA_VIDEO_CYCLES for a long run.
+void TestWifiConnect::closingWhileTheVideoStarts()
+{
+    const int asked = qEnvironmentVariableIntValue("PELMORA_VIDEO_CYCLES");
+    const int cycles = asked > 0 ? asked : 30;
+    const int delaysMs[] = {0, 0, 1, 2, 3, 5, 8, 13, 20, 35, 60, 100, 200, 400, 800};
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    phoneByCable(box);
+    AppHarness app(box);
+    QVERIFY(startApp(app));
+    Router *router = Router::instance();
+    QElapsedTimer clock;
+    clock.start();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const int delayMs = delaysMs[cycle % std::size(delaysMs)];
+        const QString context = QStringLiteral("cycle %1, closed after %2 ms").arg(cycle).arg(delayMs);
+        router->toNamed(QStringLiteral("/wifi_connect"));
+        QPointer<WifiConnectController> screen = controller();
+        QVERIFY2(screen, qPrintable(context));
+        QPointer<QMediaPlayer> player = screen->player();
+        if (delayMs > 0)
+            QTest::qWait(delayMs);
+        router->back();
+        QVERIFY2(app.waitForRoute(QStringLiteral("/index")), qPrintable(context));
+        QTRY_VERIFY2(!screen, qPrintable(context));
+        QTRY_VERIFY2(!player, qPrintable(context));
+    }
+    qInfo("%d openings and closings in %lld ms", cycles, qint64(clock.elapsed()));
+    // Still usable afterwards.
+    QVERIFY(openScreen(app, false));
+    QTRY_COMPARE(controller()->player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
 QTEST_MAIN(TestWifiConnect)

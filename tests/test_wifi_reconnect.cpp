@@ -220,7 +220,7 @@ void TestWifiReconnect::thePersonLettingGoEndsIt()
 
     if (letting == Letting::DisconnectDialog) {
         // Before the drop: the listing without it is the person's doing.
-        _controller->disconnectDeviceTask(phone);
+        _controller->disconnectDevice(phone);
         QTRY_VERIFY(_bridge->box.callsOf("adb").contains(QStringList{"disconnect", address}));
     } else {
         QTRY_COMPARE(_controller->reconnectingPhones().size(), 1);
@@ -251,7 +251,8 @@ void TestWifiReconnect::attemptsEndAfterTheirTime()
     start({devicesRule({out(listing({usable})), out(listing({}))}),
            QJsonObject{{"prefix", QJsonArray{"connect"}},
                        {"stdout", "failed to connect to '" + address + "': No route to host\n"}}});
-    reconnector()->schedule.giveUpAfterMs = 1000;
+    // Room for a few attempts where each costs a few hundred milliseconds (under Wine).
+    reconnector()->schedule.giveUpAfterMs = 2000;
     QSignalSpy gaveUp(reconnector(), &WifiReconnector::gaveUp);
     QTRY_COMPARE(gaveUp.size(), 1);
     QVERIFY(_controller->reconnectingPhones().isEmpty());

@@ -8,6 +8,7 @@
 # Outputs (paths relative to the repository root):
 #   assets/images/logo_foreground.png  256x256, transparent: monitor mirroring a phone (splash screen)
 #   assets/images/app_icon.png         256x256, the same mark on a rounded blue tile (desktop entry)
+#   assets/images/app_icon.ico         app_icon.png at 256, 128, 64, 48, 32, 24 and 16 px (Windows .exe)
 #   assets/images/google_play.png      240x240 generic store badge: download arrow into a tray + "Store"
 #   assets/images/pelmora_com.png      240x240 product-site badge: globe + "pelmora.example"
 #   assets/raw/wifi_connect_tutorial_1_{en,zh}.mp4
@@ -237,6 +238,9 @@ render_images() {
     OPS+=(\( "$WORK/mark_dark.png" -resize 740x740 \) -gravity center -composite -gravity NorthWest
         -resize 256x256 -depth 8)
     save "PNG32:$IMG_DIR/app_icon.png"
+    # Windows picks the size it needs for the taskbar, Explorer and the title bar from one file.
+    "${IM[@]}" "$IMG_DIR/app_icon.png" -define icon:auto-resize=256,128,64,48,32,24,16 \
+        "$IMG_DIR/app_icon.ico"
 
     # store badge: download arrow into a tray, caption "Store"
     tile 960 192 0
@@ -685,7 +689,7 @@ render_videos() {
 render_images
 render_videos
 
-for f in "$IMG_DIR"/logo_foreground.png "$IMG_DIR"/app_icon.png "$IMG_DIR"/google_play.png \
+for f in "$IMG_DIR"/logo_foreground.png "$IMG_DIR"/app_icon.png "$IMG_DIR"/app_icon.ico "$IMG_DIR"/google_play.png \
     "$IMG_DIR"/pelmora_com.png "$RAW_DIR"/wifi_connect_tutorial_*.mp4; do
     printf '%8d  %s\n' "$(stat -c %s "$f")" "${f#"$ROOT"/}"
 done

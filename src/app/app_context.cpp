@@ -15,11 +15,32 @@
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 #include "utils/service_registry.h"
+#include "utils/ui_font.h"
 #include "utils/version_info.h"
 #include "utils/window_manager.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+
+namespace {
+// The text face and the window's icon, as the platform's own programs have them; the controls'
+// style takes its font's families from the application's.
+void applyPlatformLook()
+{
+    const QStringList families =
+        uiFontFamilies(hostPlatform(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                       QFontDatabase::families());
+    if (!families.isEmpty()) {
+        QFont font = QGuiApplication::font();
+        font.setFamilies(families);
+        QGuiApplication::setFont(font);
+    }
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Pelmora/assets/images/app_icon.png")));
+}
+} // namespace
 
 AppContext::AppContext() = default;
 
@@ -79,6 +100,7 @@ bool AppContext::show(QQmlApplicationEngine &engine)
                                            _windowManager.get(), _app.get());
 
     _app->build();
+    applyPlatformLook();
     // Saving the settings redraws the whole application in the chosen language.
     connect(_message.get(), &Message::localeChanged, _app.get(), &PelmoraApp::build);
     connect(_message.get(), &Message::localeChanged, &engine, &QQmlEngine::retranslate);

@@ -35,7 +35,7 @@ Rectangle {
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
         }
-        Button {
+        RaisedButton {
             id: action
             objectName: "snackBarAction"
             visible: Services.messenger.actionText.length > 0

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // A list row: a title over a dropdown. Entries are shown and reported exactly as passed;
@@ -50,6 +52,34 @@ Item {
             // model resets.
             displayText: row.selectedIndex < 0 ? row.hint : row.options[row.selectedIndex]
             Accessible.name: row.title
+
+            // A raised box as Qt 6.4's Material draws it (its shadow as the style's own),
+            // whichever Qt runs: Qt 6.5's (Material 3) draws an outlined text field, taller and
+            // without a shadow.
+            topInset: 6
+            bottomInset: 6
+            Material.elevation: pressed ? 8 : 2
+            background: Rectangle {
+                implicitWidth: 120
+                implicitHeight: 36
+                radius: 2
+                color: combo.Material.dialogColor
+
+                layer.enabled: combo.enabled && combo.Material.elevation > 0
+                layer.effect: ElevationEffect {
+                    elevation: combo.Material.elevation
+                }
+
+                Ripple {
+                    clipRadius: 2
+                    width: parent.width
+                    height: parent.height
+                    pressed: combo.pressed
+                    anchor: combo
+                    active: enabled && (combo.pressed || combo.visualFocus || combo.hovered)
+                    color: combo.Material.rippleColor
+                }
+            }
 
             function followValue() {
                 currentIndex = Qt.binding(() => row.selectedIndex)

@@ -2,7 +2,9 @@
 
 #include "logger.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -251,4 +253,30 @@ bool interpreterCouldNotRun(Platform platform, int exitCode)
     if (platform == Platform::Linux)
         return exitCode == 126 || exitCode == 127;
     return exitCode == 9009 || exitCode == 3;
+}
+
+SingleInstanceAddress singleInstanceAddress(Platform platform, const QString &documentsFolder,
+                                            const QString &runtimeFolder, const QString &tempFolder)
+{
+    // Windows names one folder in either case and with either separator; Linux does not.
+    const auto windowsPath = [](const QString &path) {
+        return QDir::cleanPath(QString(path).replace(u'\\', u'/'));
+    };
+    const QString folder = platform == Platform::Windows
+                               ? windowsPath(documentsFolder).toCaseFolded()
+                               : QDir::cleanPath(documentsFolder);
+    const QString name =
+        QStringLiteral("pelmora-desktop-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    if (platform == Platform::Windows) {
+        return {name, windowsPath(tempFolder) + u'/' + name + QStringLiteral(".lock"), false};
+    }
+    QString socket = QStringLiteral("/tmp/") + name;
+    if (!runtimeFolder.isEmpty()) {
+        const QString inRuntimeFolder = QDir::cleanPath(runtimeFolder) + u'/' + name;
+        if (QFile::encodeName(inRuntimeFolder).size() <= maxSocketPathBytes)
+            socket = inRuntimeFolder;
+    }
+    return {socket, socket + QStringLiteral(".lock"), true};
 }

@@ -67,6 +67,26 @@ Command interpreterCommand(Platform platform, const QString &program, const QStr
 // path), rather than with the program's own code.
 bool interpreterCouldNotRun(Platform platform, int exitCode);
 
+// Where the program of one user listens for its later starts, and the lock that orders two
+// starts racing to be that program. Both are named after the documents folder, so each user (each
+// HOME) has a program of their own.
+struct SingleInstanceAddress {
+    // What QLocalServer::listen and QLocalSocket::connectToServer are given. Linux: the path of a
+    // socket file in `runtimeFolder` (XDG_RUNTIME_DIR, private to the user), in /tmp when there is
+    // none or the path would not fit a socket address. Windows: a bare name in the machine's
+    // named-pipe namespace.
+    QString serverName;
+    QString lockFile;
+    // Linux's socket file outlives a program that was killed and must be removed before a new
+    // one can listen; a Windows pipe goes with its last handle.
+    bool leavesStaleFile = false;
+};
+SingleInstanceAddress singleInstanceAddress(Platform platform, const QString &documentsFolder,
+                                            const QString &runtimeFolder,
+                                            const QString &tempFolder);
+// The longest socket path Linux takes: sun_path's 108 bytes less the closing zero.
+constexpr qsizetype maxSocketPathBytes = 107;
+
 // One argument in double quotes as the Windows C runtime and CommandLineToArgvW split a command
 // line: a run of backslashes is doubled when a quote follows it (the closing one included), and
 // an embedded quote becomes \".

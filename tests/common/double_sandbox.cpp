@@ -16,6 +16,16 @@
 #include <csignal>
 #endif
 
+namespace {
+QStringList argsOf(const QJsonObject &entry)
+{
+    QStringList args;
+    for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
+        args.append(arg.toString());
+    return args;
+}
+} // namespace
+
 DoubleSandbox::DoubleSandbox(const QString &doubleExecutable)
     : m_double(QFileInfo(doubleExecutable).absoluteFilePath())
 {
@@ -140,6 +150,18 @@ QString DoubleSandbox::installInterpreterOnly(const QString &relativePath)
     return path;
 }
 
+QString DoubleSandbox::installSystemStandIn(const QString &name)
+{
+    return hostPlatform() == Platform::Windows ? installTool(name) : installStandIn(name);
+}
+
+DoubleSandbox::SweepTools DoubleSandbox::sweepTools()
+{
+    if (hostPlatform() == Platform::Windows)
+        return {QStringLiteral("tasklist"), QStringLiteral("taskkill")};
+    return {QStringLiteral("pgrep"), QStringLiteral("kill")};
+}
+
 void DoubleSandbox::setScenario(const QJsonObject &tools, qint64 t0)
 {
     QJsonObject scenario;
@@ -221,12 +243,22 @@ QList<QStringList> DoubleSandbox::callsOf(const QString &tool) const
     for (const QJsonObject &entry : journal()) {
         if (entry.value(QStringLiteral("tool")).toString() != tool)
             continue;
-        QStringList args;
-        for (const QJsonValue &arg : entry.value(QStringLiteral("args")).toArray())
-            args.append(arg.toString());
-        calls.append(args);
+        calls.append(argsOf(entry));
     }
     return calls;
+}
+
+bool DoubleSandbox::callsEnded(const QString &tool, const QStringList &args) const
+{
+    for (const QJsonObject &entry : journal()) {
+        if (entry.value(QStringLiteral("tool")).toString() != tool)
+            continue;
+        // Until reaped, an ended child is still a zombie that counts as running.
+        if (argsOf(entry) == args &&
+            processAlive(entry.value(QStringLiteral("pid")).toInteger()))
+            return false;
+    }
+    return true;
 }
 
 void DoubleSandbox::clearJournal()

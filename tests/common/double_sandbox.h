@@ -44,6 +44,20 @@ public:
     // a script without "#!" (exec format error); on Windows a batch file beside the returned,
     // extensionless path, which only cmd's search finds. Returns the path to start.
     QString installInterpreterOnly(const QString &relativePath);
+    // A stand-in for one of the system's own programs (the shutdown sweep's tasklist, taskkill,
+    // kill), placed where a program naming it without a path meets it before the real one:
+    // binDir() on Linux. Windows looks in the starting program's folder and the current folder
+    // before its system folder, and through PATH only after that: there it goes into root(),
+    // which a test makes the current folder of whoever starts the tool.
+    QString installSystemStandIn(const QString &name);
+    // The shutdown sweep's tools on this platform, to be installed with installSystemStandIn so
+    // that no test ends a real adb: Windows lists with tasklist and ends with taskkill; Linux
+    // reads its own processes from /proc and only kills (a pgrep stand-in shows no lister runs).
+    struct SweepTools {
+        QString lister;
+        QString killer;
+    };
+    static SweepTools sweepTools();
 
     // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
     // double uses the scenario file's modification time.
@@ -60,6 +74,9 @@ public:
     // scrcpy's calls other than its "--version" question: the casts.
     QList<QStringList> scrcpyCasts() const;
     void clearJournal();
+    // Every call of `tool` with exactly `args` so far has ended and been reaped by its parent
+    // (its process is gone), so its parent has heard of its end.
+    bool callsEnded(const QString &tool, const QStringList &args) const;
 
     // Current environment with the scenario variable set and binDir() first on PATH.
     QProcessEnvironment environment() const;

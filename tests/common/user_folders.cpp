@@ -12,7 +12,9 @@ const char shellFoldersKey[] =
 const QList<QPair<QString, QString>> shellFolders = {
     {QStringLiteral("Personal"), QStringLiteral("Documents")},
     {QStringLiteral("My Pictures"), QStringLiteral("Pictures")},
+    // Windows names the videos folder "My Video", Wine "My Videos": both, so either reads it.
     {QStringLiteral("My Video"), QStringLiteral("Videos")},
+    {QStringLiteral("My Videos"), QStringLiteral("Videos")},
 };
 #endif
 } // namespace

@@ -5,7 +5,7 @@ import Pelmora
 
 // Per-device choice of the video and audio encoder that later casts use. Each choice is stored
 // at once; "OK" only closes.
-Dialog {
+MaterialDialog {
     id: dialog
     objectName: "castSettingsDialog"
 
@@ -55,7 +55,7 @@ Dialog {
             comboBox.enabled: options.length > 0
             onChosen: text => choice.chosen(text)
         }
-        Button {
+        RaisedButton {
             objectName: choice.clearName
             // In line with the dropdown's own title, which sits inside its side margins.
             anchors.right: parent.right
@@ -93,7 +93,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        RaisedButton {
             id: okButton
             objectName: "castSettingsOk"
             text: qsTranslate("Message", "OK")

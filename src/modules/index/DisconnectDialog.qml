@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pelmora
 
 // Asks before a device connected over Wi-Fi is disconnected.
-Dialog {
+MaterialDialog {
     id: dialog
     objectName: "disconnectDialog"
 
@@ -20,21 +20,28 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, Overlay.overlay ? Overlay.overlay.width - 64 : 480)
 
-    // Counts the openings: a disconnect that finishes late closes only the opening it came from,
-    // never another phone's question shown since.
-    property int opening: 0
-    onAboutToShow: opening += 1
+    // A disconnect that finishes late closes only the opening it came from, never another
+    // phone's question shown since. Request numbers grow, so those asked from this opening are
+    // the ones from its first on (-1: none asked yet).
+    property int firstRequest: -1
+    onAboutToShow: firstRequest = -1
     onOpened: cancelButton.forceActiveFocus()
 
     function disconnectDevice() {
         if (!controller || !device)
             return
         // The outcome shows in the device list at the next poll; the dialog only waits for it.
-        const asked = opening
-        controller.disconnectDeviceTask(device).then(() => {
-            if (dialog.visible && dialog.opening === asked)
+        const request = controller.disconnectDevice(device)
+        if (firstRequest < 0)
+            firstRequest = request
+    }
+
+    Connections {
+        target: dialog.controller
+        function onWifiDisconnectEnded(request) {
+            if (dialog.visible && dialog.firstRequest >= 0 && request >= dialog.firstRequest)
                 dialog.close()
-        })
+        }
     }
 
     Label {
@@ -55,13 +62,13 @@ Dialog {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            Button {
+            RaisedButton {
                 objectName: "disconnectButton"
                 text: qsTranslate("Message", "Disconnect")
                 flat: true
                 onClicked: dialog.disconnectDevice()
             }
-            Button {
+            RaisedButton {
                 id: cancelButton
                 objectName: "disconnectCancel"
                 text: qsTranslate("Message", "Cancel")

@@ -56,21 +56,21 @@ Item {
                 color: pane.colors.onPrimaryContainer
                 font.pixelSize: 18
             }
-            Button {
+            RaisedButton {
                 objectName: "emptyTutorialButton"
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: qsTranslate("Message", "Connection Tutorial")
                 onClicked: Services.router.toNamed("/tutorial")
             }
-            Button {
+            RaisedButton {
                 objectName: "emptyWirelessButton"
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: qsTranslate("Message", "Try wireless connection")
                 onClicked: Services.router.toNamed("/wifi_connect")
             }
-            Button {
+            RaisedButton {
                 id: troubleShooting
                 objectName: "troubleShootingButton"
                 Layout.alignment: Qt.AlignHCenter
@@ -133,13 +133,13 @@ Item {
                         elide: Text.ElideRight
                         color: pane.colors.onSecondaryContainer
                     }
-                    Button {
+                    RaisedButton {
                         objectName: "stopReconnectButton"
                         flat: true
                         text: qsTranslate("Message", "Stop")
                         onClicked: pane.controller.stopReconnecting(phoneRow.modelData.address)
                     }
-                    Button {
+                    RaisedButton {
                         objectName: "forgetPhoneButton"
                         flat: true
                         text: qsTranslate("Message", "Forget")

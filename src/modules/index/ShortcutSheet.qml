@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pelmora
 
 // The key combinations and menu paths that work in a running cast.
-Dialog {
+MaterialDialog {
     id: sheet
     objectName: "shortcutSheet"
 
@@ -82,7 +82,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        RaisedButton {
             id: okButton
             objectName: "shortcutOk"
             // Deliberately not a translated key: it reads "Ok" in every language.

@@ -382,15 +382,18 @@ QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
     co_return co_await adb->disconnectToDevice(serial);
 }
 
-QCoro::QmlTask IndexController::disconnectDeviceTask(const ConnectInfo &device)
+int IndexController::disconnectDevice(const ConnectInfo &device)
 {
     Logger::log(QStringLiteral("Disconnecting device: ") + device.model + QStringLiteral(": ") +
                 device.serial);
     // The person let it go: it is not brought back, nor is its cast.
     _reconnector->stop(device.serial);
-    return [](QCoro::Task<AdbConnection> task) -> QCoro::Task<> {
-        co_await std::move(task);
-    }(disconnectWifi(device.serial));
+    const int request = ++_disconnectRequests;
+    thenOn(this, disconnectWifi(device.serial),
+           [request](IndexController *self, const AdbConnection &) {
+               Q_EMIT self->wifiDisconnectEnded(request);
+           });
+    return request;
 }
 
 // ---- Remembered Wi-Fi phones ----

@@ -115,8 +115,10 @@ public:
                                            QString mdnsInstance = {});
     QCoro::Task<AdbConnection> disconnectWifi(QString serial);
     // The disconnect dialog's action: logs which device goes, then disconnects it. It is not
-    // brought back afterwards.
-    Q_INVOKABLE QCoro::QmlTask disconnectDeviceTask(const ConnectInfo &device);
+    // brought back afterwards. Returns the request's number, which wifiDisconnectEnded gives
+    // back once adb has answered. A signal rather than a task QML waits on: a page's callback
+    // must not be called once its QML engine is gone.
+    Q_INVOKABLE int disconnectDevice(const ConnectInfo &device);
 
     // ---- Remembered Wi-Fi phones ----
     QVariantList reconnectingPhones() const;
@@ -176,6 +178,8 @@ Q_SIGNALS:
     void castsChanged();
     // A cast started again after its phone came back.
     void castResumed(const QString &serial);
+    // adb has answered the disconnect of that number.
+    void wifiDisconnectEnded(int request);
 
 private:
     void onListApplied();
@@ -212,6 +216,7 @@ private:
     int _dexCastsRunning = 0;
     int _controlOnlyCastsRunning = 0;
     int _screenshotsRunning = 0;
+    int _disconnectRequests = 0;
 
     QHash<QString, EncoderList> _deviceEncoders;
     std::optional<QString> _videoEncoder;

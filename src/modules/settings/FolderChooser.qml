@@ -5,7 +5,7 @@ import Pelmora
 
 // Chooses the folder recordings go to: the folders inside the current one, a way up, and the
 // path, which can also be typed. "Use this folder" stores it when it can be written.
-Dialog {
+MaterialDialog {
     id: chooser
     objectName: "folderChooser"
 
@@ -101,14 +101,14 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        RaisedButton {
             objectName: "folderCancelButton"
             Layout.bottomMargin: 12
             flat: true
             text: qsTranslate("Message", "Cancel")
             onClicked: chooser.close()
         }
-        Button {
+        RaisedButton {
             objectName: "folderUseButton"
             Layout.bottomMargin: 12
             Layout.rightMargin: 12

@@ -67,7 +67,7 @@ RoutePage {
             visible: link.visualFocus
         }
     }
-    component SkipButton: Button {
+    component SkipButton: RaisedButton {
         objectName: "tutorialSkip"
         text: qsTranslate("Message", "Skip")
         flat: true
@@ -137,7 +137,7 @@ RoutePage {
                 highlighted: true
                 onClicked: page.controller.finish()
             }
-            Button {
+            RaisedButton {
                 objectName: "tutorialBack"
                 text: qsTranslate("Message", "Back")
                 flat: true

@@ -196,7 +196,7 @@ RoutePage {
                     Layout.fillWidth: true
                     spacing: 8
                     Item { Layout.fillWidth: true }
-                    Button {
+                    RaisedButton {
                         objectName: "wifiCancel"
                         text: qsTranslate("Message", "Cancel")
                         flat: true
@@ -246,7 +246,7 @@ RoutePage {
                                     color: page.colors.outline
                                 }
                             }
-                            Button {
+                            RaisedButton {
                                 objectName: "networkConnect:" + phoneRow.address
                                 text: qsTranslate("Message", "Connect")
                                 flat: true
@@ -366,7 +366,7 @@ RoutePage {
 
     // Pairing, with a code or by QR code. A dialog of its own so that at the window's size the
     // whole form with its button, or the whole QR code with its status, shows without scrolling.
-    Dialog {
+    MaterialDialog {
         id: pairingDialog
         objectName: "pairingDialog"
         parent: Overlay.overlay
@@ -524,7 +524,7 @@ RoutePage {
         // A plain row, as in the other dialogs.
         footer: Item {
             implicitHeight: pairingClose.implicitHeight + 16
-            Button {
+            RaisedButton {
                 id: pairingClose
                 objectName: "pairingClose"
                 anchors.right: parent.right

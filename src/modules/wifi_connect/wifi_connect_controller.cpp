@@ -11,6 +11,7 @@
 #include "utils/app_messenger.h"
 #include "utils/display_wake_lock.h"
 #include "utils/logger.h"
+#include "utils/media_release.h"
 
 #include <QAudioOutput>
 #include <QGuiApplication>
@@ -18,7 +19,7 @@
 
 WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObject *parent)
     : Controller(parent), _arguments(arguments), _player(new QMediaPlayer(this)),
-      _audioOutput(new QAudioOutput(this)), _wakeLock(new DisplayWakeLock(this)),
+      _wakeLock(new DisplayWakeLock(this)),
       _networkPhones(new NetworkPhoneModel(this))
 {
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
@@ -31,7 +32,8 @@ WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObje
     _mdnsWatcher = new MdnsWatcher(_adbManager, this);
     QObject::connect(_mdnsWatcher, &MdnsWatcher::polled, this,
                      &WifiConnectController::_refreshNetworkPhones);
-    _player->setAudioOutput(_audioOutput);
+    // The player's own, so it lasts as long as the player, whose release may outlive the screen.
+    _player->setAudioOutput(new QAudioOutput(_player));
     QObject::connect(_player, &QMediaPlayer::playbackStateChanged, this,
                      [this](QMediaPlayer::PlaybackState state) {
                          _wakeLock->setHeld(state == QMediaPlayer::PlayingState);
@@ -40,13 +42,17 @@ WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObje
     QObject::connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
-            if ((state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) &&
+            if ((state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) && _player &&
                 _player->playbackState() == QMediaPlayer::PlayingState)
                 _player->pause();
         });
 }
 
-WifiConnectController::~WifiConnectController() = default;
+// Closed without onClose when the whole program goes with the screen still open.
+WifiConnectController::~WifiConnectController()
+{
+    releaseMediaPlayer(_player);
+}
 
 void WifiConnectController::onInit()
 {
@@ -64,7 +70,10 @@ void WifiConnectController::onInit()
 
 void WifiConnectController::onClose()
 {
-    _player->stop();
+    // Stopped and deleted in the order the media back end needs, which may be after the screen.
+    releaseMediaPlayer(_player);
+    _player = nullptr;
+    Q_EMIT playerChanged();
     _wakeLock->setHeld(false);
     _dropQrPairing();
     _mdnsWatcher->stop();
@@ -145,6 +154,8 @@ QUrl WifiConnectController::videoUrl(int method, const QString &languageCode)
 
 void WifiConnectController::_loadVideo(int method)
 {
+    if (!_player)
+        return;
     const QString code = _live ? _live->languageCode() : QString();
     const QString language = code.isEmpty() ? QStringLiteral("en") : code;
     // setSource stops what played before, so the new video starts from its beginning.

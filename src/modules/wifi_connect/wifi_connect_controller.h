@@ -22,7 +22,6 @@ class DeviceMonitor;
 class LiveSettings;
 class MdnsWatcher;
 class NetworkPhoneModel;
-class QAudioOutput;
 
 class WifiReconnector;
 
@@ -35,7 +34,8 @@ class WifiConnectController : public Controller {
     Q_PROPERTY(QString ipAddress READ ipAddress WRITE setIpAddress NOTIFY ipAddressChanged)
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY portChanged)
     Q_PROPERTY(int selectedMethod READ selectedMethod NOTIFY selectedMethodChanged)
-    Q_PROPERTY(QMediaPlayer *player READ player CONSTANT)
+    // None once the screen has closed: the player is on its way out.
+    Q_PROPERTY(QMediaPlayer *player READ player NOTIFY playerChanged)
     // Pairing (Android 11+ wireless debugging), with a code or by QR code.
     Q_PROPERTY(int pairingMethod READ pairingMethod NOTIFY pairingMethodChanged)
     Q_PROPERTY(QString pairAddress READ pairAddress WRITE setPairAddress NOTIFY pairAddressChanged)
@@ -129,6 +129,7 @@ Q_SIGNALS:
     void pairingBusyChanged();
     void qrChanged();
     void connectingAddressChanged();
+    void playerChanged();
     // Paired: the page moves the keyboard to the emptied port field.
     void connectPortWanted();
 
@@ -151,8 +152,7 @@ private:
     QString _port = QStringLiteral("5555");
     std::optional<ConnectInfo> _device;
     int _selectedMethod = 1;
-    QMediaPlayer *_player;
-    QAudioOutput *_audioOutput;
+    QPointer<QMediaPlayer> _player;
     DisplayWakeLock *_wakeLock;
     int _pairingMethod = PairWithCode;
     QString _pairAddress;
