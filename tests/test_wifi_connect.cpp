@@ -414,9 +414,10 @@ void TestWifiConnect::methodsSwitchTheVideo()
     // Under Wine 8 the player plays nothing (its Media Foundation has no H.264): there the
     // choice of video is checked, and whether it plays is not.
     const bool plays = hostPlatform() != Platform::Windows;
-    if (plays)
+    if (plays) {
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QVERIFY(controller()->isKeepingDisplayAwake());
+        QVERIFY(controller()->isKeepingDisplayAwake());
+    }
     QQuickItem *description = app.findByName("methodDescription");
     const QString first = description->property("text").toString();
 
@@ -437,7 +438,8 @@ void TestWifiConnect::methodsSwitchTheVideo()
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!player);
     if (!plays)
-        QSKIP("MediaPlayer plays nothing under Wine 8: the video's playing state is not checked");
+        QSKIP("MediaPlayer plays nothing under Wine 8: whether the video plays and keeps the "
+              "display awake is not checked");
 }
 
 void TestWifiConnect::looksInEachLanguage_data()
@@ -880,6 +882,8 @@ void TestWifiConnect::closingWhileTheVideoStarts()
     qInfo("%d openings and closings in %lld ms", cycles, qint64(clock.elapsed()));
     // Still usable afterwards.
     QVERIFY(openScreen(app, false));
+    if (hostPlatform() == Platform::Windows)
+        QSKIP("MediaPlayer plays nothing under Wine 8: only the openings and closings are checked");
     QTRY_COMPARE(controller()->player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
