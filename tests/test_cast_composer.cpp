@@ -8,6 +8,7 @@
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
+#include "utils/platform.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -276,6 +277,11 @@ void TestCastComposer::argumentList()
             it.value() = _recordings;
     }
     expected.replaceInStrings("%REC%", _recordings);
+    // scrcpy is handed the file in the platform's own spelling.
+    for (QString &argument : expected) {
+        if (argument.startsWith("--record="))
+            argument = QDir::toNativeSeparators(argument);
+    }
 
     _home->writeStore(store);
     _settings->setAudioSource(audioSource.isEmpty() ? std::nullopt
@@ -555,10 +561,13 @@ void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
             call = entry;
     }
     QCOMPARE(call["cwd"].toString(), _scrcpyDir);
-    QCOMPARE(call["env"].toObject()["ADB"].toString(), _scrcpyDir + "/adb");
-    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(_scrcpyDir + ":"));
+    QCOMPARE(call["env"].toObject()["ADB"].toString(),
+             _scrcpyDir + nativePathSeparator(hostPlatform()) +
+                 executableName(hostPlatform(), "adb"));
+    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(
+        _scrcpyDir + pathListSeparator(hostPlatform())));
     QTRY_VERIFY(_home->logLines().contains("INFO: scrcpy"));
-    QVERIFY(_home->logLines().contains(_scrcpyDir + "/scrcpy -s R58M123ABC " +
+    QVERIFY(_home->logLines().contains(_home->bridge.scrcpy->scrcpyPath + " -s R58M123ABC " +
                                        castDefaults.join(u' ')));
 }
 
@@ -609,15 +618,8 @@ void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
 
 void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
 {
-    // A script without "#!" cannot be started directly (exec format error); the shell runs it.
-    const QString real = _box->installTool("real/scrcpy");
-    QVERIFY(QDir().mkpath(_box->root() + "/tools"));
-    const QString script = _box->root() + "/tools/scrcpy";
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    const QString script = _box->installInterpreterOnly("tools/scrcpy");
+    QVERIFY(!script.isEmpty());
     _home->bridge.scrcpy->scrcpyPath = script;
     _box->setScenario(
         {{"adb", phoneRules()},

@@ -314,8 +314,10 @@ void TestCastSessions::resumedRecordingKeepsTheEarlierFile()
     // The resumed child journals its call a moment after it has been started.
     QTRY_COMPARE(_box->scrcpyCasts().size(), 2);
     const QList<QStringList> calls = _box->scrcpyCasts();
-    QCOMPARE(calls.at(0).last(), "--record=" + first);
-    QCOMPARE(calls.at(1).last(), "--record=" + folder + "/CPH2581-20261215-183005-2.mp4");
+    // The file is scrcpy's last argument, in the platform's spelling.
+    QCOMPARE(calls.at(0).last(), "--record=" + QDir::toNativeSeparators(first));
+    QCOMPARE(recordedFile(calls.at(0)), first);
+    QCOMPARE(recordedFile(calls.at(1)), folder + "/CPH2581-20261215-183005-2.mp4");
     // Everything else as it was.
     QCOMPARE(calls.at(1).mid(0, calls.at(1).size() - 1),
              calls.at(0).mid(0, calls.at(0).size() - 1));

@@ -12,6 +12,7 @@
 #include "utils/url_launcher.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QtTest>
@@ -288,7 +289,9 @@ void TestHomeActions::unwritableRecordingFolderIsRefusedAtThePress()
     const QString folder = blocker + "/Pelmora";
     _home->writeStore({{"recordCasts", true}, {"recordingFolder", folder}});
     _box->clearJournal();
-    const QString refused = "Recording not possible\nRecordings cannot be saved in " + folder;
+    // Folders are shown in the platform's own spelling.
+    const QString refused =
+        "Recording not possible\nRecordings cannot be saved in " + QDir::toNativeSeparators(folder);
     QCOMPARE(_home->noticesDuring([&] { QCoro::waitFor(_controller->screenCastPressed()); }),
              QStringList{refused});
     QCOMPARE(_home->noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); }),
@@ -375,7 +378,9 @@ void TestHomeActions::recordingEndsWithANotice()
         else
             Q_EMIT casts->recordingNotSaved(file, reason);
     });
-    QCOMPARE(notices, QStringList{notice.contains("%1") ? notice.arg(file) : notice});
+    QCOMPARE(notices, QStringList{notice.contains("%1")
+                                      ? notice.arg(QDir::toNativeSeparators(file))
+                                      : notice});
     AppMessenger *messenger = _home->messenger.get();
     if (!saved) {
         QVERIFY(messenger->actionText().isEmpty());

@@ -98,7 +98,10 @@ QJsonObject scenario(bool devices = true)
         QJsonObject{{"argsContain", QJsonArray{"--list-encoders"}}, {"stdout", encoders}},
         QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", "INFO: Renderer: opengl\n"}},
     };
-    return {{"adb", adb}, {"scrcpy", scrcpy}, {"pgrep", QJsonArray{rule({"-x", "adb"}, "")}}};
+    // The sweep at close finds no adb of its own.
+    return {{"adb", adb},
+            {"scrcpy", scrcpy},
+            {DoubleSandbox::sweepTools().lister, QJsonArray{QJsonObject{{"stdout", ""}}}}};
 }
 
 QStringList cast(const char *serial, const QStringList &list)
@@ -142,8 +145,8 @@ void TestJourneys::init()
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
     _box->installAdb();
     _box->installScrcpy();
-    _box->installStandIn("pgrep");
-    _box->installStandIn("kill");
+    _box->installSystemStandIn(DoubleSandbox::sweepTools().lister);
+    _box->installSystemStandIn(DoubleSandbox::sweepTools().killer);
     _box->applyToCurrentProcess();
 }
 
@@ -220,8 +223,13 @@ void TestJourneys::castsOnAndroid15()
     const QJsonObject run = _box->journal().last();
     const QString scrcpyFolder = _box->root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(run.value("cwd").toString(), scrcpyFolder);
+    // Start-up hangs the tools off the working directory in the platform's spelling, and the
+    // adb beside scrcpy is joined with the platform's separator.
+    const QString composedFolder = QDir::toNativeSeparators(_box->root()) + u'/' +
+                                   DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(run.value("env").toObject().value("ADB").toString(),
-             scrcpyFolder + u'/' + executableName(hostPlatform(), QStringLiteral("adb")));
+             composedFolder + nativePathSeparator(hostPlatform()) +
+                 executableName(hostPlatform(), QStringLiteral("adb")));
 
     // Dex: a virtual display sized from the 1200 x 680 window.
     press("dexButton");
@@ -465,7 +473,11 @@ void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
     QTRY_VERIFY(_app->logLines().join('\n').contains(
         QStringLiteral("ADB server terminated successfully.")));
-    QVERIFY(_box->callsOf("pgrep").isEmpty());
+    // Windows lists the adb processes (Linux reads its own from /proc); none is there to end.
+    const Command list = adbProcessListCommand(hostPlatform());
+    QCOMPARE(_box->callsOf(DoubleSandbox::sweepTools().lister),
+             list.program.isEmpty() ? QList<QStringList>() : QList<QStringList>{list.arguments});
+    QVERIFY(_box->callsOf(DoubleSandbox::sweepTools().killer).isEmpty());
 }
 
 QTEST_MAIN(TestJourneys)

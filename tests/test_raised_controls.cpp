@@ -2,6 +2,8 @@
 // instead of through the style's offscreen layers. They must look like the style's own: the
 // pictures are compared as a real window draws them (an X server of the test's own, the software
 // GL driver), since the headless platform draws no shadow at all.
+#include "utils/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,7 +19,8 @@ constexpr int cellWidth = 240;
 constexpr int cellHeight = 90;
 
 // One row per look: the style's control on the left, ours on the right, in a light and a dark
-// section. `down` shows the pressed elevation without a pointer.
+// section side by side (a window that fits a 1000 px screen). `down` shows the pressed
+// elevation without a pointer.
 const char *scene = R"(
 import QtQuick
 import QtQuick.Controls
@@ -26,8 +29,8 @@ import Pelmora
 
 ApplicationWindow {
     id: window
-    width: 480
-    height: rows.length * 90 * 2
+    width: 480 * 2
+    height: rows.length * 90
     visible: true
     readonly property var rows: [
         { kind: "button", text: "Screen Cast" },
@@ -40,7 +43,7 @@ ApplicationWindow {
         { kind: "switch", text: "Disabled", checked: true, enabled: false },
         { kind: "face", text: "Screen Cast" }
     ]
-    Column {
+    Row {
         Repeater {
             model: [Material.Light, Material.Dark]
             delegate: Rectangle {
@@ -143,6 +146,12 @@ private slots:
     void seesAMissingShadow();
 
 private:
+    // The cell of a row in the light (0) or dark (1) section: the style's (0) or ours (1).
+    QImage cell(int theme, int row, int side) const
+    {
+        return _shot.copy((theme * 2 + side) * cellWidth, row * cellHeight, cellWidth, cellHeight);
+    }
+
     QTemporaryDir _dir;
     QProcess _xserver;
     QImage _shot;
@@ -150,21 +159,7 @@ private:
 
 void TestRaisedControls::initTestCase()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        QSKIP("Xvfb is needed to draw shadows (scripts/install-deps.sh installs it)");
     QVERIFY(_dir.isValid());
-    int display = 90;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-        ++display;
-    _xserver.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1024x1800x24"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(_xserver.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)),
-                             10000);
-
     QFile file(_dir.filePath(QStringLiteral("scene.qml")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(scene);
@@ -172,10 +167,27 @@ void TestRaisedControls::initTestCase()
 
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
     environment.insert(QStringLiteral("HOME"), _dir.path());
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Windows draws a real window on the desktop the test runs on; on Linux an X server of the
+    // test's own does.
+    if (hostPlatform() == Platform::Linux) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            QSKIP("Xvfb is needed to draw shadows (scripts/install-deps.sh installs it)");
+        int display = 90;
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
+               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+            ++display;
+        _xserver.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x1800x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(_xserver.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)), 10000);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     probe.setProcessEnvironment(environment);
     const QString picture = _dir.filePath(QStringLiteral("scene.png"));
     probe.start(QStringLiteral(RENDER_PROBE_PATH), {file.fileName(), picture});
@@ -183,7 +195,7 @@ void TestRaisedControls::initTestCase()
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
     QVERIFY(_shot.load(picture));
     _shot = _shot.convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(_shot.height(), rowCount * cellHeight * 2);
+    QCOMPARE(_shot.size(), QSize(cellWidth * 4, rowCount * cellHeight));
 }
 
 void TestRaisedControls::cleanupTestCase()
@@ -196,25 +208,27 @@ void TestRaisedControls::cleanupTestCase()
 
 void TestRaisedControls::looksLikeTheStyle_data()
 {
+    QTest::addColumn<int>("theme");
     QTest::addColumn<int>("row");
     const char *names[faceRow] = {"button",          "pressed button", "highlighted button",
                                   "disabled button", "flat button",    "switch on",
                                   "switch off",      "disabled switch"};
     for (int theme = 0; theme < 2; ++theme) {
         for (int row = 0; row < faceRow; ++row)
-            QTest::addRow("%s, %s", theme ? "dark" : "light", names[row]) << theme * rowCount + row;
+            QTest::addRow("%s, %s", theme ? "dark" : "light", names[row]) << theme << row;
     }
 }
 
 void TestRaisedControls::looksLikeTheStyle()
 {
+    QFETCH(int, theme);
     QFETCH(int, row);
-    const QImage style = _shot.copy(0, row * cellHeight, cellWidth, cellHeight);
-    const QImage ours = _shot.copy(cellWidth, row * cellHeight, cellWidth, cellHeight);
+    const QImage style = cell(theme, row, 0);
+    const QImage ours = cell(theme, row, 1);
     const int differing = differingPixels(style, ours);
     if (differing > 0) {
-        style.save(_dir.filePath(QStringLiteral("style-%1.png").arg(row)));
-        ours.save(_dir.filePath(QStringLiteral("ours-%1.png").arg(row)));
+        style.save(_dir.filePath(QStringLiteral("style-%1-%2.png").arg(theme).arg(row)));
+        ours.save(_dir.filePath(QStringLiteral("ours-%1-%2.png").arg(theme).arg(row)));
     }
     // The style draws the face through a texture and ours draws it directly, so a face whose
     // width is not a whole number of pixels gets its edge column a little differently.
@@ -224,11 +238,8 @@ void TestRaisedControls::looksLikeTheStyle()
 
 void TestRaisedControls::seesAMissingShadow()
 {
-    for (int theme = 0; theme < 2; ++theme) {
-        const int y = (theme * rowCount + faceRow) * cellHeight;
-        QVERIFY(differingPixels(_shot.copy(0, y, cellWidth, cellHeight),
-                                _shot.copy(cellWidth, y, cellWidth, cellHeight)) > allowedPixels);
-    }
+    for (int theme = 0; theme < 2; ++theme)
+        QVERIFY(differingPixels(cell(theme, faceRow, 0), cell(theme, faceRow, 1)) > allowedPixels);
 }
 
 QTEST_GUILESS_MAIN(TestRaisedControls)

@@ -30,6 +30,14 @@ void addHostileSerials()
     QTest::newRow("command substitution") << "$(id)";
     QTest::newRow("backquotes and semicolon") << "`id`;id";
 }
+
+// How the log says that the second attempt failed too.
+QRegularExpression interpreterFailure()
+{
+    return QRegularExpression(hostPlatform() == Platform::Windows
+                                  ? "^Windows-specific start failed: .+"
+                                  : "^Interpreter start failed: .+");
+}
 } // namespace
 
 // scrcpy's start: its folder, its environment, its output in the log, and the second attempt
@@ -102,7 +110,7 @@ void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
     // Relative to the working directory, as start-up composes it.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(_box->root());
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = QDir(_box->root()).relativeFilePath(scrcpy);
     QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
     QDir::setCurrent(previous);
@@ -111,12 +119,15 @@ void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
     const QJsonObject call = _box->journal().constLast();
     QCOMPARE(_box->callsOf("scrcpy").constFirst(), QStringList({"-s", "R58M123ABC"}) + castArgs);
     QCOMPARE(call["cwd"].toString(), folder);
-    QCOMPARE(call["env"].toObject()["ADB"].toString(), folder + "/adb");
-    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(folder + ":"));
+    const QString adb =
+        folder + nativePathSeparator(hostPlatform()) + executableName(hostPlatform(), "adb");
+    QCOMPARE(call["env"].toObject()["ADB"].toString(), adb);
+    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(folder +
+                                                                 pathListSeparator(hostPlatform())));
 
     QTRY_VERIFY(logLines().contains("WARN: Demuxer error"));
     const QStringList lines = logLines();
-    QCOMPARE(lines.at(0), "ScrcpyManager: Using bundled ADB at: " + folder + "/adb");
+    QCOMPARE(lines.at(0), "ScrcpyManager: Using bundled ADB at: " + adb);
     QCOMPARE(lines.at(1), scrcpy + " -s R58M123ABC " + castArgs.join(u' '));
     // One log line per chunk, in the order they came.
     const qsizetype first = lines.indexOf("INFO: scrcpy 2.4");
@@ -131,7 +142,7 @@ void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
 {
     const QString scrcpy = _box->installTool("Program Files/Pelmora tools/scrcpy");
     _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", "ok\n"}}}}});
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = scrcpy;
     QCoro::waitFor(manager.startScrcpy("emulator-5554", {"--window-title", "My phone"}));
     QTRY_COMPARE(_box->callsOf("scrcpy"),
@@ -144,32 +155,38 @@ void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
 void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
 {
     QVERIFY(QDir().mkpath(_box->root() + "/scrcpy dir"));
-    const QString scrcpy = _box->root() + "/scrcpy dir/scrcpy";
-    ScrcpyManager manager(Platform::Linux);
+    const QString scrcpy =
+        _box->root() + "/scrcpy dir/" + executableName(hostPlatform(), "scrcpy");
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = scrcpy;
     QCoro::waitFor(manager.startScrcpy("$(touch pwned)", castArgs));
 
-    // The interpreter's own complaint, naming scrcpy, reaches the log through the output readers.
+    // The interpreter's own complaint, naming scrcpy, reaches the log through the output readers
+    // (sh: "not found"; cmd: "is not recognized as ... command", Wine's: "Can't recognize"). A
+    // whole line must match; cmd ends its lines with a carriage return.
     const QRegularExpression complaint(
-        "^(?!Error starting).*scrcpy dir/scrcpy.*(not found|No such file)");
-    QTRY_VERIFY(logLines().indexOf(complaint) >= 0);
+        hostPlatform() == Platform::Windows
+            ? "^(?!Error starting)(.*recogni[sz]e.*scrcpy dir[/\\\\]scrcpy\\.exe.*|"
+              ".*scrcpy dir[/\\\\]scrcpy\\.exe.*recogni[sz]e.*)\\s*"
+            : "^(?!Error starting).*scrcpy dir/scrcpy.*(not found|No such file)");
+    QTRY_VERIFY2(logLines().indexOf(complaint) >= 0, qPrintable(logLines().join(u'\n')));
     const QStringList lines = logLines();
     const qsizetype error = lines.indexOf(QRegularExpression("^Error starting scrcpy: .+"));
     QVERIFY2(error > 0, qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.indexOf(complaint) > error, qPrintable(lines.join(u'\n')));
-    QVERIFY(lines.filter("Interpreter start failed").isEmpty());
+    QVERIFY(lines.filter(interpreterFailure()).isEmpty());
     QVERIFY(!QFile::exists(_box->root() + "/scrcpy dir/pwned"));
 }
 
 void TestScrcpyLauncher::unstartableFolderLogsBothFailures()
 {
     // Neither scrcpy nor its folder: the interpreter cannot be started there either.
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->root() + "/gone/scrcpy";
     QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
     const QStringList lines = logLines();
     QCOMPARE(lines.filter(QRegularExpression("^Error starting scrcpy: .+")).size(), 1);
-    QCOMPARE(lines.filter(QRegularExpression("^Interpreter start failed: .+")).size(), 1);
+    QCOMPARE(lines.filter(interpreterFailure()).size(), 1);
 }
 
 void TestScrcpyLauncher::windowsRefusalIsLogged()
@@ -242,25 +259,28 @@ void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched_data()
 void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
 {
     QFETCH(QString, serial);
-    // A script without "#!" cannot be started directly (exec format error) but the interpreter
-    // runs it: the second attempt really happens and hands over to the double.
-    const QString real = _box->installTool("real/scrcpy");
-    QVERIFY(QDir().mkpath(_box->root() + "/tools"));
-    const QString script = _box->root() + "/tools/scrcpy";
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    // The direct start fails and the interpreter runs it: the second attempt really happens and
+    // hands over to the double.
+    const QString script = _box->installInterpreterOnly("tools/scrcpy");
+    QVERIFY(!script.isEmpty());
     _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", "started\n"}}}}});
 
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = script;
     const QString marker = _box->root() + "/tools/pwned";
+    const QStringList arguments{"-s", serial, "--window-title", "$(touch " + marker + ")"};
+    QString refusal;
+    const bool refused = interpreterCommand(hostPlatform(), script, arguments, &refusal)
+                             .program.isEmpty();
     QCoro::waitFor(manager.startScrcpy(serial, {"--window-title", "$(touch " + marker + ")"}));
-    QTRY_COMPARE(_box->callsOf("scrcpy"),
-                 (QList<QStringList>{{"-s", serial, "--window-title", "$(touch " + marker + ")"}}));
     QVERIFY(!logLines().filter(QRegularExpression("^Error starting scrcpy: .+")).isEmpty());
+    if (refused) {
+        // What cmd would interpret even inside quotes never reaches it.
+        QVERIFY(logLines().contains("Windows-specific start failed: " + refusal));
+        QVERIFY(_box->callsOf("scrcpy").isEmpty());
+        return;
+    }
+    QTRY_COMPARE(_box->callsOf("scrcpy"), QList<QStringList>{arguments});
     QTRY_VERIFY(logLines().contains("started"));
     QVERIFY(!QFile::exists(marker));
     QCOMPARE(_box->journal().constLast()["cwd"].toString(), _box->root() + "/tools");
@@ -313,7 +333,7 @@ void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered()
     QFETCH(int, status);
     QFETCH(QString, found);
     _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, answer)}}});
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->installScrcpy();
     for (int round = 0; round < 2; ++round) {
         const ScrcpyReadiness readiness = QCoro::waitFor(manager.ensureReady());
@@ -326,7 +346,7 @@ void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered()
 
 void TestScrcpyLauncher::readinessOfAMissingScrcpy()
 {
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->root() + "/nowhere/scrcpy";
     const ScrcpyReadiness readiness = QCoro::waitFor(manager.ensureReady());
     QCOMPARE(readiness.status, ScrcpyReadiness::Missing);
@@ -338,18 +358,16 @@ void TestScrcpyLauncher::readinessIsAskedAgainWhenTheFileChanges()
 {
     _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n")}}});
     const QString real = _box->installTool("real/scrcpy");
-    const QString script = _box->root() + "/later/scrcpy";
-    ScrcpyManager manager(Platform::Linux);
+    const QString script = _box->root() + "/later/" + executableName(hostPlatform(), "scrcpy");
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = script;
     // Not there yet: missing, and asked again at the next cast rather than remembered.
     QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Missing);
 
+    // A copy of its own, whose time can change without touching the double itself.
     QVERIFY(QDir().mkpath(_box->root() + "/later"));
+    QVERIFY(QFile::copy(real, script));
     QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexec '" + real.toUtf8() + "' \"$@\"\n");
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Ready);
     QCOMPARE(QCoro::waitFor(manager.ensureReady()).status, ScrcpyReadiness::Ready);
     QCOMPARE(_box->callsOf("scrcpy").size(), 1);
@@ -371,7 +389,7 @@ void TestScrcpyLauncher::askersMeanwhileShareOneQuestion()
     QJsonObject slow = DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n");
     slow.insert("delayMs", 300);
     _box->setScenario({{"scrcpy", QJsonArray{slow}}});
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->installScrcpy();
     // The background question of start-up, then a press while it is still out.
     manager.checkReadinessInBackground();
@@ -406,7 +424,7 @@ void TestScrcpyLauncher::castThatStopsAtOnceIsReported()
     QFETCH(QString, reason);
     _box->setScenario(
         {{"scrcpy", QJsonArray{QJsonObject{{"stdout", out}, {"stderr", err}, {"exit", 1}}}}});
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->installScrcpy();
     QSignalSpy failed(&manager, &ScrcpyManager::castFailed);
     QCoro::waitFor(manager.startScrcpy("R58M123ABC", castArgs));
@@ -422,7 +440,7 @@ void TestScrcpyLauncher::castThatRunsLongerIsNotFollowed()
         {{"scrcpy",
           QJsonArray{DoubleSandbox::rule({"-s", "A"}, "", 0),
                      QJsonObject{{"stderr", "ERROR: late\n"}, {"stayMs", 400}, {"exit", 2}}}}});
-    ScrcpyManager manager(Platform::Linux);
+    ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->installScrcpy();
     manager.earlyExitMs = 200;
     QSignalSpy failed(&manager, &ScrcpyManager::castFailed);

@@ -285,8 +285,9 @@ void TestSettingsPage::recordingSwitchAndFolderChooser()
     QTest::keyClick(_app->window(), Qt::Key_Space);
     QCOMPARE(store->read(QStringLiteral("recordCasts")), QJsonValue(true));
     QVERIFY(!ServiceRegistry::instance()->find<SettingsController>()->needsRestart());
-    QVERIFY(
-        text(QStringLiteral("recordingFolderPath")).endsWith(QStringLiteral("/Videos/Pelmora")));
+    // Folders are shown in the platform's own spelling and stored in Qt's.
+    QVERIFY(text(QStringLiteral("recordingFolderPath"))
+                .endsWith(QDir::toNativeSeparators(QStringLiteral("/Videos/Pelmora"))));
 
     const QString base = _app->home() + QStringLiteral("/Clips");
     QVERIFY(QDir().mkpath(base + QStringLiteral("/Phone")));
@@ -301,8 +302,8 @@ void TestSettingsPage::recordingSwitchAndFolderChooser()
     QQuickItem *path = item(QStringLiteral("folderPathField"));
     path->setProperty("text", base);
     QMetaObject::invokeMethod(path, "accepted");
-    QTRY_COMPARE(chooser->property("subfolders").toStringList(),
-                 QStringList{base + QStringLiteral("/Phone")});
+    const QString shownPhone = QDir::toNativeSeparators(base + QStringLiteral("/Phone"));
+    QTRY_COMPARE(chooser->property("subfolders").toStringList(), QStringList{shownPhone});
     QQuickItem *list = item(QStringLiteral("folderList"));
     QTRY_VERIFY(list && list->property("count").toInt() == 1);
     QQuickItem *row = nullptr;
@@ -312,12 +313,12 @@ void TestSettingsPage::recordingSwitchAndFolderChooser()
     }
     QVERIFY(row);
     _app->click(row);
-    QTRY_COMPARE(text(QStringLiteral("folderPathField")), base + QStringLiteral("/Phone"));
+    QTRY_COMPARE(text(QStringLiteral("folderPathField")), shownPhone);
     _app->click(item(QStringLiteral("folderUseButton")));
     QTRY_VERIFY(!chooser->property("visible").toBool());
     QCOMPARE(store->read(QStringLiteral("recordingFolder")),
              QJsonValue(base + QStringLiteral("/Phone")));
-    QCOMPARE(text(QStringLiteral("recordingFolderPath")), base + QStringLiteral("/Phone"));
+    QCOMPARE(text(QStringLiteral("recordingFolderPath")), shownPhone);
 
     // A folder that cannot be made keeps the chooser open, and the stored folder.
     QFile blocker(base + QStringLiteral("/blocker"));

@@ -189,6 +189,10 @@ QQuickItem *TestWheelScrolling::open()
         QQuickItem *index = _app->findByName(QStringLiteral("indexPage"));
         QMetaObject::invokeMethod(index, "showShortcutDialog");
         popup = index->property("shortcutSheet").value<QObject *>();
+        // Shorter than its rows whatever the platform's font (with Wine's narrow one they fit
+        // into the window), the way the layout tests set a page's width.
+        if (popup)
+            popup->setProperty("height", 400);
     } else if (screen == QStringLiteral("folders")) {
         // Enough folders that the list scrolls.
         const QString many = _app->home() + QStringLiteral("/many");

@@ -7,6 +7,7 @@
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
+#include "utils/platform.h"
 #include "utils/process_runner.h"
 #include "utils/service_registry.h"
 
@@ -42,9 +43,9 @@ void BridgeFixture::registerServices()
     ServiceRegistry::setInstance(registry.get());
     store = std::make_unique<KeyValueStore>(documents() + QStringLiteral("/settings.json"));
     KeyValueStore::setInstance(store.get());
-    adb = registry->put(new ADBManager(Platform::Linux), {}, true);
+    adb = registry->put(new ADBManager(hostPlatform()), {}, true);
     adb->adbPath = box.installAdb();
-    scrcpy = registry->put(new ScrcpyManager(Platform::Linux), {}, true);
+    scrcpy = registry->put(new ScrcpyManager(hostPlatform()), {}, true);
     scrcpy->scrcpyPath = box.installScrcpy();
     registerAppServices(*registry, store.get());
 }

@@ -129,6 +129,27 @@ QString DoubleSandbox::installStandIn(const QString &name)
     return installTool(QStringLiteral("bin/") + name);
 }
 
+QString DoubleSandbox::installInterpreterOnly(const QString &relativePath)
+{
+    const QString path = QDir(root()).absoluteFilePath(relativePath);
+    const QString real = installTool(QStringLiteral("real/") + QFileInfo(path).fileName());
+    if (real.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QString();
+    const bool windows = hostPlatform() == Platform::Windows;
+    QFile file(windows ? path + QStringLiteral(".cmd") : path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("DoubleSandbox: cannot write %s", qPrintable(file.fileName()));
+        return QString();
+    }
+    if (windows)
+        file.write("@\"" + QDir::toNativeSeparators(real).toUtf8() + "\" %*\r\n");
+    else
+        file.write("exec '" + real.toUtf8() + "' \"$@\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
 QString DoubleSandbox::installSystemStandIn(const QString &name)
 {
     return hostPlatform() == Platform::Windows ? installTool(name) : installStandIn(name);

@@ -39,6 +39,11 @@ public:
     QString installAdb();
     QString installScrcpy();                     // also puts scrcpy's own adb beside it
     QString installStandIn(const QString &name); // root()/bin/<name>
+    // A tool at root()/relativePath that cannot be started directly but that the platform's
+    // command interpreter runs, handing over to the double (installed at root()/real/): on Linux
+    // a script without "#!" (exec format error); on Windows a batch file beside the returned,
+    // extensionless path, which only cmd's search finds. Returns the path to start.
+    QString installInterpreterOnly(const QString &relativePath);
     // A stand-in for one of the system's own programs (the shutdown sweep's tasklist, taskkill,
     // kill), placed where a program naming it without a path meets it before the real one:
     // binDir() on Linux. Windows looks in the starting program's folder and the current folder

@@ -1,5 +1,7 @@
 #include "phone_scenario.h"
 
+#include <QDir>
+
 namespace PhoneScenario {
 const QString serial = QStringLiteral("R58M123ABC");
 const ConnectInfo phone{serial, true, QStringLiteral("SM_A525F"), true};
@@ -67,7 +69,7 @@ QString recordedFile(const QStringList &arguments)
     const QString option = QStringLiteral("--record=");
     for (const QString &argument : arguments) {
         if (argument.startsWith(option))
-            return argument.mid(option.size());
+            return QDir::fromNativeSeparators(argument.mid(option.size()));
     }
     return QString();
 }

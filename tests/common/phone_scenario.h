@@ -35,6 +35,6 @@ QJsonArray phoneRules(const QJsonArray &first = {}, const QString &level = QStri
                       const QString &size = QStringLiteral("Physical size: 1080x2400\n"));
 // scrcpy's answer to `--version`.
 QJsonObject versionRule(const QString &version = QStringLiteral("3.1"));
-// The file a cast's arguments record to ("--record="); empty when none.
+// The file a cast's arguments record to ("--record="), spelt with "/"; empty when none.
 QString recordedFile(const QStringList &arguments);
 } // namespace PhoneScenario
