@@ -373,8 +373,9 @@ void TestHomePage::drawsNoOffscreenLayer()
         QQuickItem *next = pending.takeLast();
         pending += next->childItems();
         const auto *layer = next->property("layer").value<QObject *>();
-        // An effect is what asks for the layer.
-        if (next->isVisible() && layer &&
+        // An enabled layer with an effect draws offscreen (Qt 6.8's Material gives every pane's
+        // background an effect that stays off while the pane is not raised).
+        if (next->isVisible() && layer && layer->property("enabled").toBool() &&
             qvariant_cast<QQmlComponent *>(layer->property("effect"))) {
             const QQuickItem *control = next->parentItem() ? next->parentItem() : next;
             layered << QString::fromLatin1(control->metaObject()->className()) + " " +

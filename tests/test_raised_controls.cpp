@@ -221,6 +221,12 @@ void TestRaisedControls::looksLikeTheStyle_data()
 
 void TestRaisedControls::looksLikeTheStyle()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.5 made Material's own controls Material 3; the raised controls keep Qt 6.4's look on
+    // purpose, so the style is no longer their reference (test_control_bindings checks their
+    // colours and shapes there).
+    QSKIP("Qt 6.5+'s Material controls are Material 3; the raised controls keep Qt 6.4's look");
+#endif
     QFETCH(int, theme);
     QFETCH(int, row);
     const QImage style = cell(theme, row, 0);
