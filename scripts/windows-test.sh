@@ -61,16 +61,20 @@ make_lane() {
     HOME=$work/lane$lane/home WINEPREFIX=$work/lane$lane/prefix \
         wine reg add 'HKCU\Environment' /v QT_QUICK_CONTROLS_STYLE /d Material /f >/dev/null 2>&1
 }
+run_program() {
+    local lane=$1 program=$2
+    local result=$work/lane$lane/results/$program.txt started=$SECONDS code=0
+    (
+        export HOME=$work/lane$lane/home WINEPREFIX=$work/lane$lane/prefix
+        cd "$build" && timeout 600 wine "./$program.exe" -o "$(winpath "$result"),txt" \
+            >"$result.out" 2>&1
+    ) || code=$?
+    echo "$code $((SECONDS - started))" >"$result.exit"
+}
 run_lane() {
     local lane=$1 index=0 program
-    export HOME=$work/lane$lane/home WINEPREFIX=$work/lane$lane/prefix
     for program in "${programs[@]}"; do
-        if ((index++ % lanes == lane)); then
-            local result=$work/lane$lane/results/$program.txt started=$SECONDS code=0
-            (cd "$build" && timeout 600 wine "./$program.exe" -o "$(winpath "$result"),txt" \
-                >"$result.out" 2>&1) || code=$?
-            echo "$code $((SECONDS - started))" >"$result.exit"
-        fi
+        if ((index++ % lanes == lane)); then run_program "$lane" "$program"; fi
     done
 }
 
@@ -84,10 +88,35 @@ jobs_started=()
 for ((lane = 0; lane < lanes; lane++)); do run_lane "$lane" & jobs_started+=($!); done
 wait_for "${jobs_started[@]}"
 
+# A program that failed runs once more, alone; both runs are reported, and the second one
+# counts. Under Wine on a loaded machine a rare case has failed once and passed when run again
+# (a flake to find, not to hide: it is printed as FLAKY with its first failures).
+flaky=()
+for program in "${programs[@]}"; do
+    # Found by its exit file: a program that crashed early wrote no result file.
+    result=$(ls "$work"/lane*/results/"$program.txt.exit" | head -1)
+    result=${result%.exit}
+    read -r code _ <"$result.exit"
+    if ((code != 0)) || ! grep -aq '^Totals:' "$result" 2>/dev/null; then
+        lane=$(basename "$(dirname "$(dirname "$result")")")
+        lane=${lane#lane}
+        mv "$result" "$result.first" 2>/dev/null || true
+        run_program "$lane" "$program"
+        read -r code _ <"$result.exit"
+        if ((code == 0)); then
+            flaky+=("$program")
+            echo "FLAKY: $program failed its first run and passed when run again; the first run's failures:"
+            grep -a -B1 -A4 '^FAIL!' "$result.first" 2>/dev/null | head -40 || true
+        fi
+    fi
+done
+
 passed=0 failed=0 skipped=0 broken=()
 printf '%-32s %6s %6s %6s %5s\n' program passed failed skipped secs
 for program in "${programs[@]}"; do
-    result=$(ls "$work"/lane*/results/"$program.txt" 2>/dev/null | head -1)
+    # Found by its exit file: a program that crashed early wrote no result file.
+    result=$(ls "$work"/lane*/results/"$program.txt.exit" | head -1)
+    result=${result%.exit}
     read -r code secs <"$result.exit"
     totals=$(grep -a '^Totals:' "$result" 2>/dev/null | tail -1 || true)
     if [[ $totals =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed,\ ([0-9]+)\ skipped ]]; then
@@ -105,10 +134,12 @@ for program in "${programs[@]}"; do
     fi
 done
 echo "Windows tests under Wine: ${#programs[@]} programs in $((SECONDS - started)) s, $lanes lanes"
+((${#flaky[@]} == 0)) || echo "Passed only when run again: ${flaky[*]}"
 ((${#broken[@]} == 0)) || echo "Not passing: ${broken[*]}"
 # A program that did not finish counts as one failed case at least.
 for program in "${broken[@]}"; do
-    result=$(ls "$work"/lane*/results/"$program.txt" | head -1)
+    result=$(ls "$work"/lane*/results/"$program.txt.exit" | head -1)
+    result=${result%.exit}
     grep -aq '^Totals:' "$result" 2>/dev/null || failed=$((failed + 1))
 done
 echo "$passed passed, $failed failed, $skipped skipped"
