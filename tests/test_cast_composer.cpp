@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QtTest>
 
-
 using namespace PhoneScenario;
 
 namespace {
@@ -561,9 +560,9 @@ void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
             call = entry;
     }
     QCOMPARE(call["cwd"].toString(), _scrcpyDir);
-    QCOMPARE(call["env"].toObject()["ADB"].toString(),
-             _scrcpyDir + nativePathSeparator(hostPlatform()) +
-                 executableName(hostPlatform(), "adb"));
+    QCOMPARE(call["env"].toObject()["ADB"].toString(), _scrcpyDir +
+                                                           nativePathSeparator(hostPlatform()) +
+                                                           executableName(hostPlatform(), "adb"));
     QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(
         _scrcpyDir + pathListSeparator(hostPlatform())));
     QTRY_VERIFY(_home->logLines().contains("INFO: scrcpy"));

@@ -3,9 +3,9 @@
 // between Qt versions (Qt 6.5's Material 3 turned the button colours into a function and
 // renamed the switch's disabled colours) shows here as a warning or a lost shadow.
 #include <QColor>
+#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -104,8 +104,8 @@ void TestControlBindings::initTestCase()
 QObject *TestControlBindings::make(const QString &kind, const QVariantMap &properties)
 {
     QVariant item;
-    QMetaObject::invokeMethod(_window, "make", Q_RETURN_ARG(QVariant, item),
-                              Q_ARG(QVariant, kind), Q_ARG(QVariant, properties));
+    QMetaObject::invokeMethod(_window, "make", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, kind),
+                              Q_ARG(QVariant, properties));
     return item.value<QObject *>();
 }
 
@@ -166,10 +166,10 @@ void TestControlBindings::raisedButtonKeepsItsLook()
     QFETCH(bool, flat);
     QFETCH(bool, enabled);
     QFETCH(bool, shadow);
-    QQuickItem *button = makeItem(QStringLiteral("raisedButton"),
-                              {{QStringLiteral("highlighted"), highlighted},
-                               {QStringLiteral("flat"), flat},
-                               {QStringLiteral("enabled"), enabled}});
+    QQuickItem *button =
+        makeItem(QStringLiteral("raisedButton"), {{QStringLiteral("highlighted"), highlighted},
+                                                  {QStringLiteral("flat"), flat},
+                                                  {QStringLiteral("enabled"), enabled}});
     QVERIFY(button);
     QCOMPARE(button->implicitHeight(), 48.0);
     QCOMPARE(button->property("leftPadding").toReal(), 8.0);

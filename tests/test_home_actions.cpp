@@ -378,9 +378,8 @@ void TestHomeActions::recordingEndsWithANotice()
         else
             Q_EMIT casts->recordingNotSaved(file, reason);
     });
-    QCOMPARE(notices, QStringList{notice.contains("%1")
-                                      ? notice.arg(QDir::toNativeSeparators(file))
-                                      : notice});
+    QCOMPARE(notices, QStringList{notice.contains("%1") ? notice.arg(QDir::toNativeSeparators(file))
+                                                        : notice});
     AppMessenger *messenger = _home->messenger.get();
     if (!saved) {
         QVERIFY(messenger->actionText().isEmpty());

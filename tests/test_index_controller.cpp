@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QtTest>
 
-
 using namespace PhoneScenario;
 
 namespace {

@@ -225,8 +225,8 @@ void TestJourneys::castsOnAndroid15()
     QCOMPARE(run.value("cwd").toString(), scrcpyFolder);
     // Start-up hangs the tools off the working directory in the platform's spelling, and the
     // adb beside scrcpy is joined with the platform's separator.
-    const QString composedFolder = QDir::toNativeSeparators(_box->root()) + u'/' +
-                                   DoubleSandbox::scrcpyFolderRelativePath();
+    const QString composedFolder =
+        QDir::toNativeSeparators(_box->root()) + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
     QCOMPARE(run.value("env").toObject().value("ADB").toString(),
              composedFolder + nativePathSeparator(hostPlatform()) +
                  executableName(hostPlatform(), QStringLiteral("adb")));

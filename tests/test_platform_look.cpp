@@ -23,9 +23,12 @@ void TestPlatformLook::shownVersion_data()
     QTest::addColumn<bool>("hasResource");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("build");
-    QTest::newRow("Linux ignores a resource") << Platform::Linux << true << "1.0.0" << "1";
-    QTest::newRow("Windows reads the file") << Platform::Windows << true << "2.3.14" << "56";
-    QTest::newRow("Windows file without one") << Platform::Windows << false << "1.0.0" << "1";
+    QTest::newRow("Linux ignores a resource") << Platform::Linux << true << "1.0.0"
+                                              << "1";
+    QTest::newRow("Windows reads the file") << Platform::Windows << true << "2.3.14"
+                                            << "56";
+    QTest::newRow("Windows file without one") << Platform::Windows << false << "1.0.0"
+                                              << "1";
 }
 
 void TestPlatformLook::shownVersion()
@@ -69,15 +72,15 @@ void TestPlatformLook::uiFont_data()
     QTest::addColumn<QString>("systemFamily");
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QStringList>("families");
-    const QStringList windows{"Arial", "Microsoft YaHei UI", "Segoe UI", "Tahoma", "Times New Roman"};
+    const QStringList windows{"Arial", "Microsoft YaHei UI", "Segoe UI", "Tahoma",
+                              "Times New Roman"};
     // A fresh Wine prefix: the host's fonts only, and the system names an alias it lacks.
     const QStringList wine{"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Serif",
                            "Noto Sans CJK SC", "Noto Serif CJK SC"};
     QTest::newRow("Linux: the desktop decides")
         << Platform::Linux << "Sans Serif" << windows << QStringList{};
-    QTest::newRow("Windows: Segoe UI first")
-        << Platform::Windows << "MS Shell Dlg 2" << windows
-        << QStringList{"Segoe UI", "Tahoma", "Arial"};
+    QTest::newRow("Windows: Segoe UI first") << Platform::Windows << "MS Shell Dlg 2" << windows
+                                             << QStringList{"Segoe UI", "Tahoma", "Arial"};
     QTest::newRow("Windows: the system's face")
         << Platform::Windows << "Verdana" << QStringList{"Verdana", "Arial"}
         << QStringList{"Verdana", "Arial"};

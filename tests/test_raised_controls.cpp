@@ -182,8 +182,8 @@ void TestRaisedControls::initTestCase()
                               QStringLiteral("0"), QStringLiteral("1024x1800x24"),
                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(_xserver.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)),
+                                 10000);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));

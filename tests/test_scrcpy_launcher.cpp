@@ -122,8 +122,8 @@ void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
     const QString adb =
         folder + nativePathSeparator(hostPlatform()) + executableName(hostPlatform(), "adb");
     QCOMPARE(call["env"].toObject()["ADB"].toString(), adb);
-    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(folder +
-                                                                 pathListSeparator(hostPlatform())));
+    QVERIFY(call["env"].toObject()["PATH"].toString().startsWith(
+        folder + pathListSeparator(hostPlatform())));
 
     QTRY_VERIFY(logLines().contains("WARN: Demuxer error"));
     const QStringList lines = logLines();
@@ -155,8 +155,7 @@ void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
 void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
 {
     QVERIFY(QDir().mkpath(_box->root() + "/scrcpy dir"));
-    const QString scrcpy =
-        _box->root() + "/scrcpy dir/" + executableName(hostPlatform(), "scrcpy");
+    const QString scrcpy = _box->root() + "/scrcpy dir/" + executableName(hostPlatform(), "scrcpy");
     ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = scrcpy;
     QCoro::waitFor(manager.startScrcpy("$(touch pwned)", castArgs));
@@ -270,8 +269,8 @@ void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
     const QString marker = _box->root() + "/tools/pwned";
     const QStringList arguments{"-s", serial, "--window-title", "$(touch " + marker + ")"};
     QString refusal;
-    const bool refused = interpreterCommand(hostPlatform(), script, arguments, &refusal)
-                             .program.isEmpty();
+    const bool refused =
+        interpreterCommand(hostPlatform(), script, arguments, &refusal).program.isEmpty();
     QCoro::waitFor(manager.startScrcpy(serial, {"--window-title", "$(touch " + marker + ")"}));
     QVERIFY(!logLines().filter(QRegularExpression("^Error starting scrcpy: .+")).isEmpty());
     if (refused) {

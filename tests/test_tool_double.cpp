@@ -631,9 +631,7 @@ void TestToolDouble::sandboxLayoutAndEnvironment()
         box.setScenario(QJsonObject{{"*", QJsonArray{QJsonObject{{"stdout", "ok"}}}}});
         QCOMPARE(runTool(scrcpy, {"-v"}, QProcessEnvironment::systemEnvironment()).out,
                  QByteArray("ok"));
-        QCOMPARE(runTool(scrcpyAdb, {"devices"},
-                         QProcessEnvironment::systemEnvironment())
-                     .out,
+        QCOMPARE(runTool(scrcpyAdb, {"devices"}, QProcessEnvironment::systemEnvironment()).out,
                  QByteArray("ok"));
         QCOMPARE(box.callsOf("scrcpy"), QList<QStringList>{{"-v"}});
         QCOMPARE(box.callsOf("adb"), QList<QStringList>{{"devices"}});

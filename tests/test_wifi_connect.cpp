@@ -867,7 +867,8 @@ void TestWifiConnect::closingWhileTheVideoStarts()
     clock.start();
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const int delayMs = delaysMs[cycle % std::size(delaysMs)];
-        const QString context = QStringLiteral("cycle %1, closed after %2 ms").arg(cycle).arg(delayMs);
+        const QString context =
+            QStringLiteral("cycle %1, closed after %2 ms").arg(cycle).arg(delayMs);
         router->toNamed(QStringLiteral("/wifi_connect"));
         QPointer<WifiConnectController> screen = controller();
         QVERIFY2(screen, qPrintable(context));

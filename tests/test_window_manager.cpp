@@ -70,11 +70,12 @@ void TestWindowManager::splashWindowFitsASmallScreen()
     windows.applySplashSettings(QStringLiteral("Pelmora Desktop - pelmora.example"));
     QVERIFY(window.isVisible());
     const QRect outer = window.geometry().marginsAdded(window.frameMargins());
-    QVERIFY2(available.contains(outer),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(
-                 outer.width()).arg(outer.height())));
-    QCOMPARE(window.size(),
-             placeWindow(available, QSize(1200, 680), window.frameMargins()).size());
+    QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(outer.x())
+                                                       .arg(outer.y())
+                                                       .arg(outer.width())
+                                                       .arg(outer.height())));
+    QCOMPARE(window.size(), placeWindow(available, QSize(1200, 680), window.frameMargins()).size());
     QCOMPARE(window.minimumSize(), window.size());
     QCOMPARE(window.title(), QStringLiteral("Pelmora Desktop - pelmora.example"));
 }
@@ -88,7 +89,8 @@ void TestWindowManager::closeMessages_data()
     QTest::addColumn<bool>("kept");
     const quintptr main = 0x10a2c;
     QTest::newRow("Windows: the main window's own") << Platform::Windows << main << false;
-    QTest::newRow("Windows: a hidden helper window") << Platform::Windows << quintptr(0x20b40) << true;
+    QTest::newRow("Windows: a hidden helper window")
+        << Platform::Windows << quintptr(0x20b40) << true;
     QTest::newRow("Linux: never") << Platform::Linux << quintptr(0x20b40) << false;
 }
 

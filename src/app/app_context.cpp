@@ -30,9 +30,9 @@ namespace {
 // style takes its font's families from the application's.
 void applyPlatformLook()
 {
-    const QStringList families =
-        uiFontFamilies(hostPlatform(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
-                       QFontDatabase::families());
+    const QStringList families = uiFontFamilies(
+        hostPlatform(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+        QFontDatabase::families());
     if (!families.isEmpty()) {
         QFont font = QGuiApplication::font();
         font.setFamilies(families);

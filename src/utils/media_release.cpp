@@ -93,11 +93,10 @@ QObject *releaser()
     static QPointer<QObject> holder;
     if (!holder && QCoreApplication::instance()) {
         holder = new QObject(QCoreApplication::instance());
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, holder,
-                         [] {
-                             const QObjectList pending = holder->children();
-                             qDeleteAll(pending);
-                         });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, holder, [] {
+            const QObjectList pending = holder->children();
+            qDeleteAll(pending);
+        });
     }
     return holder;
 }

@@ -5,9 +5,10 @@ QStringList uiFontFamilies(Platform platform, const QString &systemFamily,
 {
     if (platform != Platform::Windows)
         return {};
-    const QStringList wanted{QStringLiteral("Segoe UI"), systemFamily, QStringLiteral("Tahoma"),
-                             QStringLiteral("Arial"), QStringLiteral("Noto Sans"),
-                             QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    const QStringList wanted{QStringLiteral("Segoe UI"),       systemFamily,
+                             QStringLiteral("Tahoma"),         QStringLiteral("Arial"),
+                             QStringLiteral("Noto Sans"),      QStringLiteral("DejaVu Sans"),
+                             QStringLiteral("Liberation Sans")};
     QStringList families;
     for (const QString &family : wanted) {
         if (!family.isEmpty() && installed.contains(family, Qt::CaseInsensitive) &&

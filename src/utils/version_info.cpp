@@ -29,8 +29,8 @@ std::optional<FileVersion> readFileVersion(const QString &programPath)
         return std::nullopt;
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) ||
-        !fixed || length < sizeof(VS_FIXEDFILEINFO) || fixed->dwSignature != VS_FFI_SIGNATURE)
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) || !fixed ||
+        length < sizeof(VS_FIXEDFILEINFO) || fixed->dwSignature != VS_FFI_SIGNATURE)
         return std::nullopt;
     return FileVersion{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                        HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
@@ -46,8 +46,10 @@ VersionInfo versionInfoFor(Platform platform, const VersionInfo &compiledIn,
     if (platform != Platform::Windows || !resource)
         return compiledIn;
     VersionInfo info = compiledIn;
-    info.versionName = QStringLiteral("%1.%2.%3").arg(resource->majorVersion).arg(resource->minorVersion).arg(
-        resource->patchVersion);
+    info.versionName = QStringLiteral("%1.%2.%3")
+                           .arg(resource->majorVersion)
+                           .arg(resource->minorVersion)
+                           .arg(resource->patchVersion);
     info.buildNumber = QString::number(resource->buildNumber);
     return info;
 }

@@ -60,7 +60,8 @@ QRect placeWindow(const QRect &available, const QSize &wanted, const QMargins &f
     const QSize size = wanted.boundedTo(room);
     const QPoint topLeft(
         available.x() + qMax(0, (available.width() - size.width() - frameWidth) / 2) + frame.left(),
-        available.y() + qMax(0, (available.height() - size.height() - frameHeight) / 2) + frame.top());
+        available.y() + qMax(0, (available.height() - size.height() - frameHeight) / 2) +
+            frame.top());
     return QRect(topLeft, size);
 }
 
@@ -87,7 +88,8 @@ WindowManager *WindowManager::instance()
 void WindowManager::attach(QQuickWindow *window)
 {
     _window = window;
-    if (hostPlatform() == Platform::Windows && !_closeMessageFilter && QCoreApplication::instance()) {
+    if (hostPlatform() == Platform::Windows && !_closeMessageFilter &&
+        QCoreApplication::instance()) {
         _closeMessageFilter = std::make_unique<CloseMessageFilter>(this);
         QCoreApplication::instance()->installNativeEventFilter(_closeMessageFilter.get());
     }

@@ -254,8 +254,7 @@ bool DoubleSandbox::callsEnded(const QString &tool, const QStringList &args) con
         if (entry.value(QStringLiteral("tool")).toString() != tool)
             continue;
         // Until reaped, an ended child is still a zombie that counts as running.
-        if (argsOf(entry) == args &&
-            processAlive(entry.value(QStringLiteral("pid")).toInteger()))
+        if (argsOf(entry) == args && processAlive(entry.value(QStringLiteral("pid")).toInteger()))
             return false;
     }
     return true;

@@ -103,8 +103,8 @@ void sleepMs(qint64 ms)
 
 QString toolNameFrom(const QString &argv0)
 {
-    QString name = argv0.mid(qMax(argv0.lastIndexOf(QLatin1Char('/')),
-                                  argv0.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString name = argv0.mid(
+        qMax(argv0.lastIndexOf(QLatin1Char('/')), argv0.lastIndexOf(QLatin1Char('\\'))) + 1);
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         name.chop(4);
     return name;
@@ -221,11 +221,10 @@ public:
     explicit Journal(const QString &path)
     {
 #ifdef Q_OS_WIN
-        m_handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(
-                                     QDir::toNativeSeparators(path).utf16()),
-                                 GENERIC_READ | FILE_APPEND_DATA,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_handle = ::CreateFileW(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+            GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (m_handle == INVALID_HANDLE_VALUE)
             return;
         OVERLAPPED whole{};
@@ -470,9 +469,8 @@ int main(int argc, char **argv)
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
     writeAll(kStdout, response.value(QLatin1String("stdout")).toString().toUtf8());
     // Binary answers (a phone's PNG), which JSON text cannot carry byte for byte.
-    writeAll(kStdout,
-             QByteArray::fromBase64(
-                 response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
+    writeAll(kStdout, QByteArray::fromBase64(
+                          response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
     writeAll(kStderr, response.value(QLatin1String("stderr")).toString().toUtf8());
 
     const QJsonArray fills = response.value(QLatin1String("fill")).toArray();

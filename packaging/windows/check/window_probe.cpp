@@ -64,8 +64,8 @@ int wmain(int argc, wchar_t **argv)
             const std::wstring line =
                 window.program + L'\t' + window.className + L'\t' + window.title + L'\n';
             char text[2048];
-            const int length = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()),
-                                                   text, sizeof text, nullptr, nullptr);
+            const int length = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), text,
+                                                   sizeof text, nullptr, nullptr);
             std::fwrite(text, 1, length, stdout);
         }
         return 0;

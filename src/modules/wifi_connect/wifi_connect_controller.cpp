@@ -19,8 +19,7 @@
 
 WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObject *parent)
     : Controller(parent), _arguments(arguments), _player(new QMediaPlayer(this)),
-      _wakeLock(new DisplayWakeLock(this)),
-      _networkPhones(new NetworkPhoneModel(this))
+      _wakeLock(new DisplayWakeLock(this)), _networkPhones(new NetworkPhoneModel(this))
 {
     if (ServiceRegistry *registry = ServiceRegistry::instance()) {
         _monitor = registry->find<DeviceMonitor>();
