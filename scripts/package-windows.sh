@@ -64,7 +64,7 @@ rm -rf "$work" "$zip_file" "$setup_file"
 mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/pelmora-desktop.exe" "$build/pelmora-desktop.exe"
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+. "$root/scripts/wine-common.sh"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-package.XXXXXX")
 cleanup() {
     # Only this run's Wine server, by its prefix.
