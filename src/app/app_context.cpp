@@ -82,6 +82,8 @@ void AppContext::startUp()
 
     _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
     KeyValueStore::setInstance(_store.get());
+    _registry->lend(_store.get());
+    _registry->lend(_windowManager.get());
     registerAppServices(*_registry, _store.get());
 }
 
@@ -96,6 +98,11 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     DesktopAppearance::setInstance(_appearance.get());
     connect(_appearance.get(), &DesktopAppearance::prefersDarkChanged, _app.get(),
             &PelmoraApp::themeChanged);
+    // What the bindings hand to the controllers they build.
+    _registry->lend(_messenger.get());
+    _registry->lend(_message.get());
+    _registry->lend(_router.get());
+    _registry->lend(_app.get());
     _services = std::make_unique<Services>(_registry.get(), _router.get(), _messenger.get(),
                                            _windowManager.get(), _app.get());
 

@@ -1,6 +1,7 @@
 #include "app_pages.h"
 
 #include "modules/index/index_binding.h"
+#include "router/route_names.h"
 #include "modules/settings/settings_binding.h"
 #include "modules/splash/splash_binding.h"
 #include "modules/tutorial/tutorial_binding.h"
@@ -9,10 +10,13 @@
 namespace {
 // The home page shows the settings' forwarding switches, so its route registers the settings
 // controller beside its own.
-void homeDependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments)
+QVariantMap homeDependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments)
 {
-    IndexBinding::dependencies(registry, routeId, arguments);
-    SettingsBinding::dependencies(registry, routeId, arguments);
+    QVariantMap properties = IndexBinding::dependencies(registry, routeId, arguments);
+    properties.insert(QStringLiteral("settings"),
+                      SettingsBinding::dependencies(registry, routeId, arguments)
+                          .value(QStringLiteral("controller")));
+    return properties;
 }
 
 QUrl page(const char *name)
@@ -21,17 +25,22 @@ QUrl page(const char *name)
 }
 } // namespace
 
+QString AppPages::initialRoute()
+{
+    return RouteName::splash;
+}
+
 const QList<RouteDefinition> &AppPages::routes()
 {
     static const QList<RouteDefinition> table{
-        {QStringLiteral("/"), page("SplashPage"), &SplashBinding::dependencies,
+        {RouteName::splash, page("SplashPage"), &SplashBinding::dependencies,
          RouteTransition::Default},
-        {QStringLiteral("/index"), page("IndexPage"), &homeDependencies, RouteTransition::None},
-        {QStringLiteral("/tutorial"), page("TutorialPage"), &TutorialBinding::dependencies,
+        {RouteName::index, page("IndexPage"), &homeDependencies, RouteTransition::None},
+        {RouteName::tutorial, page("TutorialPage"), &TutorialBinding::dependencies,
          RouteTransition::SlideUp},
-        {QStringLiteral("/wifi_connect"), page("WifiConnectPage"),
+        {RouteName::wifiConnect, page("WifiConnectPage"),
          &WifiConnectBinding::dependencies, RouteTransition::SlideUp},
-        {QStringLiteral("/settings"), page("SettingsPage"), &SettingsBinding::dependencies,
+        {RouteName::settings, page("SettingsPage"), &SettingsBinding::dependencies,
          RouteTransition::SlideUp},
     };
     return table;

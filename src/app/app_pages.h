@@ -9,7 +9,7 @@ class AppPages {
 public:
     AppPages() = delete;
 
-    static QString initialRoute() { return QStringLiteral("/"); }
+    static QString initialRoute();
     // Built once, on first use.
     static const QList<RouteDefinition> &routes();
 };

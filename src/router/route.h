@@ -10,9 +10,10 @@ class ServiceRegistry;
 
 enum class RouteTransition { Default, None, SlideUp };
 
-// What opening a route registers: the screen's controller, scoped to routeId unless permanent.
-using RouteBinding =
-    std::function<void(ServiceRegistry &registry, int routeId, const QVariantMap &arguments)>;
+// What opening a route registers: the screen's controller, scoped to routeId unless permanent,
+// built with what it needs from the registry. Returns the page's properties (its controller).
+using RouteBinding = std::function<QVariantMap(ServiceRegistry &registry, int routeId,
+                                               const QVariantMap &arguments)>;
 
 struct RouteDefinition {
     QString name;

@@ -1,5 +1,6 @@
 #include "router.h"
 
+#include "router/route_names.h"
 #include "utils/logger.h"
 #include "utils/service_registry.h"
 
@@ -52,10 +53,11 @@ QVariantMap Router::open(const QString &name, const QVariantMap &arguments, int 
         return {};
     }
     const int id = ++_nextId;
-    route->binding(*_registry, id, arguments);
+    QVariantMap properties = route->binding(*_registry, id, arguments);
+    properties.insert(QStringLiteral("routeId"), id);
     *transition = toQmlTransition(route->transition);
     _stack.append({name, id});
-    return {{QStringLiteral("routeId"), id}};
+    return properties;
 }
 
 const RouteDefinition *Router::find(const QString &name) const
@@ -84,7 +86,7 @@ void Router::toNamed(const QString &name, const QVariantMap &arguments)
 
 void Router::offToIndex()
 {
-    const QString index = QStringLiteral("/index");
+    const QString &index = RouteName::index;
     if (currentRoute() == index)
         return;
     if (_stack.isEmpty()) {

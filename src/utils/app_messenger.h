@@ -26,6 +26,14 @@ public:
 
     void show(const QString &title, const QString &message, const QString &actionText = {},
               std::function<void()> action = {});
+    // The one way to show a notice. Texts are already translated; the title may be empty.
+    void showAppSnackBar(const QString &title, const QString &message) { show(title, message); }
+    // The same with one button, e.g. "Open folder", that runs `action` when pressed.
+    void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
+                         std::function<void()> action)
+    {
+        show(title, message, actionText, std::move(action));
+    }
     // The notice's button was pressed: its action runs once and the notice goes.
     Q_INVOKABLE void triggerAction();
     // The root window calls this once its first frame is up; queued notices show then.

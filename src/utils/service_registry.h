@@ -42,11 +42,20 @@ public:
             return static_cast<T *>(it->second.object);
         }
         object->setParent(this);
-        _objects.emplace(key, Entry{object, permanent, routeId});
+        _objects.emplace(key, Entry{object, permanent, routeId, true});
         if (auto *controller = qobject_cast<Controller *>(object))
             controller->onInit();
         Q_EMIT changed();
         return object;
+    }
+
+    // Registers an object someone else owns (the application's own services) for good, so that
+    // the bindings can hand it to the controllers they build. The first registration wins.
+    template <class T> void lend(T *object, const QString &tag = {})
+    {
+        const Key key{std::type_index(typeid(T)), tag};
+        if (_objects.try_emplace(key, Entry{object, true, 0, false}).second)
+            Q_EMIT changed();
     }
 
     template <class T> T *find(const QString &tag = {}) const
@@ -79,6 +88,7 @@ private:
         QObject *object;
         bool permanent;
         int routeId;
+        bool owned;
     };
     std::map<Key, Entry> _objects;
     std::map<Key, std::any> _values;

@@ -2,8 +2,9 @@
 
 #include "modules/index/index_controller.h"
 
-void IndexBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
+QVariantMap IndexBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
 {
     // Lives for the rest of the run; a second opening of "/index" keeps the first one.
-    registry.put(new IndexController(), {}, true);
+    IndexController *controller = registry.put(new IndexController(), {}, true);
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
 }

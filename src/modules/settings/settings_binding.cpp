@@ -2,9 +2,10 @@
 
 #include "modules/settings/settings_controller.h"
 
-void SettingsBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
+QVariantMap SettingsBinding::dependencies(ServiceRegistry &registry, int, const QVariantMap &)
 {
     // Lives for the rest of the run: the home page's forwarding switches use it too, so the home
     // route registers it as well, and whichever comes first stays.
-    registry.put(new SettingsController(), {}, true);
+    SettingsController *controller = registry.put(new SettingsController(), {}, true);
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
 }

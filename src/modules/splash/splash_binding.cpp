@@ -2,7 +2,8 @@
 
 #include "modules/splash/splash_controller.h"
 
-void SplashBinding::dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &)
+QVariantMap SplashBinding::dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &)
 {
-    registry.put(new SplashController(), {}, false, routeId);
+    SplashController *controller = registry.put(new SplashController(), {}, false, routeId);
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
 }

@@ -2,7 +2,9 @@
 
 #include "modules/tutorial/tutorial_controller.h"
 
-void TutorialBinding::dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &)
+QVariantMap TutorialBinding::dependencies(ServiceRegistry &registry, int routeId,
+                                          const QVariantMap &)
 {
-    registry.put(new TutorialController(), {}, false, routeId);
+    TutorialController *controller = registry.put(new TutorialController(), {}, false, routeId);
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
 }

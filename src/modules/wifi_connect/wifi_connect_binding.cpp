@@ -2,8 +2,10 @@
 
 #include "modules/wifi_connect/wifi_connect_controller.h"
 
-void WifiConnectBinding::dependencies(ServiceRegistry &registry, int routeId,
-                                      const QVariantMap &arguments)
+QVariantMap WifiConnectBinding::dependencies(ServiceRegistry &registry, int routeId,
+                                             const QVariantMap &arguments)
 {
-    registry.put(new WifiConnectController(arguments), {}, false, routeId);
+    WifiConnectController *controller =
+        registry.put(new WifiConnectController(arguments), {}, false, routeId);
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
 }

@@ -5,5 +5,5 @@
 class ServiceRegistry;
 
 struct WifiConnectBinding {
-    static void dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
+    static QVariantMap dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
 };
