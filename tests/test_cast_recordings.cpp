@@ -156,8 +156,8 @@ void TestCastRecordings::whatIsKeptAfterTheEnd()
     QCOMPARE(recordings.keepIfWritten(file, reason), kept);
     // An empty file holds nothing to keep.
     QCOMPARE(QFile::exists(file), kept);
-    const QString line = kept ? "Recording saved: " + file
-                              : "Recording not saved: " + file + ": " + reason;
+    const QString line =
+        kept ? "Recording saved: " + file : "Recording not saved: " + file + ": " + reason;
     QVERIFY(logLines().contains(line));
 }
 

@@ -42,15 +42,20 @@ void TestScrcpyLaunch::directoryPart_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("unix") << "/opt/pelmora/scrcpy" << "/opt/pelmora";
+    QTest::newRow("unix") << "/opt/pelmora/scrcpy"
+                          << "/opt/pelmora";
     QTest::newRow("windows") << "C:\\Program Files\\Pelmora\\scrcpy.exe"
                              << "C:\\Program Files\\Pelmora";
     QTest::newRow("mixed separators, the last counts") << "C:/Pelmora\\tools/scrcpy.exe"
                                                        << "C:/Pelmora\\tools";
-    QTest::newRow("doubled separators dropped") << "/opt/pelmora//scrcpy" << "/opt/pelmora";
-    QTest::newRow("in the root") << "/scrcpy" << "";
-    QTest::newRow("the root itself stays") << "//scrcpy" << "/";
-    QTest::newRow("no folder") << "scrcpy" << "";
+    QTest::newRow("doubled separators dropped") << "/opt/pelmora//scrcpy"
+                                                << "/opt/pelmora";
+    QTest::newRow("in the root") << "/scrcpy"
+                                 << "";
+    QTest::newRow("the root itself stays") << "//scrcpy"
+                                           << "/";
+    QTest::newRow("no folder") << "scrcpy"
+                               << "";
 }
 
 void TestScrcpyLaunch::directoryPart()
@@ -81,9 +86,8 @@ void TestScrcpyLaunch::childEnvironment_data()
     QTest::newRow("windows: upper case")
         << Platform::Windows << Environment{{"PATH", "C:\\Windows"}}
         << Environment{{"PATH", "C:\\Pelmora;C:\\Windows"}, {"ADB", "/adb"}};
-    QTest::newRow("windows: none yet")
-        << Platform::Windows << Environment{}
-        << Environment{{"PATH", "C:\\Pelmora;"}, {"ADB", "/adb"}};
+    QTest::newRow("windows: none yet") << Platform::Windows << Environment{}
+                                       << Environment{{"PATH", "C:\\Pelmora;"}, {"ADB", "/adb"}};
 }
 
 void TestScrcpyLaunch::childEnvironment()
@@ -114,8 +118,8 @@ void TestScrcpyLaunch::windowsFallbackLine()
 {
     QFETCH(QString, serial);
     QFETCH(QString, line);
-    const ProcessSpec direct = directStart("C:\\Program Files\\Pelmora\\scrcpy.exe",
-                                           {"-s", serial, "--max-size", "1920"});
+    const ProcessSpec direct =
+        directStart("C:\\Program Files\\Pelmora\\scrcpy.exe", {"-s", serial, "--max-size", "1920"});
     QString refusal;
     const std::optional<ProcessSpec> spec = throughInterpreter(Platform::Windows, direct, &refusal);
     if (line.isEmpty()) {

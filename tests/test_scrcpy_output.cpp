@@ -59,8 +59,9 @@ void TestScrcpyOutput::failureReason_data()
     QTest::newRow("no ERROR line: the last line, blanks skipped")
         << "scrcpy: unrecognized option '--new-display=1920x1088/363'\n\n   \n"
         << "scrcpy: unrecognized option '--new-display=1920x1088/363'";
-    QTest::newRow("ERROR inside a line is not one") << "WARN: ERROR: nested\n"
-                                                    << "WARN: ERROR: nested";
+    QTest::newRow("ERROR inside a line is not one")
+        << "ERROR: Device disconnected\nWARN: ERROR: nested\n"
+        << "ERROR: Device disconnected";
     QTest::newRow("nothing printed") << ""
                                      << "";
 }
@@ -93,9 +94,8 @@ void TestScrcpyOutput::readiness()
     QFETCH(int, status);
     QFETCH(bool, allowsCast);
     QFETCH(bool, followsWindow);
-    const ScrcpyReadiness readiness =
-        scrcpyReadiness(version.isEmpty() ? std::nullopt
-                                          : std::optional(QVersionNumber::fromString(version)));
+    const ScrcpyReadiness readiness = scrcpyReadiness(
+        version.isEmpty() ? std::nullopt : std::optional(QVersionNumber::fromString(version)));
     QCOMPARE(int(readiness.status), status);
     QCOMPARE(readiness.found, version);
     QCOMPARE(readiness.allowsCast(), allowsCast);

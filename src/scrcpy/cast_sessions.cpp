@@ -8,7 +8,6 @@
 #include "utils/logger.h"
 #include "utils/window_manager.h"
 
-
 CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
                            DeviceMonitor *monitor, KeyValueStore *store, LiveSettings *live,
                            QObject *parent)
