@@ -43,15 +43,15 @@ void TestCastNotices::castOutcome_data()
         << CastOutcome::Started << true << ready
         << "Mouse\nPlease [Win] key on your keyboard release your mouse";
     QTest::newRow("started, mouse not taken") << CastOutcome::Started << false << ready << "";
-    QTest::newRow("scrcpy missing") << CastOutcome::ScrcpyNotReady << true
-                                    << ScrcpyReadiness::Missing
-                                    << "Screen cast failed\nscrcpy was not found at 2.4";
+    QTest::newRow("scrcpy missing")
+        << CastOutcome::ScrcpyNotReady << true << ScrcpyReadiness::Missing
+        << "Screen cast failed\nscrcpy was not found at 2.4";
     QTest::newRow("scrcpy too old")
         << CastOutcome::ScrcpyNotReady << false << ScrcpyReadiness::TooOld
         << "Screen cast failed\nscrcpy 3.0 or later is needed to cast; found 2.4";
-    QTest::newRow("phone silent")
-        << CastOutcome::PhoneSilent << true << ready
-        << "Phone not answering\nSM_A525F does not answer. Check its cable or Wi-Fi, then try again";
+    QTest::newRow("phone silent") << CastOutcome::PhoneSilent << true << ready
+                                  << "Phone not answering\nSM_A525F does not answer. Check its "
+                                     "cable or Wi-Fi, then try again";
     QTest::newRow("app missing") << CastOutcome::AppMissing << true << ready
                                  << "Pelmora App not found\nPlease install the Pelmora App to "
                                     "your phone";
@@ -85,9 +85,11 @@ void TestCastNotices::recording_data()
                            << "Open folder";
     QTest::newRow("not saved, scrcpy's reason")
         << false << "ERROR: Could not open output file"
-        << "Recording not saved\nERROR: Could not open output file" << "";
+        << "Recording not saved\nERROR: Could not open output file"
+        << "";
     QTest::newRow("not saved, no reason given")
-        << false << QString() << "Recording not saved\nscrcpy wrote no video" << "";
+        << false << QString() << "Recording not saved\nscrcpy wrote no video"
+        << "";
 }
 
 void TestCastNotices::recording()
@@ -98,8 +100,8 @@ void TestCastNotices::recording()
     QFETCH(QString, action);
     const QString file = QStringLiteral("/home/u/Videos/Pelmora/SM_A525F-20261215-183005.mp4");
     const HomeNotice shown = recordingEndedNotice(file, reason, saved);
-    QCOMPARE(text(shown), notice.contains("%1") ? notice.arg(QDir::toNativeSeparators(file))
-                                                : notice);
+    QCOMPARE(text(shown),
+             notice.contains("%1") ? notice.arg(QDir::toNativeSeparators(file)) : notice);
     QCOMPARE(shown.actionText, action);
     // The button opens the folder, not the file.
     QCOMPARE(shown.openPath, saved ? QStringLiteral("/home/u/Videos/Pelmora") : QString());
@@ -119,16 +121,21 @@ void TestCastNotices::screenshot_data()
     QTest::newRow("saved") << ScreenshotResult::Saved << png << "Screenshot saved\nSaved to %1"
                            << "Open";
     QTest::newRow("not written") << ScreenshotResult::NotWritten << png
-                                 << "Screenshot failed\nthe disk is full" << "";
+                                 << "Screenshot failed\nthe disk is full"
+                                 << "";
     QTest::newRow("empty") << ScreenshotResult::NoPicture << ScreenCapture::Empty
-                           << "Screenshot failed\nThe phone sent no picture" << "";
+                           << "Screenshot failed\nThe phone sent no picture"
+                           << "";
     QTest::newRow("timed out") << ScreenshotResult::NoPicture << ScreenCapture::TimedOut
-                               << "Screenshot failed\nThe phone did not answer in time" << "";
+                               << "Screenshot failed\nThe phone did not answer in time"
+                               << "";
     QTest::newRow("not a picture: adb's text")
         << ScreenshotResult::NoPicture << ScreenCapture::NotPng
-        << "Screenshot failed\nadb: device offline" << "";
+        << "Screenshot failed\nadb: device offline"
+        << "";
     QTest::newRow("adb not run") << ScreenshotResult::NoPicture << ScreenCapture::NotRun
-                                 << "Screenshot failed\nadb: device offline" << "";
+                                 << "Screenshot failed\nadb: device offline"
+                                 << "";
 }
 
 void TestCastNotices::screenshot()

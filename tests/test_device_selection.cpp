@@ -35,14 +35,14 @@ void TestDeviceSelection::followsTheChosenPhone_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("serial");
     // adb sorts by transport and serial: a new phone may come first.
-    QTest::newRow("new phone sorts first") << QStringList{"B", "C"} << 1
-                                           << QStringList{"A", "B", "C"} << 2 << "C";
-    QTest::newRow("same phones, new order") << QStringList{"A", "B"} << 1 << QStringList{"B", "A"}
-                                            << 0 << "B";
+    QTest::newRow("new phone sorts first")
+        << QStringList{"B", "C"} << 1 << QStringList{"A", "B", "C"} << 2 << "C";
+    QTest::newRow("same phones, new order")
+        << QStringList{"A", "B"} << 1 << QStringList{"B", "A"} << 0 << "B";
     QTest::newRow("chosen gone, row still there")
         << QStringList{"A", "B", "C"} << 1 << QStringList{"A", "C"} << 1 << "C";
-    QTest::newRow("chosen gone with its row") << QStringList{"A", "B", "C"} << 2
-                                              << QStringList{"A", "B"} << 0 << "A";
+    QTest::newRow("chosen gone with its row")
+        << QStringList{"A", "B", "C"} << 2 << QStringList{"A", "B"} << 0 << "A";
     QTest::newRow("nothing listed") << QStringList{"A"} << 0 << QStringList{} << 0 << "";
 }
 

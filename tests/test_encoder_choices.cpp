@@ -17,11 +17,10 @@ namespace {
 EncoderList listingOf(const QString &videoEncoder)
 {
     return parseEncoderList(
-        QStringLiteral(
-            "[server] INFO: List of video encoders:\n"
-            "    --video-codec=h264 --video-encoder=%1    (hw)\n"
-            "[server] INFO: List of audio encoders:\n"
-            "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\n")
+        QStringLiteral("[server] INFO: List of video encoders:\n"
+                       "    --video-codec=h264 --video-encoder=%1    (hw)\n"
+                       "[server] INFO: List of audio encoders:\n"
+                       "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\n")
             .arg(videoEncoder));
 }
 
@@ -127,12 +126,10 @@ void TestEncoderChoices::choicesAreKeptPerDevice()
     fetch("A");
     _choices->saveVideoEncoder("A", QStringLiteral("h264 : c2.a.encoder"));
     _choices->saveAudioEncoder("A", QStringLiteral("opus : c2.a.opus"));
-    QCOMPARE(_store->read("A_videoEncoder").toString(),
-             QStringLiteral("h264 : c2.a.encoder"));
+    QCOMPARE(_store->read("A_videoEncoder").toString(), QStringLiteral("h264 : c2.a.encoder"));
     QCOMPARE(_store->read("A_audioEncoder").toString(), QStringLiteral("opus : c2.a.opus"));
     // B's stored choice is untouched, and its dialog shows its own.
-    QCOMPARE(_store->read("B_videoEncoder").toString(),
-             QStringLiteral("h265 : c2.b.encoder"));
+    QCOMPARE(_store->read("B_videoEncoder").toString(), QStringLiteral("h265 : c2.b.encoder"));
     QVERIFY(!_store->has("B_audioEncoder"));
     fetch("B");
     QCOMPARE(_choices->videoEncoder(), std::optional<QString>("h265 : c2.b.encoder"));

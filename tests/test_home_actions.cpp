@@ -107,10 +107,8 @@ void TestHomeActions::pressesWithoutAUsablePhoneOnlyNotify()
     }
     // Every button says what to do and runs nothing.
     const QList<std::function<void()>> presses{
-        [&] { _controller->screenCastPressed(); },
-        [&] { _controller->dexPressed(); },
-        [&] { _controller->controlOnlyPressed(); },
-        [&] { _controller->activatePressed(); },
+        [&] { _controller->screenCastPressed(); },  [&] { _controller->dexPressed(); },
+        [&] { _controller->controlOnlyPressed(); }, [&] { _controller->activatePressed(); },
         [&] { _controller->deactivatePressed(); },
     };
     for (const auto &press : presses)
@@ -317,8 +315,8 @@ void TestHomeActions::runningCastIsShownAndASecondInItsModeRefused()
     QSignalSpy casting(_controller, &IndexController::castsChanged);
     _home->press(&IndexController::screenCastPressed);
     QTRY_COMPARE(_controller->castingSerials().value(serial).toInt(), 1);
-    QVERIFY(_controller->isCasting(serial, CastMode::ScreenCast));
-    QVERIFY(!_controller->isCasting(serial, CastMode::ControlOnly));
+    QVERIFY(_home->casts()->isCasting(serial, CastMode::ScreenCast));
+    QVERIFY(!_home->casts()->isCasting(serial, CastMode::ControlOnly));
 
     // The same mode again brings nothing new up; another mode is another cast.
     QCOMPARE(_home->noticesDuring([&] { _home->press(&IndexController::screenCastPressed); }),
@@ -359,8 +357,9 @@ void TestHomeActions::recordingEndsWithANotice()
         return true;
     });
     AppMessenger *messenger = _home->messenger.get();
-    QCOMPARE(_home->noticesDuring(
-                 [&] { Q_EMIT casts->recordingNotSaved(file, "ERROR: Could not open output file"); }),
+    QCOMPARE(_home->noticesDuring([&] {
+        Q_EMIT casts->recordingNotSaved(file, "ERROR: Could not open output file");
+    }),
              QStringList{"Recording not saved\nERROR: Could not open output file"});
     QVERIFY(messenger->actionText().isEmpty());
     QCOMPARE(_home->noticesDuring([&] { Q_EMIT casts->recordingSaved(file); }),

@@ -111,12 +111,12 @@ QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const
     // As the home page builds them: its controller's parts set at creation.
     IndexController *home = app.context().registry()->find<IndexController>();
     component.setInitialProperties(
-        dialog, {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())},
-                 {QStringLiteral("device"), QVariant::fromValue(info)},
-                 file == QStringLiteral("DisconnectDialog.qml")
-                     ? std::pair{QStringLiteral("controller"), QVariant::fromValue(home)}
-                     : std::pair{QStringLiteral("encoders"),
-                                 QVariant::fromValue(home->encoders())}});
+        dialog,
+        {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())},
+         {QStringLiteral("device"), QVariant::fromValue(info)},
+         file == QStringLiteral("DisconnectDialog.qml")
+             ? std::pair{QStringLiteral("controller"), QVariant::fromValue(home)}
+             : std::pair{QStringLiteral("encoders"), QVariant::fromValue(home->encoders())}});
     component.completeCreate();
     QMetaObject::invokeMethod(dialog, "open");
     if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000))
@@ -296,7 +296,8 @@ void TestHomeDialogs::choicesStayWithTheirDevice()
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
     QVERIFY(second);
     IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
-    QCOMPARE(controller->encoders()->videoEncoder(), std::optional<QString>("h264 : other.encoder"));
+    QCOMPARE(controller->encoders()->videoEncoder(),
+             std::optional<QString>("h264 : other.encoder"));
     QQuickItem *secondVideo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QCOMPARE(secondVideo->property("displayText").toString(),
              QStringLiteral("Select Video Encoder"));
@@ -440,7 +441,8 @@ void TestHomeDialogs::openedFromTheHomePage()
 
     app.click(childNamed(wifiRow, QStringLiteral("castSettingsButton")));
     QTRY_VERIFY(controller->encoders()->deviceEncodersMap().contains(wifiSerial));
-    QCOMPARE(controller->encoders()->audioEncoder(), std::optional<QString>("aac : c2.android.aac.encoder"));
+    QCOMPARE(controller->encoders()->audioEncoder(),
+             std::optional<QString>("aac : c2.android.aac.encoder"));
     QCOMPARE(box.scrcpyCasts(), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
                                                     {"-s", wifiSerial, "--list-encoders"}}));
     // Nothing listed for this phone: both boxes closed, with their hints.

@@ -107,7 +107,7 @@ ItemDelegate {
             iconKind: row.supportsWiFi ? "wifi" : "wifiOff"
             onClicked: {
                 if (row.supportsWiFi)
-                    row.controller.openWifiConnect(row.device)
+                    row.controller.openWifiConnect({ device: row.device })
                 else
                     row.dialogs.showDisconnectDialog(row.device)
             }

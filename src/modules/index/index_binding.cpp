@@ -37,8 +37,8 @@ QVariantMap IndexBinding::dependencies(ServiceRegistry &registry, int, const QVa
         const HomeServices services = IndexBinding::services(registry);
         // The app-wide services are built before any screen (app_services); without them there
         // is nothing to show.
-        Q_ASSERT(services.monitor && services.reconnector && services.casts &&
-                 services.shutdown && services.live);
+        Q_ASSERT(services.monitor && services.reconnector && services.casts && services.shutdown &&
+                 services.live);
         controller = registry.put(new IndexController(services), {}, true);
     }
     return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};

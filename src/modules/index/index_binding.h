@@ -9,5 +9,6 @@ class ServiceRegistry;
 struct IndexBinding {
     // The home screen's services as the registry holds them.
     static HomeServices services(const ServiceRegistry &registry);
-    static QVariantMap dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
+    static QVariantMap dependencies(ServiceRegistry &registry, int routeId,
+                                    const QVariantMap &arguments);
 };

@@ -15,7 +15,6 @@
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/settings.h"
-#include "utils/app_messenger.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
 #include "utils/task_guard.h"
@@ -75,31 +74,6 @@ void IndexController::onInit()
 }
 
 // ---- Devices and selection ----
-
-DeviceListModel *IndexController::devicesModel()
-{
-    return _services.monitor->model();
-}
-
-const QList<ConnectInfo> &IndexController::devices() const
-{
-    return _services.monitor->devices();
-}
-
-QString IndexController::deviceIp(const QString &serial) const
-{
-    return _services.monitor->deviceIp(serial);
-}
-
-QVariantMap IndexController::deviceIpsMap() const
-{
-    return _services.monitor->deviceIpsMap();
-}
-
-QCoro::Task<> IndexController::fetchDevices()
-{
-    return _services.monitor->poll();
-}
 
 std::optional<ConnectInfo> IndexController::selectedDevice() const
 {
@@ -172,12 +146,12 @@ void IndexController::deactivatePressed()
     }
 }
 
-std::optional<ConnectInfo> IndexController::deviceForAction()
+std::optional<ConnectInfo> IndexController::deviceForAction(std::optional<CastMode> castMode)
 {
     if (_selection.isAway()) {
         _notices->show(trKey("Phone reconnecting"),
-             trKey("%1 is reconnecting. Try again when it is back")
-                 .arg(_services.reconnector->modelOf(_selection.serial())));
+                       trKey("%1 is reconnecting. Try again when it is back")
+                           .arg(_services.reconnector->modelOf(_selection.serial())));
         return std::nullopt;
     }
     const std::optional<ConnectInfo> device = selectedDevice();
@@ -189,7 +163,12 @@ std::optional<ConnectInfo> IndexController::deviceForAction()
     // it until the user allows it on the phone. (Offline rows are not listed at all.)
     if (!device->connectable) {
         _notices->show(trKey("Phone not ready"),
-             trKey("Unlock the phone and allow USB debugging on it, then try again"));
+                       trKey("Unlock the phone and allow USB debugging on it, then try again"));
+        return std::nullopt;
+    }
+    if (castMode && _services.casts->isCasting(device->serial, *castMode)) {
+        _notices->show(trKey("Already casting"),
+                       trKey("%1 is already casting in this mode").arg(device->model));
         return std::nullopt;
     }
     return device;
@@ -281,22 +260,9 @@ QVariantMap IndexController::castingSerials() const
     return serials;
 }
 
-bool IndexController::isCasting(const QString &serial, CastMode mode) const
-{
-    return _services.casts->isCasting(serial, mode);
-}
-
 void IndexController::stopCasts(const QString &serial)
 {
     _services.casts->stopCasts(serial);
-}
-
-bool IndexController::refuseSecondCast(const ConnectInfo &device, CastMode mode)
-{
-    if (!isCasting(device.serial, mode))
-        return false;
-    _notices->show(trKey("Already casting"), trKey("%1 is already casting in this mode").arg(device.model));
-    return true;
 }
 
 QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode, bool onlyControl)
@@ -339,10 +305,8 @@ void IndexController::trackBusy(int *counter, QCoro::Task<> work)
 
 void IndexController::press(CastMode mode, int *counter)
 {
-    const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device || refuseSecondCast(*device, mode))
-        return;
-    trackBusy(counter, cast(*device, mode));
+    if (const std::optional<ConnectInfo> device = deviceForAction(mode))
+        trackBusy(counter, cast(*device, mode));
 }
 
 void IndexController::screenCastPressed()
@@ -357,8 +321,8 @@ void IndexController::controlOnlyPressed()
 
 void IndexController::dexPressed()
 {
-    const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device || refuseSecondCast(*device, CastMode::Dex))
+    const std::optional<ConnectInfo> device = deviceForAction(CastMode::Dex);
+    if (!device)
         return;
     // An unwritable recording folder is refused before the level is asked of the phone.
     if (_services.casts->recordingRefused(CastMode::Dex)) {
@@ -411,13 +375,10 @@ void IndexController::openTutorial()
         _services.router->toNamed(RouteName::tutorial);
 }
 
-void IndexController::openWifiConnect(const QVariant &device)
+void IndexController::openWifiConnect(const QVariantMap &arguments)
 {
-    if (!_services.router)
-        return;
-    const bool given = device.isValid() && !device.isNull();
-    _services.router->toNamed(RouteName::wifiConnect,
-                              given ? QVariantMap{{QStringLiteral("device"), device}} : QVariantMap{});
+    if (_services.router)
+        _services.router->toNamed(RouteName::wifiConnect, arguments);
 }
 
 void IndexController::openSettings()

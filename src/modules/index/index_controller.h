@@ -3,6 +3,7 @@
 #include "adb/adb_output.h"
 #include "adb/connect_info.h"
 #include "adb/device_list_model.h"
+#include "adb/device_monitor.h"
 #include "modules/index/device_selection.h"
 #include "modules/index/home_services.h"
 #include "scrcpy/cast_arguments.h"
@@ -21,7 +22,6 @@
 
 class EncoderChoices;
 class HomeNotices;
-
 
 // The home screen's controller: the device list with the selection that follows the chosen
 // phone, the action pane's presses with their busy state and notices, the device rows' Wi-Fi
@@ -53,14 +53,15 @@ public:
     void onInit() override;
 
     // ---- Devices and selection ----
-    DeviceListModel *devicesModel();
-    const QList<ConnectInfo> &devices() const;
+    // The device monitor's list and addresses, as the page shows them.
+    DeviceListModel *devicesModel() { return _services.monitor->model(); }
+    const QList<ConnectInfo> &devices() const { return _services.monitor->devices(); }
+    QString deviceIp(const QString &serial) const { return _services.monitor->deviceIp(serial); }
+    QVariantMap deviceIpsMap() const { return _services.monitor->deviceIpsMap(); }
     int selectedIndex() const { return _selection.index(); }
-    QString deviceIp(const QString &serial) const;
-    QVariantMap deviceIpsMap() const;
     std::optional<ConnectInfo> selectedDevice() const;
     Q_INVOKABLE QVariant selectedDeviceOrNull() const;
-    QCoro::Task<> fetchDevices();
+    QCoro::Task<> fetchDevices() { return _services.monitor->poll(); }
     Q_INVOKABLE void selectDevice(int index);
     int pollIntervalMs = 3000;
 
@@ -95,7 +96,6 @@ public:
 
     // ---- Running casts ----
     QVariantMap castingSerials() const;
-    bool isCasting(const QString &serial, CastMode mode) const;
     // Ends the casts of that phone (their scrcpy children only).
     Q_INVOKABLE void stopCasts(const QString &serial);
 
@@ -127,9 +127,9 @@ public:
 
     static QString troubleShootingAddress(const QString &languageCode);
     Q_INVOKABLE void openTroubleShooting();
-    // The other screens the home page opens; `device` is the row the Wi-Fi screen starts with.
+    // The other screens the home page opens; the Wi-Fi screen's arguments may name its device.
     Q_INVOKABLE void openTutorial();
-    Q_INVOKABLE void openWifiConnect(const QVariant &device = {});
+    Q_INVOKABLE void openWifiConnect(const QVariantMap &arguments = {});
     Q_INVOKABLE void openSettings();
 
 Q_SIGNALS:
@@ -149,8 +149,9 @@ Q_SIGNALS:
 private:
     void apply(DeviceSelection::Change change);
     void followSelection();
-    bool refuseSecondCast(const ConnectInfo &device, CastMode mode);
-    std::optional<ConnectInfo> deviceForAction();
+    // The selected phone when an action can run on it (for a cast, when it is not casting in
+    // that mode already); otherwise nothing, and the person is told why.
+    std::optional<ConnectInfo> deviceForAction(std::optional<CastMode> castMode = {});
     QCoro::Task<> cast(ConnectInfo device, CastMode mode);
     void press(CastMode mode, int *counter);
     void trackBusy(int *counter, QCoro::Task<> work);
