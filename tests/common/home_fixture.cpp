@@ -10,6 +10,7 @@
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
@@ -23,7 +24,10 @@ HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box
     noticeSpy = std::make_unique<QSignalSpy>(messenger.get(), &AppMessenger::noticeShown);
     router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
     if (parts.settingsController)
-        settings = bridge.registry->put(new SettingsController(), {}, true);
+        settings = bridge.registry->put(
+            new SettingsController(bridge.store.get(), bridge.registry->find<LiveSettings>(),
+                                   bridge.scrcpy, nullptr, messenger.get(), router.get(), {}),
+            {}, true);
     if (parts.homeController) {
         controller = new IndexController();
         controller->clock = fixedTime;
