@@ -322,16 +322,23 @@ RoutePage {
         }
     }
 
+    // A new dialog at each opening: Qt 6.4's own (non-native) folder dialog keeps the folder it
+    // showed last and ignores a later currentFolder.
     function chooseRecordingFolder() {
-        folderDialog.currentFolder = page.controller.recordingFolderUrl
-        folderDialog.open()
+        folderDialogComponent.createObject(page, { currentFolder: page.controller.recordingFolderUrl }).open()
     }
-    FolderDialog {
-        id: folderDialog
-        objectName: "recordingFolderDialog"
-        title: qsTranslate("Message", "Recording folder")
-        // A folder that cannot be written gives a notice and changes nothing.
-        onAccepted: page.controller.chooseRecordingFolderUrl(selectedFolder)
+    Component {
+        id: folderDialogComponent
+        FolderDialog {
+            objectName: "recordingFolderDialog"
+            title: qsTranslate("Message", "Recording folder")
+            // A folder that cannot be written gives a notice and changes nothing.
+            onAccepted: {
+                page.controller.chooseRecordingFolderUrl(selectedFolder)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     component SettingSwitch: SwitchDelegate {
