@@ -496,7 +496,7 @@ void TestSettingsPage::resetEmptiesTheStoreAndShowsNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(file.readAll()).object(), QJsonObject());
     QCOMPARE(notices.count(), 0);
-    QCOMPARE(settings(), settings);
+    QCOMPARE(this->settings(), settings);
 
     // The page shows the defaults, not the values held before the reset.
     openSettings();
