@@ -85,8 +85,9 @@ void TestSettingsController::init()
         return QVariantMap();
     };
     _router = std::make_unique<Router>(
-        &_routeRegistry, QList<RouteDefinition>{{RouteName::index, {}, nothing, RouteTransition::None},
-                                        {RouteName::settings, {}, nothing, RouteTransition::None}});
+        &_routeRegistry,
+        QList<RouteDefinition>{{RouteName::index, {}, nothing, RouteTransition::None},
+                               {RouteName::settings, {}, nothing, RouteTransition::None}});
     _opened.clear();
     setUrlLauncher([this](const QUrl &url) {
         _opened << url;
@@ -109,9 +110,9 @@ void TestSettingsController::cleanup()
 SettingsController *TestSettingsController::makeController(const QLocale &system)
 {
     _controller.reset();
-    _controller =
-        std::make_unique<SettingsController>(_store.get(), _live.get(), nullptr, _message.get(),
-                                             _messenger.get(), _router.get(), QStringLiteral("9.8.7"));
+    _controller = std::make_unique<SettingsController>(_store.get(), _live.get(), nullptr,
+                                                       _message.get(), _messenger.get(),
+                                                       _router.get(), QStringLiteral("9.8.7"));
     _controller->systemLocale = [system] { return system; };
     _controller->documentsFolder = [this] { return _docs->path(); };
     _controller->onInit();
@@ -258,28 +259,33 @@ void TestSettingsController::plainFieldsFollowTheirRow_data()
     QTest::addColumn<QVariant>("fallback");
     QTest::addColumn<QVariant>("changed");
     QTest::addColumn<bool>("atOnce");
-    QTest::newRow("bitrate") << "bitrate" << "bitrate" << QVariant(16.0) << QVariant(7.5) << false;
-    QTest::newRow("fps") << "fps" << "fps" << QVariant(60.0) << QVariant(30.0) << false;
-    QTest::newRow("fullScreen") << "fullScreen" << "fullScreen" << QVariant(false)
-                                << QVariant(true) << false;
-    QTest::newRow("connectMouse") << "connectMouse" << "connectMouse" << QVariant(true)
-                                  << QVariant(false) << false;
-    QTest::newRow("connectKeyboard") << "connectKeyboard" << "connectKeyboard" << QVariant(true)
-                                     << QVariant(false) << false;
-    QTest::newRow("connectGamepad") << "connectGamepad" << "connectGamepad" << QVariant(true)
-                                    << QVariant(false) << false;
-    QTest::newRow("keepScreenOn") << "keepScreenOn" << "keepScreenOn" << QVariant(true)
-                                  << QVariant(false) << false;
-    QTest::newRow("dexScreenOff") << "dexScreenOff" << "dexScreenOff" << QVariant(false)
-                                  << QVariant(true) << false;
-    QTest::newRow("reconnectWifi") << "reconnectWifi" << "reconnectWifi" << QVariant(true)
-                                   << QVariant(false) << true;
-    QTest::newRow("resumeCasts") << "resumeCasts" << "resumeCasts" << QVariant(true)
-                                 << QVariant(false) << true;
-    QTest::newRow("recordCasts") << "recordCasts" << "recordCasts" << QVariant(false)
-                                 << QVariant(true) << true;
-    QTest::newRow("dexFlexDisplay") << "dexFlexDisplay" << "dexFlexDisplay" << QVariant(false)
-                                    << QVariant(true) << true;
+    QTest::newRow("bitrate") << "bitrate"
+                             << "bitrate" << QVariant(16.0) << QVariant(7.5) << false;
+    QTest::newRow("fps") << "fps"
+                         << "fps" << QVariant(60.0) << QVariant(30.0) << false;
+    QTest::newRow("fullScreen") << "fullScreen"
+                                << "fullScreen" << QVariant(false) << QVariant(true) << false;
+    QTest::newRow("connectMouse") << "connectMouse"
+                                  << "connectMouse" << QVariant(true) << QVariant(false) << false;
+    QTest::newRow("connectKeyboard")
+        << "connectKeyboard"
+        << "connectKeyboard" << QVariant(true) << QVariant(false) << false;
+    QTest::newRow("connectGamepad")
+        << "connectGamepad"
+        << "connectGamepad" << QVariant(true) << QVariant(false) << false;
+    QTest::newRow("keepScreenOn") << "keepScreenOn"
+                                  << "keepScreenOn" << QVariant(true) << QVariant(false) << false;
+    QTest::newRow("dexScreenOff") << "dexScreenOff"
+                                  << "dexScreenOff" << QVariant(false) << QVariant(true) << false;
+    QTest::newRow("reconnectWifi") << "reconnectWifi"
+                                   << "reconnectWifi" << QVariant(true) << QVariant(false) << true;
+    QTest::newRow("resumeCasts") << "resumeCasts"
+                                 << "resumeCasts" << QVariant(true) << QVariant(false) << true;
+    QTest::newRow("recordCasts") << "recordCasts"
+                                 << "recordCasts" << QVariant(false) << QVariant(true) << true;
+    QTest::newRow("dexFlexDisplay")
+        << "dexFlexDisplay"
+        << "dexFlexDisplay" << QVariant(false) << QVariant(true) << true;
 }
 
 void TestSettingsController::plainFieldsFollowTheirRow()

@@ -280,8 +280,7 @@ void TestSettingsPage::audioSourceShowsTranslatedStoresTheKey()
              QStringLiteral("默认 - 电脑播放声音（需要 Android 11 或以上）"));
     choose(QStringLiteral("audioSourceDropdown"), QStringLiteral("关闭 - 手机播放声音"));
     QCOMPARE(_app->context().store()->read(QStringLiteral("audioSource")), QJsonValue("Close"));
-    QCOMPARE(settings()->audioSource(),
-             QStringLiteral("Close"));
+    QCOMPARE(settings()->audioSource(), QStringLiteral("Close"));
     QCOMPARE(text("audioSourceDropdownCombo"), QStringLiteral("关闭 - 手机播放声音"));
     // The hint has no table entry and shows untranslated.
     QCOMPARE(item("audioSourceDropdown")->property("hint").toString(),
@@ -311,8 +310,7 @@ void TestSettingsPage::switchesWriteAtOnce()
         toggle->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(_app->window(), Qt::Key_Space);
         QCOMPARE(store->read(QLatin1String(name)), QJsonValue(!before));
-        QCOMPARE(settings()->property(name).toBool(),
-                 !before);
+        QCOMPARE(settings()->property(name).toBool(), !before);
         QCOMPARE(toggle->property("checked").toBool(), !before);
     }
 }
@@ -536,8 +534,7 @@ void TestSettingsPage::fiveQuickVersionTapsOpenTheLogFolder()
     QVERIFY(!QFile::exists(_app->logPath()));
     QQuickItem *row = item("versionRow");
     row->forceActiveFocus(Qt::TabFocusReason);
-    QSignalSpy taps(settings(),
-                    &SettingsController::lastVersionTapChanged);
+    QSignalSpy taps(settings(), &SettingsController::lastVersionTapChanged);
     // Quick taps reach the row as click, double click, click, double click, click.
     auto *window = _app->window();
     const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();

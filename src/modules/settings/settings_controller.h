@@ -30,11 +30,20 @@ class ScrcpyManager;
 #define PELMORA_SETTING_SIGNAL(name, Name, type, key, fallback) void name##Changed();
 // A cast setting is kept until the page saves them all.
 #define PELMORA_CAST_SETTING_ACCESS(name, Name, type, key, fallback)                               \
-    type name() const { return _cast.name; }                                                       \
-    void set##Name(type value) { setField(_cast.name, value, &SettingsController::name##Changed); }
+    type name() const                                                                              \
+    {                                                                                              \
+        return _cast.name;                                                                         \
+    }                                                                                              \
+    void set##Name(type value)                                                                     \
+    {                                                                                              \
+        setField(_cast.name, value, &SettingsController::name##Changed);                           \
+    }
 // A switch that takes effect at once is stored as it changes.
 #define PELMORA_INSTANT_SETTING_ACCESS(name, Name, type, key, fallback)                            \
-    type name() const { return _##name; }                                                          \
+    type name() const                                                                              \
+    {                                                                                              \
+        return _##name;                                                                            \
+    }                                                                                              \
     void set##Name(type value)                                                                     \
     {                                                                                              \
         Settings::write(_storage, Settings::name, value);                                          \
