@@ -252,50 +252,37 @@ void TestSettingsController::storedValuesLoadWithFallbacks()
 
 void TestSettingsController::plainFieldsFollowTheirRow_data()
 {
-    // The page's field, the key it is stored under, its default, another value, and whether a
-    // change is stored at once (a switch) or with the next save (a cast setting).
-    QTest::addColumn<QString>("field");
+    // Per page field (the row's name): the key it is stored under, its default, another value,
+    // and whether a change is stored at once (a switch) or with the next save (a cast setting).
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("fallback");
     QTest::addColumn<QVariant>("changed");
     QTest::addColumn<bool>("atOnce");
-    QTest::newRow("bitrate") << "bitrate"
-                             << "bitrate" << QVariant(16.0) << QVariant(7.5) << false;
-    QTest::newRow("fps") << "fps"
-                         << "fps" << QVariant(60.0) << QVariant(30.0) << false;
-    QTest::newRow("fullScreen") << "fullScreen"
-                                << "fullScreen" << QVariant(false) << QVariant(true) << false;
-    QTest::newRow("connectMouse") << "connectMouse"
-                                  << "connectMouse" << QVariant(true) << QVariant(false) << false;
-    QTest::newRow("connectKeyboard")
-        << "connectKeyboard"
-        << "connectKeyboard" << QVariant(true) << QVariant(false) << false;
-    QTest::newRow("connectGamepad")
-        << "connectGamepad"
-        << "connectGamepad" << QVariant(true) << QVariant(false) << false;
-    QTest::newRow("keepScreenOn") << "keepScreenOn"
-                                  << "keepScreenOn" << QVariant(true) << QVariant(false) << false;
-    QTest::newRow("dexScreenOff") << "dexScreenOff"
-                                  << "dexScreenOff" << QVariant(false) << QVariant(true) << false;
-    QTest::newRow("reconnectWifi") << "reconnectWifi"
-                                   << "reconnectWifi" << QVariant(true) << QVariant(false) << true;
-    QTest::newRow("resumeCasts") << "resumeCasts"
-                                 << "resumeCasts" << QVariant(true) << QVariant(false) << true;
-    QTest::newRow("recordCasts") << "recordCasts"
-                                 << "recordCasts" << QVariant(false) << QVariant(true) << true;
-    QTest::newRow("dexFlexDisplay")
-        << "dexFlexDisplay"
-        << "dexFlexDisplay" << QVariant(false) << QVariant(true) << true;
+    const auto row = [](const char *field, const char *key, const QVariant &fallback,
+                        const QVariant &changed, bool atOnce) {
+        QTest::newRow(field) << QString(key) << fallback << changed << atOnce;
+    };
+    row("bitrate", "bitrate", 16.0, 7.5, false);
+    row("fps", "fps", 60.0, 30.0, false);
+    row("fullScreen", "fullScreen", false, true, false);
+    row("connectMouse", "connectMouse", true, false, false);
+    row("connectKeyboard", "connectKeyboard", true, false, false);
+    row("connectGamepad", "connectGamepad", true, false, false);
+    row("keepScreenOn", "keepScreenOn", true, false, false);
+    row("dexScreenOff", "dexScreenOff", false, true, false);
+    row("reconnectWifi", "reconnectWifi", true, false, true);
+    row("resumeCasts", "resumeCasts", true, false, true);
+    row("recordCasts", "recordCasts", false, true, true);
+    row("dexFlexDisplay", "dexFlexDisplay", false, true, true);
 }
 
 void TestSettingsController::plainFieldsFollowTheirRow()
 {
-    QFETCH(QString, field);
     QFETCH(QString, key);
     QFETCH(QVariant, fallback);
     QFETCH(QVariant, changed);
     QFETCH(bool, atOnce);
-    const QByteArray name = field.toLatin1();
+    const QByteArray name = QTest::currentDataTag();
     SettingsController *settings = makeController();
     QCOMPARE(settings->property(name), fallback);
 
