@@ -33,7 +33,8 @@ private Q_SLOTS:
     void audioSourceShowsTranslatedStoresTheKey();
     void emptyOrientationStoresTheEmptyText();
     void switchesWriteAtOnce();
-    void recordingSwitchAndFolderDialog();
+    void recordingSwitchWritesAtOnce();
+    void folderDialogPicksAFolder();
     void refusedFolderFromTheDialogChangesNothing();
     void bitrateByKeyboardWritesEveryStep();
     void bitrateByMouseWritesEveryStep();
@@ -315,7 +316,7 @@ void TestSettingsPage::switchesWriteAtOnce()
     }
 }
 
-void TestSettingsPage::recordingSwitchAndFolderDialog()
+void TestSettingsPage::recordingSwitchWritesAtOnce()
 {
     startOnSettings();
     KeyValueStore *store = _app->context().store();
@@ -329,12 +330,20 @@ void TestSettingsPage::recordingSwitchAndFolderDialog()
     // Folders are shown in the platform's own spelling and stored in Qt's.
     QVERIFY(text(QStringLiteral("recordingFolderPath"))
                 .endsWith(QDir::toNativeSeparators(QStringLiteral("/Videos/Pelmora"))));
+}
 
-    // The dialog opens where the folder is, or would be: here its nearest existing parent.
+void TestSettingsPage::folderDialogPicksAFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own folder dialog, outside the window's scene");
+#endif
+    startOnSettings();
+    KeyValueStore *store = _app->context().store();
     const QString base = _app->home() + QStringLiteral("/Clips");
     QVERIFY(QDir().mkpath(base + QStringLiteral("/Phone")));
     QVERIFY(settings()->chooseRecordingFolder(base));
-    // Each opening makes a new dialog, which goes once answered.
+    // The dialog opens at the recording folder. Each opening makes a new dialog, which goes
+    // once answered.
     QPointer<QObject> dialog = openFolderDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(base));
@@ -359,7 +368,7 @@ void TestSettingsPage::recordingSwitchAndFolderDialog()
 void TestSettingsPage::refusedFolderFromTheDialogChangesNothing()
 {
 #ifdef Q_OS_WIN
-    QSKIP("needs a folder that even an administrator cannot write in");
+    QSKIP("Windows shows its own folder dialog, outside the window's scene");
 #endif
     // A place where nobody, root included, can make a file: the kernel's settings. The store
     // was edited by hand to point there, so the dialog opens at it.

@@ -167,7 +167,10 @@ void TestWheelScrolling::addScrollingViews(bool textOnlyToo)
                                     << "videoFrame";
     if (textOnlyToo)
         QTest::newRow("shortcut sheet") << "shortcuts" << 0 << "shortcutScroll" << QString();
+#ifndef Q_OS_WIN
+    // Windows shows its own folder dialog, outside the window's scene.
     QTest::newRow("folder dialog") << "folders" << 0 << "folderDialogListView" << QString();
+#endif
 }
 
 QQuickItem *TestWheelScrolling::open()
