@@ -11,6 +11,7 @@
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
@@ -25,7 +26,10 @@ HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box
     noticeSpy = std::make_unique<QSignalSpy>(messenger.get(), &AppMessenger::noticeShown);
     router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
     if (parts.settingsController)
-        settings = bridge.registry->put(new SettingsController(), {}, true);
+        settings = bridge.registry->put(
+            new SettingsController(bridge.store.get(), bridge.registry->find<LiveSettings>(),
+                                   bridge.scrcpy, nullptr, messenger.get(), router.get(), {}),
+            {}, true);
     bridge.registry->lend(messenger.get());
     bridge.registry->lend(router.get());
     if (parts.homeController) {
