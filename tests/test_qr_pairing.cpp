@@ -1,3 +1,4 @@
+#include "adb_calls.h"
 #include "bridge_fixture.h"
 
 #include "adb/adb_manager.h"
@@ -68,15 +69,6 @@ int countCalls(const DoubleSandbox &box, const QStringList &prefix)
     return count;
 }
 
-QList<QStringList> callsStartingWith(const DoubleSandbox &box, const QString &word)
-{
-    QList<QStringList> calls;
-    for (const QStringList &call : box.callsOf("adb")) {
-        if (call.value(0) == word)
-            calls << call;
-    }
-    return calls;
-}
 } // namespace
 
 // Pairing over Wi-Fi against the adb double: adb's pair and mdns commands, the shared watcher
@@ -255,9 +247,9 @@ void TestQrPairing::phoneScansAfterSomePollsThenConnects()
     QCOMPARE(paired.first().first().toString(), QStringLiteral("192.168.1.5"));
     // Asked about once a second (here every 100 ms) until the fourth listing showed the phone.
     QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) >= 4);
-    QCOMPARE(callsStartingWith(_bridge->box, "pair"),
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "pair"),
              (QList<QStringList>{{"pair", "192.168.1.5:37123", password}}));
-    QCOMPARE(callsStartingWith(_bridge->box, "connect"),
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "connect"),
              (QList<QStringList>{{"connect", "192.168.1.5:41919"}}));
     QCOMPARE(session->connectService().address(), QStringLiteral("192.168.1.5:41919"));
     // The watcher is back at its own pace.
@@ -283,7 +275,7 @@ void TestQrPairing::alreadyListedPhoneIsNotConnectedAgain()
     session->start();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     QCOMPARE(session->outcome(), QrPairing::Outcome::Connected);
-    QVERIFY(callsStartingWith(_bridge->box, "connect").isEmpty());
+    QVERIFY(adbCallsStartingWith(_bridge->box, "connect").isEmpty());
     QVERIFY(!asked.isEmpty());
 }
 
@@ -338,8 +330,8 @@ void TestQrPairing::outcomes()
     QCOMPARE(session->outcome(), outcome);
     QCOMPARE(session->message(), message);
     QCOMPARE(session->state(), QrPairing::State::Done);
-    QCOMPARE(callsStartingWith(_bridge->box, "pair").size(), pairCalls);
-    QCOMPARE(callsStartingWith(_bridge->box, "connect").size(), connectCalls);
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "pair").size(), pairCalls);
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "connect").size(), connectCalls);
     if (outcome == QrPairing::Outcome::NoMdns)
         QCOMPARE(countCalls(_bridge->box, {"mdns", "services"}), 0);
 }
