@@ -226,8 +226,7 @@ void TestWifiConnect::openedForACableDevice()
     QCOMPARE(app.findByName("ipField")->property("text").toString(),
              QStringLiteral("192.168.1.20"));
     QCOMPARE(app.findByName("portField")->property("text").toString(), QStringLiteral("5555"));
-    QTRY_VERIFY(
-        player()->source().toString().endsWith("wifi_connect_tutorial_1_en.mp4"));
+    QTRY_VERIFY(player()->source().toString().endsWith("wifi_connect_tutorial_1_en.mp4"));
     // Opening runs nothing on the phone: by its first question to the network the screen has
     // done what it does when it opens.
     QTRY_VERIFY(adbCallsStartingWith(box, "mdns").size() >= 1);

@@ -11,7 +11,6 @@
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
 
-
 namespace {
 void notify(AppMessenger *messenger, const QString &title, const QString &message)
 {

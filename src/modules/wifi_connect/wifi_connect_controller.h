@@ -58,8 +58,8 @@ public:
     // listed already; the reconnector connects and remembers; the live settings give the
     // video's language; notices go to the messenger; the router closes the screen.
     WifiConnectController(const QVariantMap &arguments, ADBManager *adb, DeviceMonitor *monitor,
-                          WifiReconnector *reconnector, LiveSettings *live,
-                          AppMessenger *messenger, Router *router, QObject *parent = nullptr);
+                          WifiReconnector *reconnector, LiveSettings *live, AppMessenger *messenger,
+                          Router *router, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;
