@@ -3,9 +3,9 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
+#include "adb/device_monitor.h"
 #include "adb/mdns_watcher.h"
 #include "adb/remembered_phones.h"
-#include "modules/index/index_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
 #include "modules/wifi_connect/tutorial_video.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
@@ -123,7 +123,8 @@ private:
         return _app ? _app->context().registry()->find<WifiConnectController>() : nullptr;
     }
     MdnsWatcher *watcher() const { return controller()->findChild<MdnsWatcher *>(); }
-    QMediaPlayer *player() const { return controller()->video()->player(); }
+    QMediaPlayer *player() const { return controller()->player(); }
+    TutorialVideo *video() const { return controller()->findChild<TutorialVideo *>(); }
     Router *router() const { return _app->context().router(); }
     AppMessenger *messenger() const { return _app->context().messenger(); }
     // The application under test, for the helpers above.
@@ -141,20 +142,28 @@ bool TestWifiConnect::startApp(AppHarness &app, const QByteArray &store)
     app.writeStore(store);
     if (!app.start() || !app.waitForRoute(QStringLiteral("/index")))
         return false;
-    IndexController *index = app.context().registry()->find<IndexController>();
-    return QTest::qWaitFor([&] { return !index->deviceIp(usbSerial).isEmpty(); }, 5000);
+    DeviceMonitor *monitor = app.context().registry()->find<DeviceMonitor>();
+    return QTest::qWaitFor([&] { return !monitor->deviceIp(usbSerial).isEmpty(); }, 5000);
 }
 
 bool TestWifiConnect::openScreen(AppHarness &app, bool withDevice)
 {
+    // The listed device goes through QML as the home page's row hands it over.
+    QVariantMap properties;
+    if (withDevice) {
+        const QList<ConnectInfo> devices =
+            app.context().registry()->find<DeviceMonitor>()->devices();
+        if (devices.isEmpty())
+            return false;
+        properties.insert(QStringLiteral("device"), QVariant::fromValue(devices.first()));
+    }
     QQmlComponent opener(&app.engine());
-    opener.setData(withDevice ? "import QtQml; import Pelmora; QtObject { Component.onCompleted: "
-                                "Services.router.toNamed('/wifi_connect', "
-                                "{device: Services.index.selectedDeviceOrNull()}) }"
-                              : "import QtQml; import Pelmora; QtObject { Component.onCompleted: "
-                                "Services.router.toNamed('/wifi_connect') }",
+    opener.setData("import QtQml; import Pelmora; QtObject { property var device; "
+                   "Component.onCompleted: device === undefined"
+                   " ? Services.router.toNamed('/wifi_connect')"
+                   " : Services.router.toNamed('/wifi_connect', {device: device}) }",
                    QUrl());
-    std::unique_ptr<QObject> run(opener.create());
+    std::unique_ptr<QObject> run(opener.createWithInitialProperties(properties));
     if (!run) {
         qWarning() << opener.errorString();
         return false;
@@ -394,7 +403,7 @@ void TestWifiConnect::methodsSwitchTheVideo()
     const bool plays = hostPlatform() != Platform::Windows;
     if (plays) {
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-        QVERIFY(controller()->video()->isKeepingDisplayAwake());
+        QVERIFY(video()->isKeepingDisplayAwake());
     }
     QQuickItem *description = app.findByName("methodDescription");
     const QString first = description->property("text").toString();
@@ -853,7 +862,7 @@ void TestWifiConnect::closingWhileTheVideoStarts()
         router()->toNamed(QStringLiteral("/wifi_connect"));
         QPointer<WifiConnectController> screen = controller();
         QVERIFY2(screen, qPrintable(QStringLiteral("cycle %1").arg(cycle)));
-        QPointer<QMediaPlayer> player = screen->video()->player();
+        QPointer<QMediaPlayer> player = screen->player();
         int reports = 0;
         const auto count = [&reports] { ++reports; };
         QObject counter;

@@ -44,7 +44,7 @@ RoutePage {
     // being built twice. Qt 6.4's software scene graph corrupts memory when it draws video, so
     // there the view stays black rather than bring the program down.
     Binding {
-        target: page.controller.video.player
+        target: page.controller.player
         property: "videoOutput"
         value: videoOutput
         when: videoOutput.GraphicsInfo.api !== GraphicsInfo.Unknown

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QtQmlIntegration>
 
 class DisplayWakeLock;
 
@@ -13,15 +12,12 @@ class DisplayWakeLock;
 // player go through releaseMediaPlayer, so the screen may close while the video starts.
 class TutorialVideo : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the Wi-Fi connect screen")
-    // None once released: the player is on its way out.
-    Q_PROPERTY(QMediaPlayer *player READ player NOTIFY playerChanged)
 public:
     explicit TutorialVideo(QObject *parent = nullptr);
     // Releases the player when the screen goes without closing (the program ends with it open).
     ~TutorialVideo() override;
 
+    // None once released: the player is on its way out.
     QMediaPlayer *player() const { return _player; }
     bool isKeepingDisplayAwake() const;
 

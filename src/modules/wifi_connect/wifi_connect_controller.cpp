@@ -27,6 +27,8 @@ WifiConnectController::WifiConnectController(const QVariantMap &arguments, ADBMa
       _reconnector(reconnector), _live(live), _messenger(messenger), _router(router),
       _video(new TutorialVideo(this)), _networkPhones(new NetworkPhoneModel(this))
 {
+    QObject::connect(_video, &TutorialVideo::playerChanged, this,
+                     &WifiConnectController::playerChanged);
     // A child: the network is asked only while the screen exists.
     _mdnsWatcher = new MdnsWatcher(_adbManager, this);
     QObject::connect(_mdnsWatcher, &MdnsWatcher::polled, this,
@@ -42,7 +44,7 @@ void WifiConnectController::onInit()
         if (!address.isEmpty())
             setIpAddress(address);
     }
-    _playVideo(_selectedMethod);
+    _loadVideo(_selectedMethod);
     _mdnsWatcher->setIntervalMs(idlePollMs);
     _mdnsWatcher->start();
 }
@@ -117,10 +119,10 @@ void WifiConnectController::selectMethod(int method)
         return;
     _selectedMethod = method;
     Q_EMIT selectedMethodChanged();
-    _playVideo(method);
+    _loadVideo(method);
 }
 
-void WifiConnectController::_playVideo(int method)
+void WifiConnectController::_loadVideo(int method)
 {
     _video->playMethod(method, _live ? _live->languageCode() : QString());
 }

@@ -34,7 +34,8 @@ class WifiConnectController : public Controller {
     Q_PROPERTY(QString ipAddress READ ipAddress WRITE setIpAddress NOTIFY ipAddressChanged)
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY portChanged)
     Q_PROPERTY(int selectedMethod READ selectedMethod NOTIFY selectedMethodChanged)
-    Q_PROPERTY(TutorialVideo *video READ video CONSTANT)
+    // The tutorial video's player; none once the screen has closed (it is on its way out).
+    Q_PROPERTY(QMediaPlayer *player READ player NOTIFY playerChanged)
     // Pairing (Android 11+ wireless debugging), with a code or by QR code.
     Q_PROPERTY(int pairingMethod READ pairingMethod NOTIFY pairingMethodChanged)
     Q_PROPERTY(QString pairAddress READ pairAddress WRITE setPairAddress NOTIFY pairAddressChanged)
@@ -70,7 +71,7 @@ public:
     void setPort(const QString &text);
     int selectedMethod() const { return _selectedMethod; }
     std::optional<ConnectInfo> device() const { return _device; }
-    TutorialVideo *video() const { return _video; }
+    QMediaPlayer *player() const { return _video->player(); }
 
     // One connection attempt with the trimmed fields; closes the screen afterwards if it is
     // still shown. Does nothing while either field is empty.
@@ -107,7 +108,7 @@ public:
 
     NetworkPhoneModel *networkPhones() const { return _networkPhones; }
     // Waits between two questions about the network while no QR code is shown.
-    int idlePollMs = 3000;
+    static constexpr int idlePollMs = 3000;
     QString connectingAddress() const { return _connectingAddress; }
     // Connects to a phone of networkPhones ("192.168.1.5:37123"); closes the screen when adb
     // connects, else a notice gives adb's reason.
@@ -124,11 +125,12 @@ Q_SIGNALS:
     void pairingBusyChanged();
     void qrChanged();
     void connectingAddressChanged();
+    void playerChanged();
     // Paired: the page moves the keyboard to the emptied port field.
     void connectPortWanted();
 
 private:
-    void _playVideo(int method);
+    void _loadVideo(int method);
     void _notify(const QString &title, const QString &message);
     void _setPairingBusy(bool busy);
     void _dropQrPairing();
