@@ -10,22 +10,26 @@ AdbShutdown::AdbShutdown(QPointer<ADBManager> adb, WifiReconnector *reconnector,
 {
 }
 
-void AdbShutdown::closeWindow()
+QCoro::Task<> AdbShutdown::shutDown()
 {
     // Before adb's server goes: its end drops every Wi-Fi phone, which is no reason to
     // reconnect, and the phones connected now are the ones to bring back at the next start.
     if (_reconnector)
         _reconnector->shutdown();
+    return terminateADB();
+}
+
+void AdbShutdown::closeWindow()
+{
     WindowManager *windows = WindowManager::instance();
     if (windows)
         windows->holdExit();
     // Started, not awaited: the window closes at once.
-    [](QPointer<AdbShutdown> self, QPointer<WindowManager> windows) -> QCoro::Task<> {
-        if (self)
-            co_await self->terminateADB();
+    [](QCoro::Task<> work, QPointer<WindowManager> windows) -> QCoro::Task<> {
+        co_await work;
         if (windows)
             windows->releaseExit();
-    }(this, windows);
+    }(shutDown(), windows);
     if (!windows)
         return;
     windows->setPreventClose(false);
