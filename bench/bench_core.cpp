@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
         "192.168.1.23:5555 device product:panther model:Pixel_7 transport_id:9\r\n\r\n");
 
     int found = 0;
-    const double parse = perCallMicros(
-        20000, [&](int) { found += int(parseDevicesOutput(listing).size()); });
+    const double parse =
+        perCallMicros(20000, [&](int) { found += int(parseDevicesOutput(listing).size()); });
     std::printf("parse a 9-device listing: %.2f us (%d devices seen)\n", parse, found / 20000);
 
     const QString output = QString(5000, u'x');

@@ -46,8 +46,7 @@ void measure(const char *label, qint64 cap)
     const ProcessResult result = QCoro::waitFor(runProcess(request));
     const qint64 readMs = timer.elapsed();
     // What the device poll does with the output next.
-    const qsizetype devices =
-        parseDevicesOutput(QString::fromUtf8(result.standardOutput)).size();
+    const qsizetype devices = parseDevicesOutput(QString::fromUtf8(result.standardOutput)).size();
     std::printf(
         "%s: read %lld ms, read+parse %lld ms, %lld bytes kept, %lld devices, %s; "
         "peak RSS so far %ld MiB\n",

@@ -20,11 +20,13 @@ void TestAdbCommands::argumentLists_data()
     const QString s = QStringLiteral("R58M");
     QTest::newRow("devices") << listDevices() << QStringList{"devices", "-l"};
     // One argument: adb passes it to the phone's shell unsplit.
-    QTest::newRow("shell line") << shell(s, "wm size") << QStringList{"-s", "R58M", "shell", "wm size"};
+    QTest::newRow("shell line") << shell(s, "wm size")
+                                << QStringList{"-s", "R58M", "shell", "wm size"};
     QTest::newRow("shell words") << shellWords(s, {"pm", "path", "x"})
                                  << QStringList{"-s", "R58M", "shell", "pm", "path", "x"};
     QTest::newRow("api level") << apiLevel(s)
-                               << QStringList{"-s", "R58M", "shell", "getprop ro.build.version.sdk"};
+                               << QStringList{"-s", "R58M", "shell",
+                                              "getprop ro.build.version.sdk"};
     QTest::newRow("wm size") << displaySize(s) << QStringList{"-s", "R58M", "shell", "wm size"};
     QTest::newRow("wm density") << displayDensity(s)
                                 << QStringList{"-s", "R58M", "shell", "wm density"};
@@ -34,7 +36,8 @@ void TestAdbCommands::argumentLists_data()
                               << QStringList{"-s", "R58M", "shell", "ifconfig", "wlan0"};
     QTest::newRow("ps") << processList(s) << QStringList{"-s", "R58M", "shell", "ps"};
     QTest::newRow("am start") << startActivity(s, "a.b/a.b.Main")
-                              << QStringList{"-s", "R58M", "shell", "am", "start", "-n", "a.b/a.b.Main"};
+                              << QStringList{"-s",    "R58M", "shell",       "am",
+                                             "start", "-n",   "a.b/a.b.Main"};
     QTest::newRow("screencap") << screenCapture(s)
                                << QStringList{"-s", "R58M", "exec-out", "screencap", "-p"};
     QTest::newRow("tcpip") << tcpIp(s, "5555") << QStringList{"-s", "R58M", "tcpip", "5555"};
@@ -62,10 +65,10 @@ void TestAdbCommands::pairCodeIsMasked_data()
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("pair") << QStringList{"pair", "192.168.1.23:37001", "123456"}
                           << QStringList{"pair", "192.168.1.23:37001", "******"};
-    QTest::newRow("other command untouched") << QStringList{"devices", "-l", "x"}
-                                             << QStringList{"devices", "-l", "x"};
-    QTest::newRow("pair without a code") << QStringList{"pair", "192.168.1.23:37001"}
-                                         << QStringList{"pair", "192.168.1.23:37001"};
+    QTest::newRow("other command untouched")
+        << QStringList{"devices", "-l", "x"} << QStringList{"devices", "-l", "x"};
+    QTest::newRow("pair without a code")
+        << QStringList{"pair", "192.168.1.23:37001"} << QStringList{"pair", "192.168.1.23:37001"};
 }
 
 void TestAdbCommands::pairCodeIsMasked()

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-
 namespace {
 ConnectInfo device(const QString &serial, bool connectable, const QString &model, bool wifi)
 {

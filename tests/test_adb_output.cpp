@@ -273,8 +273,7 @@ void TestAdbOutput::dumpsysMatching()
 {
     QVERIFY(dumpsysHasPackage(
         "Packages:\n  Package [com.tessvane.master] (3f2a1c):\n    userId=10234\n", package));
-    QVERIFY(
-        !dumpsysHasPackage("  Package [com.tessvane.masterx] (3f2a1c):\n", package));
+    QVERIFY(!dumpsysHasPackage("  Package [com.tessvane.masterx] (3f2a1c):\n", package));
     // The dots are literal, not "any character".
     QVERIFY(!dumpsysHasPackage("Package [comXtessvaneXmaster]", package));
     QVERIFY(!dumpsysHasPackage("package [com.tessvane.master]", package));

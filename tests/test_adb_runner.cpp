@@ -70,9 +70,8 @@ void TestAdbRunner::flagsChooseTheLogAndTheReport_data()
         << QStringList{"ADB [ps] start: -s R58M shell ps", "ADB [ps] failed: ADB [ps] " + timedOut};
     QTest::newRow("start line only") << AdbRunner::Flags(AdbRunner::LogStart) << true
                                      << QStringList{"ADB [ps] start: -s R58M shell ps"};
-    QTest::newRow("reported failure")
-        << AdbRunner::Flags(AdbRunner::ReportFailure) << true
-        << QStringList{"Error checking [ps]: " + timedOut};
+    QTest::newRow("reported failure") << AdbRunner::Flags(AdbRunner::ReportFailure) << true
+                                      << QStringList{"Error checking [ps]: " + timedOut};
     QTest::newRow("an answer is no failure")
         << AdbRunner::Flags(AdbRunner::ReportFailure) << false << QStringList{};
 }
@@ -83,9 +82,9 @@ void TestAdbRunner::flagsChooseTheLogAndTheReport()
     QFETCH(bool, hangs);
     QFETCH(QStringList, log);
     const QStringList args{"-s", "R58M", "shell", "ps"};
-    QJsonObject answer = hangs ? QJsonObject{{"args", QJsonArray::fromStringList(args)},
-                                             {"hang", true}}
-                               : DoubleSandbox::rule(args, "out\n", 2, "err\n");
+    QJsonObject answer =
+        hangs ? QJsonObject{{"args", QJsonArray::fromStringList(args)}, {"hang", true}}
+              : DoubleSandbox::rule(args, "out\n", 2, "err\n");
     _fixture->box.setScenario({{"adb", QJsonArray{answer}}});
     _fixture->adb->timeoutMs = 300;
     AdbRunner::Call call{args, flags, QStringLiteral("ps")};
@@ -107,10 +106,11 @@ void TestAdbRunner::flagsChooseTheLogAndTheReport()
 
 void TestAdbRunner::maskedCommandLine()
 {
-    _fixture->box.setScenario({{"adb", QJsonArray{QJsonObject{{"stdout", "Successfully paired"}}}}});
+    _fixture->box.setScenario(
+        {{"adb", QJsonArray{QJsonObject{{"stdout", "Successfully paired"}}}}});
     const QStringList args{"pair", "192.168.1.5:37001", "123456"};
-    const AdbRunner::Call call{args, AdbRunner::Logged, QStringLiteral("pair"),
-                               {"pair", "192.168.1.5:37001", "******"}};
+    const AdbRunner::Call call{
+        args, AdbRunner::Logged, QStringLiteral("pair"), {"pair", "192.168.1.5:37001", "******"}};
     QVERIFY(QCoro::waitFor(runner().run(call)).ok);
     // The code reaches adb; the log never sees it.
     QCOMPARE(_fixture->box.callsOf("adb"), QList<QStringList>{args});
@@ -142,8 +142,9 @@ void TestAdbRunner::bytesAreKeptAndTextIsDecoded()
 void TestAdbRunner::callLimitsOverrideTheRunners()
 {
     _fixture->box.setScenario(
-        {{"adb", QJsonArray{QJsonObject{{"args", QJsonArray{"slow"}}, {"hang", true}},
-                            QJsonObject{{"args", QJsonArray{"big"}}, {"stdout", QString(4096, u'x')}}}}});
+        {{"adb",
+          QJsonArray{QJsonObject{{"args", QJsonArray{"slow"}}, {"hang", true}},
+                     QJsonObject{{"args", QJsonArray{"big"}}, {"stdout", QString(4096, u'x')}}}}});
     AdbRunner::Call slow{{"slow"}, AdbRunner::Quiet};
     slow.timeoutMs = 200; // the runner's own 8 s would let this test wait for them
     const AdbRun hung = QCoro::waitFor(runner().run(slow));

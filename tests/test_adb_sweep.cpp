@@ -52,7 +52,8 @@ void TestAdbSweep::windowsSweep_data()
     QTest::addColumn<QList<QStringList>>("kills");
     QTest::newRow("two running") << "\"adb.exe\",\"4120\",\"Console\",\"1\",\"12,345 K\"\r\n\r\n"
                                     "\"adb.exe\",\"9876\",\"Console\",\"1\",\"8,000 K\"\r\n"
-                                 << QList<QStringList>{{"/F", "/PID", "4120"}, {"/F", "/PID", "9876"}};
+                                 << QList<QStringList>{{"/F", "/PID", "4120"},
+                                                       {"/F", "/PID", "9876"}};
     QTest::newRow("nothing running")
         << "INFO: No tasks are running which match the specified criteria.\r\n"
         << QList<QStringList>{};

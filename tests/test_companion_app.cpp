@@ -206,9 +206,9 @@ void TestCompanionApp::scripts_data()
     QTest::addColumn<int>("script");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("command");
-    QTest::newRow("activate") << int(CompanionApp::Script::Activate)
-                              << "Activating device: Pixel_7"
-                              << "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh";
+    QTest::newRow("activate")
+        << int(CompanionApp::Script::Activate) << "Activating device: Pixel_7"
+        << "sh /sdcard/Android/data/com.tessvane.master/files/exe/activate.sh";
     QTest::newRow("deactivate")
         << int(CompanionApp::Script::Deactivate) << "Deactivating device: Pixel_7"
         << "sh /sdcard/Android/data/com.tessvane.master/files/exe/deactivate.sh";
@@ -253,8 +253,9 @@ void TestCompanionApp::launchIsBounded()
     _fixture->box.setScenario({{"adb", QJsonArray{QJsonObject{{"hang", true}}}}});
     _fixture->adb->timeoutMs = 300;
     QVERIFY(QCoro::waitFor(_app->launchApp(serial)).startsWith("Error: timed out"));
-    QCOMPARE(_fixture->logLines().filter(QRegularExpression("Error launching app .*: timed out")).size(),
-             1);
+    QCOMPARE(
+        _fixture->logLines().filter(QRegularExpression("Error launching app .*: timed out")).size(),
+        1);
     const qint64 pid = _fixture->box.journal().constFirst().value("pid").toInteger();
     QTRY_VERIFY(!DoubleSandbox::processAlive(pid));
 }

@@ -34,8 +34,8 @@ QStringList displayDensity(const QString &serial)
 
 QList<QStringList> ipAddressQueries(const QString &serial)
 {
-    return {shellWords(serial, {QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("show"),
-                                QStringLiteral("wlan0")}),
+    return {shellWords(serial, {QStringLiteral("ip"), QStringLiteral("addr"),
+                                QStringLiteral("show"), QStringLiteral("wlan0")}),
             shellWords(serial, {QStringLiteral("ifconfig"), QStringLiteral("wlan0")})};
 }
 
@@ -46,8 +46,8 @@ QStringList processList(const QString &serial)
 
 QStringList startActivity(const QString &serial, const QString &activity)
 {
-    return shellWords(serial,
-                      {QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-n"), activity});
+    return shellWords(
+        serial, {QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-n"), activity});
 }
 
 QStringList screenCapture(const QString &serial)

@@ -199,8 +199,8 @@ QCoro::Task<ProcessListing> ADBManager::readProcessList(QString serial, QStringL
 QCoro::Task<ScreenCapture> ADBManager::captureScreen(QString serial)
 {
     // Kept as bytes, never decoded; the end line says what came, not the picture itself.
-    AdbRunner::Call call{AdbCommands::screenCapture(serial),
-                         AdbRunner::LogStart | AdbRunner::Bytes, QStringLiteral("screencap")};
+    AdbRunner::Call call{AdbCommands::screenCapture(serial), AdbRunner::LogStart | AdbRunner::Bytes,
+                         QStringLiteral("screencap")};
     call.timeoutMs = screenshotTimeoutMs;
     call.maxOutputBytes = screenshotMaxBytes;
     const AdbRun run = co_await runner().run(call);

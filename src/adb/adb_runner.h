@@ -13,8 +13,8 @@ struct ProcessResult;
 
 // How one adb run ended.
 struct AdbRun {
-    bool ok = false;  // started and ended within the time-out and the output cap
-    QString error;    // why not, when !ok: the platform's reason or "timed out after ..."
+    bool ok = false; // started and ended within the time-out and the output cap
+    QString error;   // why not, when !ok: the platform's reason or "timed out after ..."
     bool started = false;
     bool timedOut = false;
     int exitCode = 0; // meaningful when ok
@@ -50,10 +50,10 @@ public:
     struct Call {
         QStringList args;
         Flags flags = Quiet;
-        QString label;          // the log's "ADB [label]"
-        QStringList shownArgs;  // the command line the log shows (a secret masked); empty: args
-        QString failurePrefix;  // with ReportFailure
-        int timeoutMs = -1;     // -1: the runner's
+        QString label;         // the log's "ADB [label]"
+        QStringList shownArgs; // the command line the log shows (a secret masked); empty: args
+        QString failurePrefix; // with ReportFailure
+        int timeoutMs = -1;    // -1: the runner's
         qint64 maxOutputBytes = kMaxProcessOutputBytes;
     };
 

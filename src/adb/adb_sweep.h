@@ -9,8 +9,8 @@
 // Where the shutdown sweep looks and how long each of its commands may take.
 struct AdbSweep {
     Platform platform = hostPlatform();
-    QString adbPath;                             // Linux: only processes of this program end
-    QString procRoot = QStringLiteral("/proc");  // Linux: the process tree read
+    QString adbPath;                            // Linux: only processes of this program end
+    QString procRoot = QStringLiteral("/proc"); // Linux: the process tree read
     int timeoutMs = 8000;
 };
 

@@ -93,7 +93,8 @@ QCoro::Task<QString> CompanionApp::launchApp(QString serial)
         co_return QStringLiteral("Error: adb is gone");
     AdbRunner::Call call{AdbCommands::startActivity(serial, firstActivity()),
                          AdbRunner::ReportFailure | AdbRunner::LocalEncoding};
-    call.failurePrefix = QStringLiteral("Error launching app [") + package() + QStringLiteral("]: ");
+    call.failurePrefix =
+        QStringLiteral("Error launching app [") + package() + QStringLiteral("]: ");
     const AdbRun run = co_await adb->runner().run(call);
     if (!run.ok)
         co_return QStringLiteral("Error: ") + run.error;
