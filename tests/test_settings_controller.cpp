@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 #include "app/app_services.h"
 #include "message/message.h"
+#include "modules/index/index_binding.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -438,7 +439,7 @@ void TestSettingsController::versionTaps()
 void TestSettingsController::fifthTapWithoutLogFolder()
 {
     // The home controller is what the fifth tap reaches; it writes "isShowCast".
-    _registry->put(new IndexController(), {}, true);
+    IndexBinding::dependencies(*_registry, 0, {});
     SettingsController *settings = makeController();
     QVERIFY(QDir(_docs->path() + QStringLiteral("/Pelmora")).removeRecursively());
     QDateTime now = settings->lastVersionTap();
@@ -455,7 +456,7 @@ void TestSettingsController::fifthTapWithoutLogFolder()
 
 void TestSettingsController::resetErasesTheStoreAndRestoresTheDefaults()
 {
-    _registry->put(new IndexController(), {}, true);
+    IndexBinding::dependencies(*_registry, 0, {});
     writeStore({{"fps", 90},
                 {"language", "zh_TW"},
                 {"isDarkMode", true},

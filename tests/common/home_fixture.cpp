@@ -4,6 +4,7 @@
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
 #include "app/app_pages.h"
+#include "modules/index/index_binding.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -13,6 +14,7 @@
 #include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box(bridge.box)
@@ -24,8 +26,10 @@ HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box
     router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
     if (parts.settingsController)
         settings = bridge.registry->put(new SettingsController(), {}, true);
+    bridge.registry->lend(messenger.get());
+    bridge.registry->lend(router.get());
     if (parts.homeController) {
-        controller = new IndexController();
+        controller = new IndexController(IndexBinding::services(*bridge.registry));
         controller->clock = fixedTime;
     }
     casts()->clock = fixedTime;
@@ -98,4 +102,40 @@ void HomeFixture::stopRunningCasts()
     for (const RunningCast &cast : scrcpy->runningCasts())
         scrcpy->stopCast(cast.id);
     QTRY_VERIFY(scrcpy->runningCasts().isEmpty());
+}
+
+bool HomeFixture::settled() const
+{
+    const auto busy = [home = controller] {
+        return home->screenCastBusy() || home->dexBusy() || home->controlOnlyBusy() ||
+               home->screenshotBusy();
+    };
+    // A real event loop while waiting: the children's output is read as it comes.
+    QDeadlineTimer deadline(15000);
+    while (busy()) {
+        QSignalSpy changed(controller, &IndexController::busyChanged);
+        if (!changed.wait(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return true;
+}
+
+void HomeFixture::press(void (IndexController::*button)())
+{
+    (controller->*button)();
+    QVERIFY(settled());
+}
+
+bool HomeFixture::childrenEnded() const
+{
+    const DoubleSandbox &sandbox = box;
+    return QTest::qWaitFor(
+        [&sandbox] {
+            for (const QJsonObject &call : sandbox.journal()) {
+                if (DoubleSandbox::processAlive(call.value("pid").toInteger()))
+                    return false;
+            }
+            return true;
+        },
+        15000);
 }
