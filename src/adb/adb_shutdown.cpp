@@ -3,7 +3,6 @@
 #include "adb/adb_manager.h"
 #include "adb/wifi_reconnector.h"
 #include "utils/logger.h"
-#include "utils/window_manager.h"
 
 AdbShutdown::AdbShutdown(QPointer<ADBManager> adb, WifiReconnector *reconnector, QObject *parent)
     : QObject(parent), _adb(adb), _reconnector(reconnector)
@@ -17,23 +16,6 @@ QCoro::Task<> AdbShutdown::shutDown()
     if (_reconnector)
         _reconnector->shutdown();
     return terminateADB();
-}
-
-void AdbShutdown::closeWindow()
-{
-    WindowManager *windows = WindowManager::instance();
-    if (windows)
-        windows->holdExit();
-    // Started, not awaited: the window closes at once.
-    [](QCoro::Task<> work, QPointer<WindowManager> windows) -> QCoro::Task<> {
-        co_await work;
-        if (windows)
-            windows->releaseExit();
-    }(shutDown(), windows);
-    if (!windows)
-        return;
-    windows->setPreventClose(false);
-    windows->close();
 }
 
 QCoro::Task<> AdbShutdown::terminateADB()

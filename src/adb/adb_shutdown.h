@@ -18,10 +18,7 @@ public:
 
     // The reconnector stops, then adb's server and every adb end; logs how that went.
     QCoro::Task<> shutDown();
-    // Started from the window's close event: shutDown() with the exit held, and the window closed.
-    // Kept until the home screen does the window's part itself.
-    void closeWindow();
-    // Stops adb's server and ends every adb; logs how that went.
+    // Only adb's part: its server and every adb end; logs how that went.
     QCoro::Task<> terminateADB();
 
 private:
