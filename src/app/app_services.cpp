@@ -5,6 +5,7 @@
 #include "adb/device_monitor.h"
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
@@ -24,6 +25,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     if (store)
         registry.lend(store);
     auto *monitor = registry.put(new DeviceMonitor(adb), {}, true);
+    registry.put(new CompanionApp(adb), {}, true);
     // Beside the settings, whichever store this run uses.
     const QString storeFile = store ? store->filePath() : KeyValueStore::defaultFilePath();
     auto *phones =

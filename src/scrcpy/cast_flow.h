@@ -13,6 +13,7 @@
 #include <optional>
 
 class ADBManager;
+class CompanionApp;
 class ScrcpyManager;
 
 struct CastRequest {
@@ -45,6 +46,9 @@ enum class CastOutcome {
 // size); the app and its activation script are started without waiting when they are not running;
 // scrcpy's arguments are composed and scrcpy is started. A phone that lets a check time out gets
 // nothing started.
+QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                                 QPointer<ScrcpyManager> scrcpy, CastRequest request);
+// The same with a companion unit of its own, for callers not yet handed the app's one.
 QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
                                  CastRequest request);
 
