@@ -223,11 +223,6 @@ QCoro::Task<ScreenCapture> ADBManager::captureScreen(QString serial)
 
 // ---- Wireless debugging (Android 11+) ----
 
-QStringList ADBManager::_maskedPairArgs(const QStringList &args)
-{
-    return AdbCommands::maskedPair(args);
-}
-
 QCoro::Task<AdbPairing> ADBManager::pairDevice(QString address, QString port, QString code)
 {
     const QStringList args = AdbCommands::pair(address, port, code);

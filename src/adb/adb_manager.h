@@ -80,11 +80,6 @@ public:
     QCoro::Task<AdbConnection> connectToDevice(QString address, QString port);
     QCoro::Task<AdbConnection> disconnectToDevice(QString serial);
 
-    // Kept for the home screen until it is handed the CompanionApp, which owns the scripts
-    // (defined there, in companion/companion_app.cpp).
-    enum class CompanionScript { Activate, Deactivate };
-    void runCompanionScript(const ConnectInfo &device, CompanionScript script);
-
     // ---- Device queries ----
     // Each absorbs every failure: zero metrics, level 0, false, or an error text.
 
@@ -115,8 +110,6 @@ public:
     QCoro::Task<MdnsListing> checkMdns();
     // `adb mdns services`. Not logged when it works: it is polled every second or so.
     QCoro::Task<MdnsListing> listMdnsServices();
-    // Kept for the pairing test until it uses AdbCommands::maskedPair.
-    static QStringList _maskedPairArgs(const QStringList &args);
 
 private:
     // A quiet run whose failure goes to the debug print after `failurePrefix`, output read in the

@@ -25,7 +25,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     if (store)
         registry.lend(store);
     auto *monitor = registry.put(new DeviceMonitor(adb), {}, true);
-    registry.put(new CompanionApp(adb), {}, true);
+    auto *companion = registry.put(new CompanionApp(adb), {}, true);
     // Beside the settings, whichever store this run uses.
     const QString storeFile = store ? store->filePath() : KeyValueStore::defaultFilePath();
     auto *phones =
@@ -35,7 +35,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     auto *reconnector = registry.put(new WifiReconnector(adb, phones, store), {}, true);
     registry.put(phones, {}, true);
     auto *live = registry.put(new LiveSettings(), {}, true);
-    auto *casts = registry.put(new CastSessions(adb, scrcpy, monitor, store, live), {}, true);
+    auto *casts = registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
 
     QObject::connect(monitor, &DeviceMonitor::listApplied, reconnector, [monitor, reconnector] {

@@ -109,11 +109,3 @@ void CompanionApp::runCompanionScript(const ConnectInfo &device, Script script)
     if (_adb)
         _adb->runShellCommand(device.serial, scriptCommand(script)); // not awaited: no outcome
 }
-
-// Kept for the home screen until it is handed the CompanionApp itself.
-void ADBManager::runCompanionScript(const ConnectInfo &device, CompanionScript script)
-{
-    CompanionApp(this).runCompanionScript(device, script == CompanionScript::Activate
-                                                      ? CompanionApp::Script::Activate
-                                                      : CompanionApp::Script::Deactivate);
-}

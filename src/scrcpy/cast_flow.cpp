@@ -50,13 +50,6 @@ QCoro::Task<bool> isDexable(QPointer<ADBManager> adb, QString serial)
     co_return dexable;
 }
 
-QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
-                                 CastRequest request)
-{
-    CompanionApp companion(adb);
-    co_return co_await runCast(adb, &companion, scrcpy, std::move(request));
-}
-
 QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                                  QPointer<ScrcpyManager> scrcpy, CastRequest request)
 {

@@ -48,9 +48,6 @@ enum class CastOutcome {
 // nothing started.
 QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                                  QPointer<ScrcpyManager> scrcpy, CastRequest request);
-// The same with a companion unit of its own, for callers not yet handed the app's one.
-QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
-                                 CastRequest request);
 
 // Dex mode needs Android 15 (SDK level 35) or later. Logs the level read.
 QCoro::Task<bool> isDexable(QPointer<ADBManager> adb, QString serial);
