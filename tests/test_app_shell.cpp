@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "adb/device_monitor.h"
+#include "app/services.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void startsAndHandsOverToHome();
     void windowIsSetUpInTheStoredLanguage();
     void closingDuringTheSplashDoesNothing();
+    void eachEngineHasItsOwnServices();
     void closingStopsAdbWithoutWaiting();
     void aLaterStartBringsTheWindowForward_data();
     void aLaterStartBringsTheWindowForward();
@@ -52,8 +54,8 @@ void TestAppShell::startsAndHandsOverToHome()
     QVERIFY(app.start());
     QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QVERIFY(ServiceRegistry::instance()->find<IndexController>());
-    QVERIFY(ServiceRegistry::instance()->find<SettingsController>());
+    QVERIFY(app.context().registry()->find<IndexController>());
+    QVERIFY(app.context().registry()->find<SettingsController>());
 
     const QStringList lines = app.logLines();
     QVERIFY(lines.size() >= 2);
@@ -94,10 +96,37 @@ void TestAppShell::closingDuringTheSplashDoesNothing()
     AppHarness app(box);
     QVERIFY(app.start());
     QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
+    QSignalSpy closing(app.window(), &QQuickWindow::closing);
     app.window()->close();
-    QTest::qWait(100);
+    // The close request has been answered (at once), and the window stays.
+    QCOMPARE(closing.count(), 1);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(app.window()->isVisible());
     // Home still comes, and from then on the close button works.
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+}
+
+void TestAppShell::eachEngineHasItsOwnServices()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    Services *shown = Services::of(app.engine());
+    QVERIFY(shown);
+    QCOMPARE(shown->router(), app.context().router());
+    QCOMPARE(shown->messenger(), app.context().messenger());
+    QCOMPARE(shown->windowManager(), app.context().windowManager());
+    QCOMPARE(shown->app(), app.context().app());
+    QVERIFY(!shown->versionName().isEmpty());
+    // Another engine in the same process gets a fresh one, given nothing yet; the first keeps
+    // its own.
+    QQmlEngine other;
+    Services *fresh = Services::of(other);
+    QVERIFY(fresh);
+    QVERIFY(fresh != shown);
+    QVERIFY(!fresh->router());
+    QCOMPARE(Services::of(app.engine()), shown);
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
 }
 
@@ -117,7 +146,7 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     AppHarness app(box);
     QVERIFY(app.start());
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QTRY_VERIFY(ServiceRegistry::instance()->find<DeviceMonitor>()->isPolling());
+    QTRY_VERIFY(app.context().registry()->find<DeviceMonitor>()->isPolling());
 
     app.window()->close();
     // The window goes at once; adb's shutdown is still under way.

@@ -7,7 +7,6 @@
 #include "storage/settings.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
-#include "utils/window_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +24,7 @@ CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scr
 
 QSize CastSessions::currentWindowSize() const
 {
-    if (windowSize)
-        return windowSize();
-    WindowManager *windows = WindowManager::instance();
-    return windows ? windows->physicalSize() : QSize();
+    return windowSize ? windowSize() : QSize();
 }
 
 QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)

@@ -46,7 +46,6 @@ public:
     QQuickWindow *window() const { return _window; }
 
     void setPreventClose(bool prevent) { _preventClose = prevent; }
-    bool isPreventClose() const { return _preventClose; }
 
     // Whether something (the home screen) answers a close request now.
     bool hasCloseHandler() const;
