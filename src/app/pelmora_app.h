@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QVariantMap>
-#include <QtQmlIntegration>
 
 class DesktopAppearance;
 class KeyValueStore;
@@ -17,8 +16,6 @@ class Message;
 // locale, the palette).
 class PelmoraApp : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(int themeMode READ themeModeValue NOTIFY themeChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY themeChanged)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY themeChanged)

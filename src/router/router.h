@@ -7,7 +7,6 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQmlIntegration>
 
 class ServiceRegistry;
 
@@ -16,8 +15,6 @@ class ServiceRegistry;
 // route-scoped controllers go when their page has been removed.
 class Router : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
 public:
     // Values of the transition passed to the page stack.

@@ -4,13 +4,11 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQmlIntegration>
 
-// The route names for QML, so that no page spells one: `router.toNamed(Routes.settings)`.
+// The route names for QML, so that no page spells one: `router.toNamed(Routes.settings)`. The
+// QML module registers it as the singleton Routes.
 class Routes : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString splash READ splash CONSTANT)
     Q_PROPERTY(QString index READ index CONSTANT)
     Q_PROPERTY(QString tutorial READ tutorial CONSTANT)

@@ -4,7 +4,6 @@
 #include <QPair>
 #include <QString>
 #include <QTimer>
-#include <QtQmlIntegration>
 
 #include <functional>
 
@@ -12,8 +11,6 @@
 // every screen. Anything can raise one, also before the window exists.
 class AppMessenger : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     // The notice's one button ("Open folder"); empty when it has none.

@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QTimer>
-#include <QtQmlIntegration>
 
 #include <QQuickWindow>
 
@@ -34,8 +33,6 @@ bool keepsCloseMessageFrom(Platform platform, quintptr target, quintptr mainWind
 // shown and closed.
 class WindowManager : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
 public:
     explicit WindowManager(QObject *parent = nullptr);
     ~WindowManager() override;
