@@ -35,13 +35,13 @@ void closeOnTerminationSignals(QObject *parent, WindowManager *windowManager)
     auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, parent,
                      [windows = QPointer<WindowManager>(windowManager)] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-        if (windows && windows->hasCloseHandler())
-            windows->window()->close();
-        else
-            QCoreApplication::quit();
-    });
+                         char byte;
+                         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+                         if (windows && windows->hasCloseHandler())
+                             windows->window()->close();
+                         else
+                             QCoreApplication::quit();
+                     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);

@@ -5,6 +5,7 @@
 #include "app/services.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/platform.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void windowIsSetUpInTheStoredLanguage();
     void closingDuringTheSplashDoesNothing();
     void eachEngineHasItsOwnServices();
+    void qmlNamesTheRoutesAndTheTransitions();
     void closingStopsAdbWithoutWaiting();
     void aLaterStartBringsTheWindowForward_data();
     void aLaterStartBringsTheWindowForward();
@@ -128,6 +131,28 @@ void TestAppShell::eachEngineHasItsOwnServices()
     QVERIFY(!fresh->router());
     QCOMPARE(Services::of(app.engine()), shown);
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+}
+
+void TestAppShell::qmlNamesTheRoutesAndTheTransitions()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    // The router's floor knows nothing of QML: its names reach the pages through the module.
+    QQmlComponent component(&app.engine());
+    component.setData("import QtQml\nimport Pelmora\nQtObject {\n"
+                      "    readonly property string settings: Routes.settings\n"
+                      "    readonly property string wifi: Routes.wifiConnect\n"
+                      "    readonly property int slideUp: Router.TransitionSlideUp\n"
+                      "    readonly property string current: Services.router.currentRoute\n}",
+                      QUrl());
+    std::unique_ptr<QObject> probe(component.create());
+    QVERIFY2(probe, qPrintable(component.errorString()));
+    QCOMPARE(probe->property("settings").toString(), RouteName::settings);
+    QCOMPARE(probe->property("wifi").toString(), RouteName::wifiConnect);
+    QCOMPARE(probe->property("slideUp").toInt(), int(Router::TransitionSlideUp));
+    QCOMPARE(probe->property("current").toString(), app.context().router()->currentRoute());
 }
 
 void TestAppShell::closingStopsAdbWithoutWaiting()

@@ -113,10 +113,10 @@ void TestRegistryRouter::pagesGetTheirRouteAndTheRouter()
     const RouteBinding nothing = [](ServiceRegistry &, int, const QVariantMap &) {
         return QVariantMap{{QStringLiteral("controller"), QStringLiteral("stand-in")}};
     };
-    Router router(&registry, {{RouteName::splash, QUrl(QStringLiteral("qrc:/a.qml")), nothing,
-                               RouteTransition::Default},
-                              {RouteName::index, QUrl(QStringLiteral("qrc:/b.qml")), nothing,
-                               RouteTransition::None}});
+    Router router(
+        &registry,
+        {{RouteName::splash, QUrl(QStringLiteral("qrc:/a.qml")), nothing, RouteTransition::Default},
+         {RouteName::index, QUrl(QStringLiteral("qrc:/b.qml")), nothing, RouteTransition::None}});
     QSignalSpy pushes(&router, &Router::pushRequested);
     QSignalSpy replaces(&router, &Router::replaceRequested);
     router.start(RouteName::splash);
@@ -125,8 +125,8 @@ void TestRegistryRouter::pagesGetTheirRouteAndTheRouter()
     QCOMPARE(replaces.count(), 1);
     // Each opening is a route of its own: the page hands exactly its id back.
     int previousId = 0;
-    for (const QVariantMap &properties : {pushes.first().at(1).toMap(),
-                                           replaces.first().at(1).toMap()}) {
+    for (const QVariantMap &properties :
+         {pushes.first().at(1).toMap(), replaces.first().at(1).toMap()}) {
         QCOMPARE(properties.value(QStringLiteral("controller")).toString(),
                  QStringLiteral("stand-in"));
         QCOMPARE(properties.value(QStringLiteral("router")).value<QObject *>(), &router);

@@ -1,9 +1,9 @@
 #include "app_context.h"
 
 #include "adb/adb_manager.h"
-#include "app/file_manager.h"
 #include "app/app_pages.h"
 #include "app/app_services.h"
+#include "app/file_manager.h"
 #include "app/pelmora_app.h"
 #include "app/services.h"
 #include "message/message.h"

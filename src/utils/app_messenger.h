@@ -67,7 +67,8 @@ private:
     QTimer _timer;
 };
 
-// The one way to show a notice. Texts are already translated; the title may be empty.
+// Going away with AppMessenger::instance(): new code calls the member on the messenger it is
+// handed. The one way to show a notice. Texts are already translated; the title may be empty.
 void showAppSnackBar(const QString &title, const QString &message);
 // The same with one button, e.g. "Open folder", that runs `action` when pressed.
 void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
