@@ -9,6 +9,8 @@ packages=(
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtmultimedia qml6-module-qttest
+    # The recording folder's dialog; on Linux its own QML view lists folders with FolderListModel.
+    qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     qcoro-qt6-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     fonts-noto-cjk fonts-dejavu-core

@@ -282,8 +282,8 @@ void TestCastSessions::unwritableRecordingFolderIsRefused()
     QCOMPARE(cast(phone, mode), CastOutcome::RecordingRefused);
     QVERIFY(
         !_home->logLines().filter("Cast refused, the recording folder is not usable: ").isEmpty());
-    QTest::qWait(100);
-    // Nothing ran, on the phone or otherwise.
+    // Nothing ran, on the phone or otherwise. A cast that went ahead would have asked scrcpy's
+    // version and the phone's app check, and awaited both, before it returned.
     QVERIFY(_box->journal().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "adb/adb_manager.h"
 #include "adb/wifi_reconnector.h"
+#include "modules/index/encoder_choices.h"
 #include "modules/index/index_controller.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
@@ -38,7 +39,8 @@ QString listingOf(const QString &videoEncoder)
 } // namespace
 
 // The wireless adb operations and the home controller's device actions built on them: the
-// Wi-Fi connect decision and the per-device encoder choice.
+// Wi-Fi connect decision, and the encoder choices asked of scrcpy (their decisions are
+// test_encoder_choices').
 class TestDeviceActions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -56,9 +58,6 @@ private Q_SLOTS:
     void disconnectUsesTheListedSerial();
 
     void storedChoicesShowBeforeTheListing();
-    void choicesAreKeptPerDevice();
-    void clearStoresNullAndReadsBackAsNone();
-    void theLaterListingWins();
 
 private:
     QString logText() const;
@@ -262,82 +261,25 @@ void TestDeviceActions::storedChoicesShowBeforeTheListing()
         {{"scrcpy", QJsonArray{QJsonObject{{"args", QJsonArray{"-s", "A", "--list-encoders"}},
                                            {"stdout", listingOf("c2.qti.avc.encoder")},
                                            {"delayMs", 300}}}}});
-    QSignalSpy listed(_controller, &IndexController::deviceEncodersChanged);
-    auto fetch = _controller->fetchEncoders("A");
+    EncoderChoices *choices = _controller->encoders();
+    QSignalSpy listed(choices, &EncoderChoices::deviceEncodersChanged);
+    auto fetch = choices->fetchEncoders("A");
     // Before scrcpy has answered: the stored choices, no list yet.
-    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h264 : c2.qti.avc.encoder"));
-    QCOMPARE(_controller->audioEncoder(), std::nullopt);
-    QVERIFY(_controller->videoOptionsFor("A").isEmpty());
-    QCOMPARE(_controller->videoEncoderValue(), QVariant("h264 : c2.qti.avc.encoder"));
-    QVERIFY(_controller->audioEncoderValue().isNull());
+    QCOMPARE(choices->videoEncoder(), std::optional<QString>("h264 : c2.qti.avc.encoder"));
+    QCOMPARE(choices->audioEncoder(), std::nullopt);
+    QVERIFY(choices->videoOptionsFor("A").isEmpty());
+    QCOMPARE(choices->videoEncoderValue(), QVariant("h264 : c2.qti.avc.encoder"));
+    QVERIFY(choices->audioEncoderValue().isNull());
 
     QCoro::waitFor(fetch);
     QCOMPARE(listed.count(), 1);
-    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : c2.qti.avc.encoder"});
-    QCOMPARE(_controller->audioOptionsFor("A"), QStringList{"opus : c2.android.opus.encoder"});
-    QVERIFY(_controller->deviceEncodersMap().value("A").canConvert<EncoderList>());
+    QCOMPARE(choices->videoOptionsFor("A"), QStringList{"h264 : c2.qti.avc.encoder"});
+    QCOMPARE(choices->audioOptionsFor("A"), QStringList{"opus : c2.android.opus.encoder"});
+    QVERIFY(choices->deviceEncodersMap().value("A").canConvert<EncoderList>());
     // One log entry, four lines.
     QVERIFY(logText().contains(
         QStringLiteral(": EncoderList(\n  Video Encoders: [{h264, c2.qti.avc.encoder}],\n"
                        "  Audio Encoders: [{opus, c2.android.opus.encoder}]\n)")));
-}
-
-void TestDeviceActions::choicesAreKeptPerDevice()
-{
-    _bridge->store->write("B_videoEncoder", "h265 : c2.b.encoder");
-    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QCoro::waitFor(_controller->fetchEncoders("A"));
-    _controller->saveVideoEncoder("A", QStringLiteral("h264 : c2.a.encoder"));
-    _controller->saveAudioEncoder("A", QStringLiteral("opus : c2.a.opus"));
-    QCOMPARE(_bridge->store->read("A_videoEncoder").toString(),
-             QStringLiteral("h264 : c2.a.encoder"));
-    QCOMPARE(_bridge->store->read("A_audioEncoder").toString(), QStringLiteral("opus : c2.a.opus"));
-    // B's stored choice is untouched, and its dialog shows its own.
-    QCOMPARE(_bridge->store->read("B_videoEncoder").toString(),
-             QStringLiteral("h265 : c2.b.encoder"));
-    QVERIFY(!_bridge->store->has("B_audioEncoder"));
-    QCoro::waitFor(_controller->fetchEncoders("B"));
-    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h265 : c2.b.encoder"));
-    QCOMPARE(_controller->audioEncoder(), std::nullopt);
-    QCoro::waitFor(_controller->fetchEncoders("A"));
-    QCOMPARE(_controller->audioEncoder(), std::optional<QString>("opus : c2.a.opus"));
-}
-
-void TestDeviceActions::clearStoresNullAndReadsBackAsNone()
-{
-    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QSignalSpy audioChanged(_controller, &IndexController::audioEncoderChanged);
-    _controller->saveAudioEncoder("A", QStringLiteral("opus : c2.android.opus.encoder"));
-    _controller->saveAudioEncoder("A"); // "Clear"
-    QCOMPARE(audioChanged.count(), 2);
-    QCOMPARE(_controller->audioEncoder(), std::nullopt);
-    _bridge->store->waitForFlush();
-    QFile file(_bridge->store->filePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-    QVERIFY(saved.contains("A_audioEncoder"));
-    QVERIFY(saved.value("A_audioEncoder").isNull());
-
-    _controller->saveVideoEncoder("A", QStringLiteral("h264 : x"));
-    QCoro::waitFor(_controller->fetchEncoders("A"));
-    QCOMPARE(_controller->audioEncoder(), std::nullopt);
-    QCOMPARE(_controller->videoEncoder(), std::optional<QString>("h264 : x"));
-}
-
-void TestDeviceActions::theLaterListingWins()
-{
-    _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{
-                                      {"args", QJsonArray{"-s", "A", "--list-encoders"}},
-                                      {"responses", QJsonArray{
-                                                        answer(listingOf("slow.encoder"), {}, 800),
-                                                        answer(listingOf("quick.encoder")),
-                                                    }}}}}});
-    auto first = _controller->fetchEncoders("A");
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 1);
-    QCoro::waitFor(_controller->fetchEncoders("A"));
-    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : quick.encoder"});
-    QCoro::waitFor(first);
-    QCOMPARE(_controller->videoOptionsFor("A"), QStringList{"h264 : slow.encoder"});
 }
 
 QTEST_GUILESS_MAIN(TestDeviceActions)

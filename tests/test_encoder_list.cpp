@@ -1,14 +1,5 @@
-#include "double_sandbox.h"
-#include "utils/platform.h"
-
 #include "scrcpy/encoder_list.h"
-#include "scrcpy/scrcpy_manager.h"
-#include "utils/logger.h"
 
-#include <QCoroTask>
-#include <QFile>
-#include <QJsonArray>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Pairs = QList<CodecEncoderPair>;
@@ -63,7 +54,7 @@ const Pairs bareAudio{{"opus", "c2.android.opus.encoder"},
                       {"flac", "c2.android.flac.encoder"}};
 } // namespace
 
-// Encoder discovery: the listing parser, the records' text forms and the scrcpy run.
+// Encoder discovery's records: the listing parser and their text forms.
 class TestEncoderList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -71,8 +62,6 @@ private Q_SLOTS:
     void parsesListings();
     void textForms();
     void optionLabelsSplitBack();
-    void listEncodersRunsScrcpyBesideItsAdb();
-    void listEncodersWithoutScrcpyGivesAnEmptyList();
 };
 
 void TestEncoderList::parsesListings_data()
@@ -133,7 +122,7 @@ void TestEncoderList::parsesListings()
     QFETCH(QString, text);
     QFETCH(Pairs, video);
     QFETCH(Pairs, audio);
-    const EncoderList list = ScrcpyManager::_parseEncoderList(text);
+    const EncoderList list = parseEncoderList(text);
     QCOMPARE(list.videoEncoders, video);
     QCOMPARE(list.audioEncoders, audio);
 }
@@ -142,7 +131,7 @@ void TestEncoderList::textForms()
 {
     QCOMPARE(EncoderList().toString(),
              QStringLiteral("EncoderList(\n  Video Encoders: [],\n  Audio Encoders: []\n)"));
-    const EncoderList list = ScrcpyManager::_parseEncoderList(bareListing);
+    const EncoderList list = parseEncoderList(bareListing);
     QCOMPARE(
         list.toString(),
         QStringLiteral(
@@ -166,52 +155,6 @@ void TestEncoderList::optionLabelsSplitBack()
     QCOMPARE(pair.optionLabel(), QStringLiteral("h264 : OMX.qcom.video.encoder.avc"));
     const QStringList parts = pair.optionLabel().split(QStringLiteral(" : "));
     QCOMPARE(parts, (QStringList{pair.codec, pair.encoder}));
-}
-
-void TestEncoderList::listEncodersRunsScrcpyBesideItsAdb()
-{
-    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
-    const QString scrcpy = box.installScrcpy();
-    QVERIFY(!scrcpy.isEmpty());
-    box.setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule(
-                                    {"-s", "R58M123ABC", "--list-encoders"}, crlf(bareListing))}}});
-    box.applyToCurrentProcess();
-    QTemporaryDir docs;
-    Logger::initWithDocumentsFolder(docs.path());
-    QVERIFY(Logger::createLogFile());
-
-    ScrcpyManager manager(hostPlatform());
-    manager.scrcpyPath = scrcpy;
-    const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
-    QCOMPARE(list.videoEncoders, bareVideo);
-    QCOMPARE(list.audioEncoders, bareAudio);
-
-    const QList<QJsonObject> journal = box.journal();
-    QCOMPARE(journal.size(), 1);
-    const QString folder = box.root() + u'/' + DoubleSandbox::scrcpyFolderRelativePath();
-    QCOMPARE(journal.first().value("cwd").toString(), folder);
-    const QJsonObject env = journal.first().value("env").toObject();
-    const QString adb = folder + nativePathSeparator(hostPlatform()) +
-                        executableName(hostPlatform(), QStringLiteral("adb"));
-    QCOMPARE(env.value("ADB").toString(), adb);
-    QVERIFY(env.value("PATH").toString().startsWith(folder + pathListSeparator(hostPlatform())));
-
-    Logger::flush();
-    QFile log(docs.path() + QStringLiteral("/Pelmora/log.txt"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(log.readAll())
-                .contains(QStringLiteral(": ScrcpyManager: Using bundled ADB at: ") + adb + u'\n'));
-}
-
-void TestEncoderList::listEncodersWithoutScrcpyGivesAnEmptyList()
-{
-    QTemporaryDir dir;
-    ScrcpyManager manager(hostPlatform());
-    manager.scrcpyPath = dir.path() + QStringLiteral("/missing/scrcpy");
-    QTest::ignoreMessage(QtDebugMsg,
-                         QRegularExpression(QStringLiteral("^Error listing encoders: .+")));
-    const EncoderList list = QCoro::waitFor(manager.listEncoders(QStringLiteral("R58M123ABC")));
-    QVERIFY(list.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEncoderList)

@@ -27,8 +27,9 @@ const QString usbRow =
 
 // The home screen's action pane: which phone a press acts on, its busy marks and notices, the
 // companion app's scripts, the forwarding switch, the trouble-shooting page, and the notices that
-// the casts' results and ends become. What a cast does is the cast service's (test_cast_composer,
-// test_cast_sessions).
+// the casts' results and ends become, as the controller wires them. What a cast does is the cast
+// flow's and the cast service's (test_cast_flow, test_cast_sessions); the notices' texts for every
+// outcome are test_cast_notices'.
 class TestHomeActions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -47,7 +48,6 @@ private Q_SLOTS:
     void forwardingSwitchStoresAndAppliesToTheNextCast();
     void troubleShootingPage();
     void unwritableRecordingFolderIsRefusedAtThePress();
-    void recordingEndsWithANotice_data();
     void recordingEndsWithANotice();
 
 private:
@@ -107,16 +107,15 @@ void TestHomeActions::pressesWithoutAUsablePhoneOnlyNotify()
     }
     // Every button says what to do and runs nothing.
     const QList<std::function<void()>> presses{
-        [&] { QCoro::waitFor(_controller->screenCastPressed()); },
-        [&] { QCoro::waitFor(_controller->dexPressed()); },
-        [&] { QCoro::waitFor(_controller->controlOnlyPressed()); },
-        [&] { _controller->onActivatePressed(); },
-        [&] { _controller->onDeactivatePressed(); },
+        [&] { _controller->screenCastPressed(); },  [&] { _controller->dexPressed(); },
+        [&] { _controller->controlOnlyPressed(); }, [&] { _controller->activatePressed(); },
+        [&] { _controller->deactivatePressed(); },
     };
     for (const auto &press : presses)
         QCOMPARE(_home->noticesDuring(press), QStringList{notice});
-    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
-    QTest::qWait(100);
+    // A refused press starts no work that could run anything later.
+    QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy() &&
+            !_controller->controlOnlyBusy());
     QVERIFY(_box->journal().isEmpty());
 }
 
@@ -137,10 +136,11 @@ void TestHomeActions::dexButtonChecksTheLevel()
     _box->setScenario(
         {{"adb", phoneRules({}, level)}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     const QStringList notices =
-        _home->noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); });
+        _home->noticesDuring([&] { _home->press(&IndexController::dexPressed); });
     if (!expectCast) {
         QCOMPARE(notices, QStringList{"Information\nRequire Android 15 or Above"});
-        QTest::qWait(100);
+        // The press has ended without a cast: nothing more is started.
+        QVERIFY(!_controller->dexBusy());
         QVERIFY(this->casts().isEmpty());
         return;
     }
@@ -158,10 +158,11 @@ void TestHomeActions::dexButtonCastsTheDeviceItChecked()
                                   {"stdout", listing({"BBB device model:second transport_id:2"})}},
                       when({"getprop ro.build.version.sdk"}, out("35\n", 800))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
-    QCoro::Task<> press = _controller->dexPressed();
+    _controller->dexPressed();
     QCoro::waitFor(_controller->fetchDevices());
     QCOMPARE(_controller->devices().constFirst().serial, "BBB");
-    QCoro::waitFor(std::move(press));
+    QVERIFY(_controller->dexBusy());
+    QVERIFY(_home->settled());
     QTRY_COMPARE(casts().size(), 1);
     QCOMPARE(lastScrcpyArgs().mid(0, 2), (QStringList{"-s", "AAA"}));
     // The level was asked of the device selected at the press, and that device is cast.
@@ -179,10 +180,10 @@ void TestHomeActions::castPressShowsWorkAndDoesNotBlockASecond()
         {{"adb", phoneRules({when({"pm", "path"}, out("package:/data/app/base.apk\n", 500))})},
          {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}}});
     QSignalSpy busy(_controller, &IndexController::busyChanged);
-    _controller->onScreenCastPressed();
+    _controller->screenCastPressed();
     QVERIFY(_controller->screenCastBusy());
     QVERIFY(!_controller->dexBusy());
-    _controller->onScreenCastPressed();
+    _controller->screenCastPressed();
     QVERIFY(_controller->screenCastBusy());
     QTRY_COMPARE(casts().size(), 2);
     QTRY_VERIFY(!_controller->screenCastBusy());
@@ -196,11 +197,11 @@ void TestHomeActions::wedgedAdbEndsTheCastPress()
                        {"scrcpy", QJsonArray{QJsonObject{{"stdout", "scrcpy 3.1\n"}}}}});
     _home->bridge.adb->timeoutMs = 150;
     _home->noticeSpy->clear();
-    QCoro::Task<> press = _controller->screenCastPressed();
+    _controller->screenCastPressed();
     QVERIFY(_controller->screenCastBusy());
     // The first package check times out: the press ends there with a notice, and the busy mark
     // goes.
-    QCoro::waitFor(std::move(press));
+    QVERIFY(_home->settled());
     QVERIFY(!_controller->screenCastBusy());
     QVERIFY(_home->logLines().contains(
         "ADB [pm path --user 0] failed: ADB [pm path --user 0] timed out after 0:00:00.150000"));
@@ -214,9 +215,9 @@ void TestHomeActions::scriptsShowTheirNoticeFirst()
 {
     listDevices({"R58M123ABC device model:SM_A525F transport_id:1"});
     _box->clearJournal();
-    QCOMPARE(_home->noticesDuring([&] { _controller->onActivatePressed(); }),
+    QCOMPARE(_home->noticesDuring([&] { _controller->activatePressed(); }),
              QStringList{"Activating\nIt may take 30s"});
-    QCOMPARE(_home->noticesDuring([&] { _controller->onDeactivatePressed(); }),
+    QCOMPARE(_home->noticesDuring([&] { _controller->deactivatePressed(); }),
              QStringList{"Deactivating\nPlease wait"});
     const QStringList shell{"-s", serial, "shell"};
     QTRY_COMPARE(_box->callsOf("adb").size(), 2);
@@ -240,7 +241,7 @@ void TestHomeActions::forwardingSwitchStoresAndAppliesToTheNextCast()
     QCOMPARE(_home->bridge.store->read("connectMouse"), QJsonValue(true));
     QVERIFY(_home->bridge.store->has("resolution"));
 
-    QCoro::waitFor(_controller->screenCastPressed());
+    _home->press(&IndexController::screenCastPressed);
     QTRY_COMPARE(casts().size(), 1);
     QVERIFY(!lastScrcpyArgs().contains("-K"));
     QVERIFY(lastScrcpyArgs().contains("-G"));
@@ -292,17 +293,16 @@ void TestHomeActions::unwritableRecordingFolderIsRefusedAtThePress()
     // Folders are shown in the platform's own spelling.
     const QString refused =
         "Recording not possible\nRecordings cannot be saved in " + QDir::toNativeSeparators(folder);
-    QCOMPARE(_home->noticesDuring([&] { QCoro::waitFor(_controller->screenCastPressed()); }),
+    QCOMPARE(_home->noticesDuring([&] { _home->press(&IndexController::screenCastPressed); }),
              QStringList{refused});
-    QCOMPARE(_home->noticesDuring([&] { QCoro::waitFor(_controller->dexPressed()); }),
+    QCOMPARE(_home->noticesDuring([&] { _home->press(&IndexController::dexPressed); }),
              QStringList{refused});
-    QTest::qWait(100);
-    // Nothing ran, on the phone or otherwise.
+    // Nothing ran, on the phone or otherwise, and nothing is left to run.
     QVERIFY(_box->journal().isEmpty());
     QVERIFY(!_controller->screenCastBusy() && !_controller->dexBusy());
 
     // Control only records nothing, so the folder does not matter.
-    QCoro::waitFor(_controller->controlOnlyPressed());
+    _home->press(&IndexController::controlOnlyPressed);
     QTRY_COMPARE(casts().size(), 1);
     QCOMPARE(lastScrcpyArgs(), QStringList({"-s", serial}) + controlDefaults);
 }
@@ -313,16 +313,16 @@ void TestHomeActions::runningCastIsShownAndASecondInItsModeRefused()
     _box->setScenario({{"adb", phoneRules()},
                        {"scrcpy", QJsonArray{versionRule(), QJsonObject{{"hang", true}}}}});
     QSignalSpy casting(_controller, &IndexController::castsChanged);
-    QCoro::waitFor(_controller->screenCastPressed());
+    _home->press(&IndexController::screenCastPressed);
     QTRY_COMPARE(_controller->castingSerials().value(serial).toInt(), 1);
-    QVERIFY(_controller->isCasting(serial, CastMode::ScreenCast));
-    QVERIFY(!_controller->isCasting(serial, CastMode::ControlOnly));
+    QVERIFY(_home->casts()->isCasting(serial, CastMode::ScreenCast));
+    QVERIFY(!_home->casts()->isCasting(serial, CastMode::ControlOnly));
 
     // The same mode again brings nothing new up; another mode is another cast.
-    QCOMPARE(_home->noticesDuring([&] { QCoro::waitFor(_controller->screenCastPressed()); }),
+    QCOMPARE(_home->noticesDuring([&] { _home->press(&IndexController::screenCastPressed); }),
              QStringList{"Already casting\nSM_A525F is already casting in this mode"});
     QVERIFY(!_controller->screenCastBusy());
-    QCoro::waitFor(_controller->controlOnlyPressed());
+    _home->press(&IndexController::controlOnlyPressed);
     QTRY_COMPARE(_controller->castingSerials().value(serial).toInt(), 2);
 
     _controller->stopCasts(serial);
@@ -346,24 +346,8 @@ void TestHomeActions::castResumedOrNotIsTold()
                          "then try again"});
 }
 
-void TestHomeActions::recordingEndsWithANotice_data()
-{
-    QTest::addColumn<bool>("saved");
-    QTest::addColumn<QString>("reason"); // scrcpy's last error line
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("saved") << true << QString() << "Recording saved\nSaved to %1";
-    QTest::newRow("not saved, scrcpy's reason")
-        << false << "ERROR: Could not open output file"
-        << "Recording not saved\nERROR: Could not open output file";
-    QTest::newRow("not saved, no reason given")
-        << false << QString() << "Recording not saved\nscrcpy wrote no video";
-}
-
 void TestHomeActions::recordingEndsWithANotice()
 {
-    QFETCH(bool, saved);
-    QFETCH(QString, reason);
-    QFETCH(QString, notice);
     // The files themselves are the cast service's (test_cast_sessions); here its word on them.
     CastSessions *casts = _home->casts();
     const QString file = _home->recordingFolder() + "/SM_A525F-20261215-183005.mp4";
@@ -372,23 +356,18 @@ void TestHomeActions::recordingEndsWithANotice()
         opened << url;
         return true;
     });
-    const QStringList notices = _home->noticesDuring([&] {
-        if (saved)
-            Q_EMIT casts->recordingSaved(file);
-        else
-            Q_EMIT casts->recordingNotSaved(file, reason);
-    });
-    QCOMPARE(notices, QStringList{notice.contains("%1") ? notice.arg(QDir::toNativeSeparators(file))
-                                                        : notice});
     AppMessenger *messenger = _home->messenger.get();
-    if (!saved) {
-        QVERIFY(messenger->actionText().isEmpty());
-    } else {
-        // The notice's button opens the folder.
-        QCOMPARE(messenger->actionText(), "Open folder");
-        messenger->triggerAction();
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(_home->recordingFolder())});
-    }
+    QCOMPARE(_home->noticesDuring([&] {
+        Q_EMIT casts->recordingNotSaved(file, "ERROR: Could not open output file");
+    }),
+             QStringList{"Recording not saved\nERROR: Could not open output file"});
+    QVERIFY(messenger->actionText().isEmpty());
+    QCOMPARE(_home->noticesDuring([&] { Q_EMIT casts->recordingSaved(file); }),
+             QStringList{"Recording saved\nSaved to " + QDir::toNativeSeparators(file)});
+    // The notice's button opens the folder.
+    QCOMPARE(messenger->actionText(), "Open folder");
+    messenger->triggerAction();
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(_home->recordingFolder())});
     setUrlLauncher([](const QUrl &) { return false; });
 }
 

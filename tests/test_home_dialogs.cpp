@@ -2,6 +2,7 @@
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
+#include "modules/index/encoder_choices.h"
 #include "modules/index/index_controller.h"
 #include "storage/key_value_store.h"
 #include "utils/service_registry.h"
@@ -107,8 +108,15 @@ QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const
         return nullptr;
     }
     dialog->setParent(app.window());
-    dialog->setProperty("parent", QVariant::fromValue(app.window()->contentItem()));
-    dialog->setProperty("device", QVariant::fromValue(info));
+    // As the home page builds them: its controller's parts set at creation.
+    IndexController *home = app.context().registry()->find<IndexController>();
+    component.setInitialProperties(
+        dialog,
+        {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())},
+         {QStringLiteral("device"), QVariant::fromValue(info)},
+         file == QStringLiteral("DisconnectDialog.qml")
+             ? std::pair{QStringLiteral("controller"), QVariant::fromValue(home)}
+             : std::pair{QStringLiteral("encoders"), QVariant::fromValue(home->encoders())}});
     component.completeCreate();
     QMetaObject::invokeMethod(dialog, "open");
     if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000))
@@ -248,11 +256,11 @@ void TestHomeDialogs::castSettingsWithoutEncodersCannotOpen()
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
     QVERIFY(dialog);
     IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
-    QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
+    QTRY_VERIFY(controller->encoders()->deviceEncodersMap().contains(wifiSerial));
     QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QVERIFY(!video->isEnabled());
+    // A click is delivered at once, and a popup opens within it when it opens at all.
     app.click(video);
-    QTest::qWait(200);
     QVERIFY(!video->property("popup").value<QObject *>()->property("visible").toBool());
     QCOMPARE(video->property("displayText").toString(), QStringLiteral("Select Video Encoder"));
 
@@ -288,7 +296,8 @@ void TestHomeDialogs::choicesStayWithTheirDevice()
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
     QVERIFY(second);
     IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
-    QCOMPARE(controller->videoEncoder(), std::optional<QString>("h264 : other.encoder"));
+    QCOMPARE(controller->encoders()->videoEncoder(),
+             std::optional<QString>("h264 : other.encoder"));
     QQuickItem *secondVideo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QCOMPARE(secondVideo->property("displayText").toString(),
              QStringLiteral("Select Video Encoder"));
@@ -421,7 +430,7 @@ void TestHomeDialogs::openedFromTheHomePage()
 
     // The one dialog of the page, told its device each time: every opening lists that device.
     app.click(childNamed(usbRow, QStringLiteral("castSettingsButton")));
-    QTRY_VERIFY(controller->deviceEncodersMap().contains(usbSerial));
+    QTRY_VERIFY(controller->encoders()->deviceEncodersMap().contains(usbSerial));
     // Dialogs are popups, not items: found among the window's objects.
     QObject *dialog = app.window()->findChild<QObject *>(QStringLiteral("castSettingsDialog"));
     QVERIFY(dialog);
@@ -431,8 +440,9 @@ void TestHomeDialogs::openedFromTheHomePage()
     QTRY_VERIFY(!dialog->property("visible").toBool());
 
     app.click(childNamed(wifiRow, QStringLiteral("castSettingsButton")));
-    QTRY_VERIFY(controller->deviceEncodersMap().contains(wifiSerial));
-    QCOMPARE(controller->audioEncoder(), std::optional<QString>("aac : c2.android.aac.encoder"));
+    QTRY_VERIFY(controller->encoders()->deviceEncodersMap().contains(wifiSerial));
+    QCOMPARE(controller->encoders()->audioEncoder(),
+             std::optional<QString>("aac : c2.android.aac.encoder"));
     QCOMPARE(box.scrcpyCasts(), (QList<QStringList>{{"-s", usbSerial, "--list-encoders"},
                                                     {"-s", wifiSerial, "--list-encoders"}}));
     // Nothing listed for this phone: both boxes closed, with their hints.

@@ -20,13 +20,13 @@ QJsonObject ipRule(const QString &serial, const QJsonArray &responses)
 }
 } // namespace
 
-// The home controller's device poll, selection and address rules, against the tool double.
+// The home controller's device poll and address rules, its scripts and the cast switch, against
+// the tool double. (Which row is selected is test_device_selection's.)
 class TestIndexController : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
     void cleanup();
-    void selectionFollowsPosition();
     void addressLookupsAndLogLines();
     void aLateListingDoesNotOverwriteANewerOne();
     void aHungListingNeitherPilesUpNorClearsTheList();
@@ -64,33 +64,6 @@ QStringList TestIndexController::serials() const
     for (const ConnectInfo &device : _controller->devices())
         result << device.serial;
     return result;
-}
-
-void TestIndexController::selectionFollowsPosition()
-{
-    _box->setScenario(
-        {{"adb",
-          QJsonArray{
-              devicesRule(
-                  {out(listing({"A device model:a", "B device model:b", "C device model:c"})),
-                   out(listing({"A device model:a", "B device model:b"})),
-                   out(listing({"B device model:b", "A device model:a"})), out(listing({}))}),
-              QJsonObject{{"prefix", QJsonArray{"-s"}}, {"stdout", ""}},
-          }}});
-    poll();
-    QCOMPARE(serials(), (QStringList{"A", "B", "C"}));
-    _controller->selectDevice(2);
-    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("C"));
-    poll(); // the third device went: back to the first
-    QCOMPARE(_controller->selectedIndex(), 0);
-    _controller->selectDevice(1);
-    poll(); // same phones in a new order: the selection stays on the chosen phone
-    QCOMPARE(_controller->selectedIndex(), 0);
-    QCOMPARE(_controller->selectedDevice()->serial, QStringLiteral("B"));
-    _controller->selectDevice(0);
-    poll();
-    QCOMPARE(_controller->selectedIndex(), 0);
-    QVERIFY(!_controller->selectedDevice());
 }
 
 void TestIndexController::addressLookupsAndLogLines()
@@ -169,10 +142,9 @@ void TestIndexController::aHungListingNeitherPilesUpNorClearsTheList()
     DeviceMonitor *monitor = _home->monitor();
     QTRY_VERIFY(monitor->isPolling());
     int most = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2500) {
-        QTest::qWait(50);
+    // Counted at every new call, over about 2.5 s of polls.
+    for (qsizetype seen = 0; seen < 50; seen = _box->journal().size()) {
+        QVERIFY(QTest::qWaitFor([&] { return _box->journal().size() > seen; }, 5000));
         int alive = 0;
         for (const QJsonObject &call : _box->journal()) {
             if (call.value("args").toArray().first().toString() == QStringLiteral("devices") &&

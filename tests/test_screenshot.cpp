@@ -159,9 +159,9 @@ void TestScreenshot::capture()
     QVERIFY(!_controller->screenshotBusy());
     QStringList notices;
     notices = noticesDuring([&] {
-        QCoro::Task<> press = _controller->screenshotPressed();
+        _controller->screenshotPressed();
         QVERIFY(_controller->screenshotBusy());
-        QCoro::waitFor(std::move(press));
+        QVERIFY(_home->settled());
     });
     QVERIFY(!_controller->screenshotBusy());
     QCOMPARE(_bridge->box.callsOf("adb"), QList<QStringList>{screencap});
@@ -191,7 +191,7 @@ void TestScreenshot::noticeOpensThePicture()
     _bridge->box.setScenario(
         {{"adb", QJsonArray{answer(QJsonObject{
                      {"stdoutBase64", QString::fromLatin1(trickyPng().toBase64())}})}}});
-    QCoro::waitFor(_controller->screenshotPressed());
+    _home->press(&IndexController::screenshotPressed);
     QCOMPARE(_messenger->actionText(), "Open");
     QVERIFY(opened.isEmpty());
     _messenger->triggerAction();
@@ -208,8 +208,8 @@ void TestScreenshot::secondPictureInTheSameSecond()
     _bridge->box.setScenario(
         {{"adb", QJsonArray{answer(QJsonObject{
                      {"stdoutBase64", QString::fromLatin1(trickyPng().toBase64())}})}}});
-    QCoro::waitFor(_controller->screenshotPressed());
-    QCoro::waitFor(_controller->screenshotPressed());
+    _home->press(&IndexController::screenshotPressed);
+    _home->press(&IndexController::screenshotPressed);
     QCOMPARE(savedFiles(),
              (QStringList{"SM_A525F-20261215-183005-2.png", "SM_A525F-20261215-183005.png"}));
 }
@@ -217,13 +217,14 @@ void TestScreenshot::secondPictureInTheSameSecond()
 void TestScreenshot::unusablePhoneIsNotAsked()
 {
     listDevices({"R58UNAUTH unauthorized usb:1-1 transport_id:1"});
-    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->screenshotPressed()); }),
+    QCOMPARE(noticesDuring([&] { _home->press(&IndexController::screenshotPressed); }),
              QStringList{"Phone not ready\nUnlock the phone and allow USB debugging on it, then "
                          "try again"});
     listDevices({});
-    QCOMPARE(noticesDuring([&] { QCoro::waitFor(_controller->screenshotPressed()); }),
+    QCOMPARE(noticesDuring([&] { _home->press(&IndexController::screenshotPressed); }),
              QStringList{"Information\nNo valid device selected"});
-    QTest::qWait(100);
+    // A refused press leaves no work behind that could still ask the phone.
+    QVERIFY(!_controller->screenshotBusy());
     QVERIFY(_bridge->box.journal().isEmpty());
     QCOMPARE(savedFiles(), QStringList());
 }

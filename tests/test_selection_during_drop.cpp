@@ -116,12 +116,13 @@ void TestSelectionDuringDrop::selectionWaitsForTheDroppedPhone()
     // No press acts on the phone that took the row.
     _home->bridge.box.clearJournal();
     const QStringList notices = _home->noticesDuring([&] {
-        QCoro::waitFor(home->screenshotPressed());
-        home->onActivatePressed();
-        QCoro::waitFor(home->screenCastPressed());
-        QCoro::waitFor(home->dexPressed());
+        home->screenshotPressed();
+        home->activatePressed();
+        home->screenCastPressed();
+        home->dexPressed();
     });
     QCOMPARE(notices, QStringList(4, reconnectingNotice));
+    QVERIFY(_home->settled());
     QVERIFY(phoneCalls().isEmpty());
     QVERIFY(_home->bridge.box.scrcpyCasts().isEmpty());
 

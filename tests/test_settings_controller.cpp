@@ -1,12 +1,12 @@
-#include "app/app_pages.h"
-#include "app/app_services.h"
 #include "message/message.h"
-#include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/logger.h"
+#include "utils/product_info.h"
 #include "utils/service_registry.h"
 #include "utils/url_launcher.h"
 
@@ -18,8 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// SettingsController on its own: loading with every fallback, saving, the restart notice, the
-// version-tap gesture with a test clock, and the reset.
+// SettingsController on its own, on a store in a temporary folder: loading with every fallback,
+// saving, the restart notice, the version-tap gesture with a test clock, the reset, and the
+// recording folder.
 class TestSettingsController : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void emptyStoreGivesTheDefaults();
     void storedValuesLoadWithFallbacks_data();
     void storedValuesLoadWithFallbacks();
+    void plainFieldsFollowTheirRow_data();
+    void plainFieldsFollowTheirRow();
     void saveWritesAllTwelveKeysInOrder();
     void saveAfterFallbacksWritesOfferedValues();
     void saveAppliesTheLanguageAtOnce();
@@ -42,7 +45,10 @@ private Q_SLOTS:
     void fifthTapWithoutLogFolder();
     void resetErasesTheStoreAndRestoresTheDefaults();
     void recordingSwitchAndFolder();
-    void folderChooserBrowses();
+    void folderDialogAnswer_data();
+    void folderDialogAnswer();
+    void folderDialogOpensWhereAFolderExists();
+    void updateCheckShowsTheSite();
 
 private:
     // A controller on the test store, loaded with this system locale.
@@ -53,10 +59,11 @@ private:
     static QString noticeText();
 
     std::unique_ptr<QTemporaryDir> _docs;
-    std::unique_ptr<ServiceRegistry> _registry;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Message> _message;
     std::unique_ptr<AppMessenger> _messenger;
+    std::unique_ptr<LiveSettings> _live;
+    ServiceRegistry _routeRegistry;
     std::unique_ptr<Router> _router;
     std::unique_ptr<SettingsController> _controller;
     QList<QUrl> _opened;
@@ -66,18 +73,21 @@ void TestSettingsController::init()
 {
     _docs = std::make_unique<QTemporaryDir>();
     Logger::initWithDocumentsFolder(_docs->path());
-    _registry = std::make_unique<ServiceRegistry>();
-    ServiceRegistry::setInstance(_registry.get());
     _store =
         std::make_unique<KeyValueStore>(_docs->path() + QStringLiteral("/Pelmora/settings.json"));
-    KeyValueStore::setInstance(_store.get());
-    // The home route, which a reset opens, works on the app-wide services.
-    registerAppServices(*_registry, _store.get());
     _message = std::make_unique<Message>();
     _message->setCurrentLocale(Message::fallbackLocale());
     _messenger = std::make_unique<AppMessenger>();
     _messenger->attach();
-    _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
+    _live = std::make_unique<LiveSettings>();
+    // Only where the reset goes matters here, not what the pages hold.
+    const RouteBinding nothing = [](ServiceRegistry &, int, const QVariantMap &) {
+        return QVariantMap();
+    };
+    _router = std::make_unique<Router>(
+        &_routeRegistry,
+        QList<RouteDefinition>{{RouteName::index, {}, nothing, RouteTransition::None},
+                               {RouteName::settings, {}, nothing, RouteTransition::None}});
     _opened.clear();
     setUrlLauncher([this](const QUrl &url) {
         _opened << url;
@@ -89,7 +99,7 @@ void TestSettingsController::cleanup()
 {
     _controller.reset();
     _router.reset();
-    _registry.reset();
+    _live.reset();
     _store.reset();
     _messenger.reset();
     _message.reset();
@@ -99,7 +109,10 @@ void TestSettingsController::cleanup()
 
 SettingsController *TestSettingsController::makeController(const QLocale &system)
 {
-    _controller = std::make_unique<SettingsController>();
+    _controller.reset();
+    _controller = std::make_unique<SettingsController>(_store.get(), _live.get(), nullptr,
+                                                       _message.get(), _messenger.get(),
+                                                       _router.get(), QStringLiteral("9.8.7"));
     _controller->systemLocale = [system] { return system; };
     _controller->documentsFolder = [this] { return _docs->path(); };
     _controller->onInit();
@@ -235,6 +248,66 @@ void TestSettingsController::storedValuesLoadWithFallbacks()
     QCOMPARE(loaded.isNull(), expected.isNull());
     if (!expected.isNull())
         QCOMPARE(loaded, expected);
+}
+
+void TestSettingsController::plainFieldsFollowTheirRow_data()
+{
+    // Per page field (the row's name): the key it is stored under, its default, another value,
+    // and whether a change is stored at once (a switch) or with the next save (a cast setting).
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("fallback");
+    QTest::addColumn<QVariant>("changed");
+    QTest::addColumn<bool>("atOnce");
+    const auto row = [](const char *field, const char *key, const QVariant &fallback,
+                        const QVariant &changed, bool atOnce) {
+        QTest::newRow(field) << QString(key) << fallback << changed << atOnce;
+    };
+    row("bitrate", "bitrate", 16.0, 7.5, false);
+    row("fps", "fps", 60.0, 30.0, false);
+    row("fullScreen", "fullScreen", false, true, false);
+    row("connectMouse", "connectMouse", true, false, false);
+    row("connectKeyboard", "connectKeyboard", true, false, false);
+    row("connectGamepad", "connectGamepad", true, false, false);
+    row("keepScreenOn", "keepScreenOn", true, false, false);
+    row("dexScreenOff", "dexScreenOff", false, true, false);
+    row("reconnectWifi", "reconnectWifi", true, false, true);
+    row("resumeCasts", "resumeCasts", true, false, true);
+    row("recordCasts", "recordCasts", false, true, true);
+    row("dexFlexDisplay", "dexFlexDisplay", false, true, true);
+}
+
+void TestSettingsController::plainFieldsFollowTheirRow()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, fallback);
+    QFETCH(QVariant, changed);
+    QFETCH(bool, atOnce);
+    const QByteArray name = QTest::currentDataTag();
+    SettingsController *settings = makeController();
+    QCOMPARE(settings->property(name), fallback);
+
+    // The page sees the change through the field's own signal, once, and no other field moves.
+    const QMetaProperty property =
+        settings->metaObject()->property(settings->metaObject()->indexOfProperty(name));
+    QVERIFY(property.isWritable());
+    QVERIFY(property.hasNotifySignal());
+    QSignalSpy notified(settings, property.notifySignal());
+    QVERIFY(settings->setProperty(name, changed));
+    QCOMPARE(settings->property(name), changed);
+    QCOMPARE(notified.count(), 1);
+    QVERIFY(settings->setProperty(name, changed));
+    QCOMPARE(notified.count(), 1);
+    QCOMPARE(settings->needsRestart(), false);
+
+    QCOMPARE(_store->has(key), atOnce);
+    if (!atOnce)
+        settings->saveSettings();
+    QCOMPARE(onDisk().value(key).toVariant(), changed);
+
+    // A new controller reads it back; a hand-edited value of another type gives the default.
+    QCOMPARE(makeController()->property(name), changed);
+    _store->write(key, QJsonValue("text"));
+    QCOMPARE(makeController()->property(name), fallback);
 }
 
 void TestSettingsController::saveWritesAllTwelveKeysInOrder()
@@ -437,9 +510,9 @@ void TestSettingsController::versionTaps()
 
 void TestSettingsController::fifthTapWithoutLogFolder()
 {
-    // The home controller is what the fifth tap reaches; it writes "isShowCast".
-    _registry->put(new IndexController(), {}, true);
     SettingsController *settings = makeController();
+    // The home screen's cast buttons are asked for (the home controller stores "isShowCast").
+    QSignalSpy showCast(_live.get(), &LiveSettings::showCastRequested);
     QVERIFY(QDir(_docs->path() + QStringLiteral("/Pelmora")).removeRecursively());
     QDateTime now = settings->lastVersionTap();
     settings->clock = [&now] { return now; };
@@ -450,18 +523,20 @@ void TestSettingsController::fifthTapWithoutLogFolder()
     QCOMPARE(settings->versionTapCount(), 0);
     QVERIFY(!QFile::exists(_docs->path() + QStringLiteral("/Pelmora/log.txt")));
     QVERIFY(_opened.isEmpty());
-    QCOMPARE(_store->read(QStringLiteral("isShowCast")), QJsonValue(true));
+    QCOMPARE(showCast.count(), 1);
+    QVERIFY(settings->showCast());
 }
 
 void TestSettingsController::resetErasesTheStoreAndRestoresTheDefaults()
 {
-    _registry->put(new IndexController(), {}, true);
     writeStore({{"fps", 90},
                 {"language", "zh_TW"},
                 {"isDarkMode", true},
                 {"R58_videoEncoder", "h264 : c2.enc"}});
-    SettingsController *settings = _registry->put(new SettingsController(), {}, true);
-    _router->toNamed(QStringLiteral("/settings"));
+    SettingsController *settings = makeController();
+    QSignalSpy showCast(_live.get(), &LiveSettings::showCastRequested);
+    _router->toNamed(RouteName::index);
+    _router->toNamed(RouteName::settings);
     settings->setBitrate(30);
     settings->saveSettings();
     QVERIFY(settings->needsRestart());
@@ -469,9 +544,10 @@ void TestSettingsController::resetErasesTheStoreAndRestoresTheDefaults()
 
     settings->resetStorage();
     QCOMPARE(onDisk(), QJsonObject());
-    QCOMPARE(_router->stack(), QStringList{"/index"});
-    // The same controllers stay, their fields back at the defaults, and no notice.
-    QCOMPARE(_registry->find<SettingsController>(), settings);
+    // The settings screen is replaced by a home screen.
+    QCOMPARE(_router->stack(), (QStringList{RouteName::index, RouteName::index}));
+    QCOMPARE(showCast.count(), 1);
+    // The fields are back at the defaults, and no notice.
     QCOMPARE(settings->fps(), 60.0);
     QCOMPARE(settings->bitrate(), 16.0);
     QCOMPARE(settings->languageText(), StringUtils::getDefaultLan(settings->systemLocale()));
@@ -539,29 +615,69 @@ void TestSettingsController::recordingSwitchAndFolder()
              QDir::toNativeSeparators(RecordingSettings::defaultFolder()));
 }
 
-void TestSettingsController::folderChooserBrowses()
+void TestSettingsController::folderDialogAnswer_data()
+{
+    // The folder dialog answers with a URL; the chosen folder is kept in Qt's spelling.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("existing folder") << "Clips" << true;
+    QTest::newRow("folder with a space") << "My Clips" << true;
+    QTest::newRow("inside a file") << "blocker/Pelmora" << false;
+}
+
+void TestSettingsController::folderDialogAnswer()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, kept);
+    SettingsController *settings = makeController();
+    QFile blocker(_docs->path() + "/blocker");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = _docs->path() + "/" + folder;
+    QDir().mkpath(path);
+    QSignalSpy notices(_messenger.get(), &AppMessenger::noticeShown);
+    QSignalSpy changed(settings, &SettingsController::recordingFolderChanged);
+
+    QCOMPARE(settings->chooseRecordingFolderUrl(QUrl::fromLocalFile(path)), kept);
+    QCOMPARE(changed.count(), kept ? 1 : 0);
+    QCOMPARE(notices.count(), kept ? 0 : 1);
+    if (kept) {
+        QCOMPARE(_store->read("recordingFolder"), QJsonValue(path));
+        QCOMPARE(settings->recordingFolderUrl(), QUrl::fromLocalFile(path));
+    } else {
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 "Recording not possible\nRecordings cannot be saved in " +
+                     QDir::toNativeSeparators(path));
+        QVERIFY(!_store->has("recordingFolder"));
+    }
+}
+
+void TestSettingsController::folderDialogOpensWhereAFolderExists()
 {
     SettingsController *settings = makeController();
-    const QString root = _docs->path() + "/browse";
-    for (const QString &name : {"b", "A", "c d"})
-        QVERIFY(QDir().mkpath(root + "/" + name));
-    QFile file(root + "/not a folder.txt");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString shown = QDir::toNativeSeparators(root);
-    QCOMPARE(settings->subfoldersOf(shown), (QStringList{QDir::toNativeSeparators(root + "/A"),
-                                                         QDir::toNativeSeparators(root + "/b"),
-                                                         QDir::toNativeSeparators(root + "/c d")}));
-    QCOMPARE(settings->parentFolderOf(QDir::toNativeSeparators(root + "/c d")), shown);
-    // The top lists the drives (the root on Linux) and has no parent.
-    QVERIFY(!settings->subfoldersOf(QString()).isEmpty());
-    QCOMPARE(settings->parentFolderOf(QString()), QString());
-    QCOMPARE(settings->parentFolderOf(QDir::rootPath()), QString());
-    QCOMPARE(settings->shownPath(root + "//A/../b/"), QDir::toNativeSeparators(root + "/b"));
-    // The chooser opens where a folder exists.
-    QCOMPARE(settings->nearestExistingFolder(root + "/A/not/yet"),
-             QDir::toNativeSeparators(root + "/A"));
-    QCOMPARE(settings->nearestExistingFolder(root + "/b"), QDir::toNativeSeparators(root + "/b"));
+    // The default folder is made at the first recording: until then the dialog opens at the
+    // nearest folder above it that exists.
+    QString existing = RecordingSettings::defaultFolder();
+    while (!QFileInfo(existing).isDir())
+        existing = QFileInfo(existing).path();
+    QCOMPARE(settings->recordingFolderUrl(), QUrl::fromLocalFile(existing));
+
+    const QString chosen = _docs->path() + "/Clips";
+    QVERIFY(settings->chooseRecordingFolder(chosen));
+    QCOMPARE(settings->recordingFolderUrl(), QUrl::fromLocalFile(chosen));
+    // Removed since it was chosen: its parent.
+    QVERIFY(QDir(chosen).removeRecursively());
+    QCOMPARE(settings->recordingFolderUrl(), QUrl::fromLocalFile(_docs->path()));
+}
+
+void TestSettingsController::updateCheckShowsTheSite()
+{
+    SettingsController *settings = makeController();
+    QCOMPARE(settings->siteName(), QStringLiteral(PELMORA_SITE_NAME));
+    QCOMPARE(settings->versionName(), QStringLiteral("9.8.7"));
+    const QString address = QStringLiteral(PELMORA_SITE_ADDRESS "/pc/");
+    settings->openUpdateSite();
+    QCOMPARE(_opened, QList<QUrl>{QUrl(address)});
 }
 
 QTEST_MAIN(TestSettingsController)

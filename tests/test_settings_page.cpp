@@ -33,7 +33,9 @@ private Q_SLOTS:
     void audioSourceShowsTranslatedStoresTheKey();
     void emptyOrientationStoresTheEmptyText();
     void switchesWriteAtOnce();
-    void recordingSwitchAndFolderChooser();
+    void recordingSwitchWritesAtOnce();
+    void folderDialogPicksAFolder();
+    void refusedFolderFromTheDialogChangesNothing();
     void bitrateByKeyboardWritesEveryStep();
     void bitrateByMouseWritesEveryStep();
     void fpsMovesInStepsOfFive();
@@ -47,6 +49,7 @@ private:
     // Starts the application with this store and opens the settings page on top of home.
     void startOnSettings(const QByteArray &store = R"({"language": "en_US"})", bool logging = true);
     QQuickItem *item(const QString &objectName) const;
+    SettingsController *settings() const;
     QString text(const QString &objectName) const;
     void openSettings();
     void goBack();
@@ -54,6 +57,10 @@ private:
     void settle();
     // Picks an entry of a dropdown with the mouse, through its popup.
     void choose(const QString &dropdown, const QString &entry);
+    // Presses "Choose…" and waits for the folder dialog; returns the dialog.
+    QObject *openFolderDialog();
+    // In the open folder dialog: clicks the folder of this name, then "Open".
+    bool pickInFolderDialog(const QString &name);
     // Records in _writes the value the store takes for this key at each write.
     void recordWrites(const QString &key);
 
@@ -99,7 +106,7 @@ void TestSettingsPage::startOnSettings(const QByteArray &store, bool logging)
 
 void TestSettingsPage::openSettings()
 {
-    Router::instance()->toNamed(QStringLiteral("/settings"));
+    _app->context().router()->toNamed(QStringLiteral("/settings"));
     QTRY_VERIFY(item(QStringLiteral("settingsPage")));
     settle();
 }
@@ -107,6 +114,11 @@ void TestSettingsPage::openSettings()
 QQuickItem *TestSettingsPage::item(const QString &objectName) const
 {
     return _app->findByName(objectName);
+}
+
+SettingsController *TestSettingsPage::settings() const
+{
+    return _app->context().registry()->find<SettingsController>();
 }
 
 QString TestSettingsPage::text(const QString &objectName) const
@@ -131,7 +143,7 @@ void TestSettingsPage::settle()
 void TestSettingsPage::goBack()
 {
     _app->click(item(QStringLiteral("settingsBackButton")));
-    QTRY_COMPARE(Router::instance()->currentRoute(), QStringLiteral("/index"));
+    QTRY_COMPARE(_app->context().router()->currentRoute(), QStringLiteral("/index"));
     QTRY_VERIFY(!item(QStringLiteral("settingsPage")));
     settle();
 }
@@ -160,6 +172,38 @@ void TestSettingsPage::choose(const QString &dropdown, const QString &entry)
     QVERIFY2(target, qPrintable(entry));
     _app->click(target);
     QTRY_VERIFY(!popup->property("visible").toBool());
+}
+
+QObject *TestSettingsPage::openFolderDialog()
+{
+    QQuickItem *choose = item(QStringLiteral("chooseRecordingFolderButton"));
+    if (!choose)
+        return nullptr;
+    choose->forceActiveFocus(Qt::TabFocusReason);
+    _app->click(choose);
+    auto *dialog = item(QStringLiteral("settingsPage"))
+                       ->findChild<QObject *>(QStringLiteral("recordingFolderDialog"));
+    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
+        return nullptr;
+    return dialog;
+}
+
+bool TestSettingsPage::pickInFolderDialog(const QString &name)
+{
+    // The toolkit's own dialog on Linux: a list of the folders, and a button box.
+    QQuickItem *row = nullptr;
+    const bool listed = QTest::qWaitFor([&] {
+        row = _app->findByText(name);
+        return row && row->isVisible();
+    });
+    if (!listed)
+        return false;
+    _app->click(row);
+    QQuickItem *open = _app->findByText(QStringLiteral("Open"));
+    if (!open)
+        return false;
+    _app->click(open);
+    return true;
 }
 
 void TestSettingsPage::recordWrites(const QString &key)
@@ -195,7 +239,7 @@ void TestSettingsPage::opensWithTheControllerValues()
     QCOMPARE(text("resetRow"), QStringLiteral("Restore to Default Settings"));
     QCOMPARE(text("updateCheckRow"),
              QStringLiteral("Update check: ") + QStringLiteral(PELMORA_SITE_NAME));
-    QVERIFY(_app->findByText(ServiceRegistry::instance()->findValue<VersionInfo>()->versionName));
+    QVERIFY(_app->findByText(_app->context().registry()->findValue<VersionInfo>()->versionName));
     // The resolution labels, in order and untranslated.
     QCOMPARE(item("resolutionDropdownCombo")->property("model").toStringList(),
              (QStringList{"360P", "480P", "540P", "720P", "900P", "1080P", "Max"}));
@@ -206,7 +250,7 @@ void TestSettingsPage::opensWithTheControllerValues()
 void TestSettingsPage::choosingChineseRedrawsThePage()
 {
     startOnSettings();
-    SettingsController *settings = ServiceRegistry::instance()->find<SettingsController>();
+    SettingsController *settings = this->settings();
     choose(QStringLiteral("languageDropdown"), QStringLiteral("中文（简体）"));
 
     QCOMPARE(_app->context().store()->read(QStringLiteral("language")), QJsonValue("zh_CN"));
@@ -237,8 +281,7 @@ void TestSettingsPage::audioSourceShowsTranslatedStoresTheKey()
              QStringLiteral("默认 - 电脑播放声音（需要 Android 11 或以上）"));
     choose(QStringLiteral("audioSourceDropdown"), QStringLiteral("关闭 - 手机播放声音"));
     QCOMPARE(_app->context().store()->read(QStringLiteral("audioSource")), QJsonValue("Close"));
-    QCOMPARE(ServiceRegistry::instance()->find<SettingsController>()->audioSource(),
-             QStringLiteral("Close"));
+    QCOMPARE(settings()->audioSource(), QStringLiteral("Close"));
     QCOMPARE(text("audioSourceDropdownCombo"), QStringLiteral("关闭 - 手机播放声音"));
     // The hint has no table entry and shows untranslated.
     QCOMPARE(item("audioSourceDropdown")->property("hint").toString(),
@@ -268,13 +311,12 @@ void TestSettingsPage::switchesWriteAtOnce()
         toggle->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(_app->window(), Qt::Key_Space);
         QCOMPARE(store->read(QLatin1String(name)), QJsonValue(!before));
-        QCOMPARE(ServiceRegistry::instance()->find<SettingsController>()->property(name).toBool(),
-                 !before);
+        QCOMPARE(settings()->property(name).toBool(), !before);
         QCOMPARE(toggle->property("checked").toBool(), !before);
     }
 }
 
-void TestSettingsPage::recordingSwitchAndFolderChooser()
+void TestSettingsPage::recordingSwitchWritesAtOnce()
 {
     startOnSettings();
     KeyValueStore *store = _app->context().store();
@@ -284,54 +326,69 @@ void TestSettingsPage::recordingSwitchAndFolderChooser()
     toggle->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(_app->window(), Qt::Key_Space);
     QCOMPARE(store->read(QStringLiteral("recordCasts")), QJsonValue(true));
-    QVERIFY(!ServiceRegistry::instance()->find<SettingsController>()->needsRestart());
+    QVERIFY(!settings()->needsRestart());
     // Folders are shown in the platform's own spelling and stored in Qt's.
     QVERIFY(text(QStringLiteral("recordingFolderPath"))
                 .endsWith(QDir::toNativeSeparators(QStringLiteral("/Videos/Pelmora"))));
+}
 
+void TestSettingsPage::folderDialogPicksAFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own folder dialog, outside the window's scene");
+#endif
+    startOnSettings();
+    KeyValueStore *store = _app->context().store();
     const QString base = _app->home() + QStringLiteral("/Clips");
     QVERIFY(QDir().mkpath(base + QStringLiteral("/Phone")));
-    QQuickItem *choose = item(QStringLiteral("chooseRecordingFolderButton"));
-    choose->forceActiveFocus(Qt::TabFocusReason);
-    _app->click(choose);
-    QObject *chooser =
-        item(QStringLiteral("settingsPage"))->findChild<QObject *>(QStringLiteral("folderChooser"));
-    QVERIFY(chooser);
-    QTRY_VERIFY(chooser->property("opened").toBool());
-    // A typed folder, then one of its folders from the list.
-    QQuickItem *path = item(QStringLiteral("folderPathField"));
-    path->setProperty("text", base);
-    QMetaObject::invokeMethod(path, "accepted");
-    const QString shownPhone = QDir::toNativeSeparators(base + QStringLiteral("/Phone"));
-    QTRY_COMPARE(chooser->property("subfolders").toStringList(), QStringList{shownPhone});
-    QQuickItem *list = item(QStringLiteral("folderList"));
-    QTRY_VERIFY(list && list->property("count").toInt() == 1);
-    QQuickItem *row = nullptr;
-    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-        if (child->property("text").toString() == QStringLiteral("Phone"))
-            row = child;
-    }
-    QVERIFY(row);
-    _app->click(row);
-    QTRY_COMPARE(text(QStringLiteral("folderPathField")), shownPhone);
-    _app->click(item(QStringLiteral("folderUseButton")));
-    QTRY_VERIFY(!chooser->property("visible").toBool());
+    QVERIFY(settings()->chooseRecordingFolder(base));
+    // The dialog opens at the recording folder. Each opening makes a new dialog, which goes
+    // once answered.
+    QPointer<QObject> dialog = openFolderDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(base));
+    // One of its folders, picked with the mouse, then "Open".
+    QVERIFY(pickInFolderDialog(QStringLiteral("Phone")));
+    QTRY_VERIFY(!dialog);
     QCOMPARE(store->read(QStringLiteral("recordingFolder")),
              QJsonValue(base + QStringLiteral("/Phone")));
-    QCOMPARE(text(QStringLiteral("recordingFolderPath")), shownPhone);
+    QCOMPARE(text(QStringLiteral("recordingFolderPath")),
+             QDir::toNativeSeparators(base + QStringLiteral("/Phone")));
+    // Cancelling changes nothing.
+    dialog = openFolderDialog();
+    QCOMPARE(dialog->property("currentFolder").toUrl(),
+             QUrl::fromLocalFile(base + QStringLiteral("/Phone")));
+    QVERIFY(dialog);
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(store->read(QStringLiteral("recordingFolder")),
+             QJsonValue(base + QStringLiteral("/Phone")));
+}
 
-    // A folder that cannot be made keeps the chooser open, and the stored folder.
-    QFile blocker(base + QStringLiteral("/blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    _app->click(choose);
-    QTRY_VERIFY(chooser->property("opened").toBool());
-    path->setProperty("text", blocker.fileName() + QStringLiteral("/Pelmora"));
-    _app->click(item(QStringLiteral("folderUseButton")));
-    QTest::qWait(300);
-    QVERIFY(chooser->property("visible").toBool());
-    QCOMPARE(store->read(QStringLiteral("recordingFolder")),
-             QJsonValue(base + QStringLiteral("/Phone")));
+void TestSettingsPage::refusedFolderFromTheDialogChangesNothing()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own folder dialog, outside the window's scene");
+#endif
+    // A place where nobody, root included, can make a file: the kernel's settings. The store
+    // was edited by hand to point there, so the dialog opens at it.
+    const QString unwritable = QStringLiteral("/proc/sys");
+    QVERIFY(QFileInfo(unwritable + QStringLiteral("/fs")).isDir());
+    startOnSettings(QByteArray(R"({"language": "en_US", "recordingFolder": ")") +
+                    unwritable.toUtf8() + R"("})");
+    QSignalSpy notices(_app->context().messenger(), &AppMessenger::noticeShown);
+    QPointer<QObject> dialog = openFolderDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(unwritable));
+    QVERIFY(pickInFolderDialog(QStringLiteral("fs")));
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(),
+             QStringLiteral("Recording not possible\nRecordings cannot be saved in ") +
+                 QDir::toNativeSeparators(unwritable + QStringLiteral("/fs")));
+    QCOMPARE(_app->context().store()->read(QStringLiteral("recordingFolder")),
+             QJsonValue(unwritable));
+    QCOMPARE(text(QStringLiteral("recordingFolderPath")), QDir::toNativeSeparators(unwritable));
 }
 
 void TestSettingsPage::bitrateByKeyboardWritesEveryStep()
@@ -346,7 +403,7 @@ void TestSettingsPage::bitrateByKeyboardWritesEveryStep()
     QCOMPARE(text("bitrateTitle"),
              QStringLiteral(
                  "Bitrate (M): 20       ---- Larger it, better video quality, higher latency"));
-    QVERIFY(ServiceRegistry::instance()->find<SettingsController>()->needsRestart());
+    QVERIFY(settings()->needsRestart());
 }
 
 void TestSettingsPage::bitrateByMouseWritesEveryStep()
@@ -374,7 +431,7 @@ void TestSettingsPage::bitrateByMouseWritesEveryStep()
     QTest::mouseRelease(_app->window(), Qt::LeftButton, Qt::NoModifier, pointFor(20));
     QCOMPARE(_writes, (QList<QJsonValue>{17, 18, 19, 20}));
     QTRY_VERIFY(!indicator->property("visible").toBool());
-    QCOMPARE(ServiceRegistry::instance()->find<SettingsController>()->bitrate(), 20.0);
+    QCOMPARE(settings()->bitrate(), 20.0);
 }
 
 void TestSettingsPage::fpsMovesInStepsOfFive()
@@ -407,7 +464,7 @@ void TestSettingsPage::backShowsTheRestartNoticeOnceAfterAChange()
     QCOMPARE(notices.count(), 0);
     _app->click(item(QStringLiteral("settingsBackButton")));
     QTRY_COMPARE(notices.count(), 1);
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/index"));
+    QCOMPARE(_app->context().router()->currentRoute(), QStringLiteral("/index"));
     QCOMPARE(notices.at(0).at(0).toString(),
              QStringLiteral("Information\nRestart the application for changes to take effect"));
     QTRY_VERIFY(!item(QStringLiteral("settingsPage")));
@@ -429,7 +486,7 @@ void TestSettingsPage::resetEmptiesTheStoreAndShowsNothing()
     QQuickItem *full = item("fullScreenSwitch");
     full->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(_app->window(), Qt::Key_Space);
-    SettingsController *settings = ServiceRegistry::instance()->find<SettingsController>();
+    SettingsController *settings = this->settings();
     QVERIFY(settings->needsRestart());
 
     // The row lies below the fold: reach it from the keyboard.
@@ -437,7 +494,7 @@ void TestSettingsPage::resetEmptiesTheStoreAndShowsNothing()
     reset->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(_app->window(), Qt::Key_Space);
     // The settings screen is replaced by a new home screen.
-    QTRY_COMPARE(Router::instance()->stack(), (QStringList{"/index", "/index"}));
+    QTRY_COMPARE(_app->context().router()->stack(), (QStringList{"/index", "/index"}));
     QTRY_VERIFY(!item(QStringLiteral("settingsPage")));
     settle();
     KeyValueStore *store = _app->context().store();
@@ -446,7 +503,7 @@ void TestSettingsPage::resetEmptiesTheStoreAndShowsNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(file.readAll()).object(), QJsonObject());
     QCOMPARE(notices.count(), 0);
-    QCOMPARE(ServiceRegistry::instance()->find<SettingsController>(), settings);
+    QCOMPARE(this->settings(), settings);
 
     // The page shows the defaults, not the values held before the reset.
     openSettings();
@@ -477,7 +534,7 @@ void TestSettingsPage::updateCheckOpensTheSite()
     const bool logged =
         _app->logLines().join(u'\n').contains(QStringLiteral(": Could not launch ") + address);
     QCOMPARE(logged, !launches);
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/settings"));
+    QCOMPARE(_app->context().router()->currentRoute(), QStringLiteral("/settings"));
 }
 
 void TestSettingsPage::fiveQuickVersionTapsOpenTheLogFolder()
@@ -486,8 +543,7 @@ void TestSettingsPage::fiveQuickVersionTapsOpenTheLogFolder()
     QVERIFY(!QFile::exists(_app->logPath()));
     QQuickItem *row = item("versionRow");
     row->forceActiveFocus(Qt::TabFocusReason);
-    QSignalSpy taps(ServiceRegistry::instance()->find<SettingsController>(),
-                    &SettingsController::lastVersionTapChanged);
+    QSignalSpy taps(settings(), &SettingsController::lastVersionTapChanged);
     // Quick taps reach the row as click, double click, click, double click, click.
     auto *window = _app->window();
     const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
@@ -500,7 +556,9 @@ void TestSettingsPage::fiveQuickVersionTapsOpenTheLogFolder()
     QCOMPARE(_opened,
              QList<QUrl>{QUrl::fromLocalFile(_app->documents() + QStringLiteral("/Pelmora"))});
     QVERIFY(QFile::exists(_app->logPath()));
-    QCOMPARE(ServiceRegistry::instance()->find<SettingsController>()->versionTapCount(), 0);
+    QCOMPARE(settings()->versionTapCount(), 0);
+    // The fifth tap also reaches the home screen, which stores its cast buttons as shown.
+    QCOMPARE(_app->context().store()->read(QStringLiteral("isShowCast")), QJsonValue(true));
 }
 
 QTEST_MAIN(TestSettingsPage)

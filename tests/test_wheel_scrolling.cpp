@@ -1,7 +1,9 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
 
+#include "modules/settings/settings_controller.h"
 #include "router/router.h"
+#include "utils/service_registry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,7 +167,10 @@ void TestWheelScrolling::addScrollingViews(bool textOnlyToo)
                                     << "videoFrame";
     if (textOnlyToo)
         QTest::newRow("shortcut sheet") << "shortcuts" << 0 << "shortcutScroll" << QString();
-    QTest::newRow("folder chooser") << "folders" << 0 << "folderList" << QString();
+#ifndef Q_OS_WIN
+    // Windows shows its own folder dialog, outside the window's scene.
+    QTest::newRow("folder dialog") << "folders" << 0 << "folderDialogListView" << QString();
+#endif
 }
 
 QQuickItem *TestWheelScrolling::open()
@@ -202,11 +207,15 @@ QQuickItem *TestWheelScrolling::open()
         if (!QTest::qWaitFor([&] { return _app->findByName(QStringLiteral("settingsPage")); }))
             return nullptr;
         _app->settle();
+        // The dialog opens at the recording folder.
+        auto *settings = _app->context().registry()->find<SettingsController>();
+        if (!settings || !settings->chooseRecordingFolder(many))
+            return nullptr;
         QQuickItem *page = _app->findByName(QStringLiteral("settingsPage"));
         QMetaObject::invokeMethod(page, "chooseRecordingFolder");
-        popup = page->property("folderChooser").value<QObject *>();
-        if (popup)
-            QMetaObject::invokeMethod(popup, "openAt", Q_ARG(QVariant, many));
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("recordingFolderDialog"));
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
+            return nullptr;
     } else {
         Router::instance()->toNamed(words.first());
         if (!QTest::qWaitFor([&] { return Router::instance()->currentRoute() == words.first(); }))

@@ -22,6 +22,9 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, Window
     ADBManager *adb = registry.find<ADBManager>();
     ScrcpyManager *scrcpy = registry.find<ScrcpyManager>();
 
+    // The screens' bindings hand the store to their controllers.
+    if (store)
+        registry.lend(store);
     auto *monitor = registry.put(new DeviceMonitor(adb), {}, true);
     // Beside the settings, whichever store this run uses.
     const QString storeFile = store ? store->filePath() : KeyValueStore::defaultFilePath();

@@ -44,12 +44,3 @@ void CastResumes::cancel(const QString &serial)
 {
     _pending.removeIf([&](const PendingResume &pending) { return pending.job.serial == serial; });
 }
-
-bool CastResumes::isPending(const QString &serial) const
-{
-    for (const PendingResume &pending : _pending) {
-        if (pending.job.serial == serial)
-            return true;
-    }
-    return false;
-}

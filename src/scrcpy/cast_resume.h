@@ -29,7 +29,6 @@ public:
     void moved(const QString &from, const QString &to);
     // The person let the phone go (disconnect, forget): its casts stay ended.
     void cancel(const QString &serial);
-    bool isPending(const QString &serial) const;
     bool isEmpty() const { return _pending.isEmpty(); }
 
 private:

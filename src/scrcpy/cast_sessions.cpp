@@ -5,16 +5,13 @@
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
-#include "utils/file_names.h"
 #include "utils/logger.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
                            DeviceMonitor *monitor, KeyValueStore *store, LiveSettings *live,
                            QObject *parent)
-    : QObject(parent), _adb(adb), _scrcpy(scrcpy), _monitor(monitor), _store(store), _live(live)
+    : QObject(parent), _adb(adb), _scrcpy(scrcpy), _monitor(monitor), _store(store), _live(live),
+      _recordings(store)
 {
     if (_scrcpy) {
         connect(_scrcpy, &ScrcpyManager::castStarted, this, &CastSessions::castsChanged);
@@ -46,42 +43,11 @@ QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
     request.windowSize = [guard = QPointer<CastSessions>(this)] {
         return guard ? guard->currentWindowSize() : QSize();
     };
-    if (recordingRefused(mode))
+    if (_recordings.refused(mode))
         co_return CastOutcome::RecordingRefused;
-    if (const std::optional<QString> folder = recordingFolderFor(mode))
-        request.recordFile = freshRecordingFile(*folder, device.model);
+    if (const std::optional<QString> folder = _recordings.folderFor(mode))
+        request.recordFile = _recordings.freshFile(*folder, device.model, clock());
     co_return co_await runCast(_adb, _scrcpy, request);
-}
-
-std::optional<QString> CastSessions::recordingFolderFor(CastMode mode) const
-{
-    if (mode == CastMode::ControlOnly || !_store)
-        return std::nullopt;
-    const RecordingSettings recording = RecordingSettings::read(*_store);
-    if (!recording.on)
-        return std::nullopt;
-    return recording.effectiveFolder();
-}
-
-bool CastSessions::recordingRefused(CastMode mode) const
-{
-    const std::optional<QString> folder = recordingFolderFor(mode);
-    if (!folder)
-        return false;
-    const QString problem = folderWriteProblem(*folder);
-    if (problem.isEmpty())
-        return false;
-    Logger::log(QStringLiteral("Cast refused, the recording folder is not usable: ") + problem);
-    return true;
-}
-
-QString CastSessions::freshRecordingFile(const QString &folder, const QString &model)
-{
-    const QString file = recordingFile(folder, model, clock(), [this](const QString &name) {
-        return _recordingFiles.contains(name) || QFile::exists(name);
-    });
-    _recordingFiles.insert(file);
-    return file;
 }
 
 QList<RunningCast> CastSessions::running() const
@@ -130,8 +96,13 @@ void CastSessions::onListing()
 void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
     Q_EMIT castsChanged();
-    if (cast.job.records())
-        reportRecording(*cast.job.recordFile, reason);
+    if (cast.job.records()) {
+        const QString &file = *cast.job.recordFile;
+        if (_recordings.keepIfWritten(file, reason))
+            Q_EMIT recordingSaved(file);
+        else
+            Q_EMIT recordingNotSaved(file, reason);
+    }
     if (_stoppedByPerson.remove(cast.id))
         return;
     // 2: the phone went away. 0, closed by the person, and 1, could not start, stay ended.
@@ -144,21 +115,6 @@ void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QStr
     _resumes.castDropped(cast.job);
     if (_monitor)
         _monitor->poll();
-}
-
-void CastSessions::reportRecording(const QString &file, const QString &reason)
-{
-    const QFileInfo info(file);
-    if (info.exists() && info.size() > 0) {
-        Logger::log(QStringLiteral("Recording saved: ") + file);
-        Q_EMIT recordingSaved(file);
-        return;
-    }
-    // scrcpy opens its file before the first frame: an empty one holds nothing to keep.
-    if (info.exists())
-        QFile::remove(file);
-    Logger::log(QStringLiteral("Recording not saved: ") + file + QStringLiteral(": ") + reason);
-    Q_EMIT recordingNotSaved(file, reason);
 }
 
 QCoro::Task<> CastSessions::resume(PendingResume pending)
@@ -179,14 +135,8 @@ QCoro::Task<> CastSessions::resume(PendingResume pending)
     request.device = *device;
     request.mode = dropped.mode;
     request.composed = dropped.composed;
-    // The earlier recording stays: the resumed cast records to a file of its own.
-    if (dropped.recordFile) {
-        const QString folder = QFileInfo(*dropped.recordFile).absolutePath();
-        if (const QString problem = folderWriteProblem(folder); problem.isEmpty())
-            request.recordFile = freshRecordingFile(folder, device->model);
-        else
-            Logger::log(QStringLiteral("Resumed cast not recorded: ") + problem);
-    }
+    if (dropped.recordFile)
+        request.recordFile = _recordings.resumedFile(*dropped.recordFile, device->model, clock());
     QPointer<CastSessions> self(this);
     const CastOutcome outcome = co_await runCast(_adb, _scrcpy, request);
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "adb/connect_info.h"
 #include "scrcpy/cast_arguments.h"
+#include "scrcpy/cast_recordings.h"
 #include "scrcpy/cast_resume.h"
 
 #include <QDateTime>
@@ -25,9 +26,9 @@ struct RunningCast;
 enum class CastOutcome;
 
 // The program's casts: starting one from the settings as they are now, the casts that run, ending
-// them, starting again a cast whose phone dropped, and the recording files (a folder that can be
-// written, a fresh name per cast, the file reported or removed when scrcpy ends). It shows
-// nothing itself: the screens turn its results and signals into notices.
+// them, starting again a cast whose phone dropped (CastResumes decides when), and the recording
+// files that CastRecordings names and checks. It shows nothing itself: the screens turn its
+// results and signals into notices.
 class CastSessions : public QObject {
     Q_OBJECT
 public:
@@ -45,9 +46,12 @@ public:
     QCoro::Task<CastOutcome> cast(ConnectInfo device, CastMode mode);
 
     // The folder a cast in `mode` records to; none when it records nothing.
-    std::optional<QString> recordingFolderFor(CastMode mode) const;
+    std::optional<QString> recordingFolderFor(CastMode mode) const
+    {
+        return _recordings.folderFor(mode);
+    }
     // True, logged, when a cast in `mode` would record to a folder that cannot be written.
-    bool recordingRefused(CastMode mode) const;
+    bool recordingRefused(CastMode mode) const { return _recordings.refused(mode); }
 
     QList<RunningCast> running() const;
     bool isCasting(const QString &serial, CastMode mode) const;
@@ -72,8 +76,6 @@ Q_SIGNALS:
 
 private:
     void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
-    void reportRecording(const QString &file, const QString &reason);
-    QString freshRecordingFile(const QString &folder, const QString &model);
     QCoro::Task<> resume(PendingResume pending);
 
     QPointer<ADBManager> _adb;
@@ -82,8 +84,6 @@ private:
     KeyValueStore *_store;
     QPointer<LiveSettings> _live;
     CastResumes _resumes;
+    CastRecordings _recordings;
     QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
-    // Recording files handed out in this run: scrcpy creates its file a moment after the start,
-    // so two casts started within one second must not be given the same name.
-    QSet<QString> _recordingFiles;
 };

@@ -18,41 +18,64 @@ constexpr AudioSourceEntry audioSources[] = {
 };
 } // namespace
 
+// How the settings shown in a form of their own are kept in the store, and read back.
+namespace {
+double storedResolution(const CastSettings &settings)
+{
+    return CastSettings::resolutionPixels(CastSettings::resolutionLabel(settings.resolution));
+}
+
+void loadResolution(CastSettings &settings, double pixels)
+{
+    settings.resolution = pixels;
+}
+
+std::optional<QString> storedLockOrientation(const CastSettings &settings)
+{
+    return settings.lockOrientation;
+}
+
+void loadLockOrientation(CastSettings &settings, const std::optional<QString> &orientation)
+{
+    settings.lockOrientation = orientation;
+}
+
+std::optional<QString> storedAudioSource(const CastSettings &settings)
+{
+    return settings.audioSource
+               ? std::optional<QString>(CastSettings::audioSourceLabel(*settings.audioSource))
+               : std::nullopt;
+}
+
+void loadAudioSource(CastSettings &settings, const std::optional<QString> &label)
+{
+    settings.audioSource = label ? CastSettings::audioSourceFromLabel(*label) : std::nullopt;
+    if (!settings.audioSource)
+        settings.audioSource = AudioSource::Default;
+}
+} // namespace
+
 CastSettings CastSettings::read(const KeyValueStore &store)
 {
     CastSettings settings;
-    settings.resolution = Settings::read(&store, Settings::resolution);
-    settings.bitrate = Settings::read(&store, Settings::bitrate);
-    settings.fps = Settings::read(&store, Settings::fps);
-    settings.lockOrientation = Settings::read(&store, Settings::lockOrientation);
-    settings.fullScreen = Settings::read(&store, Settings::fullScreen);
-    settings.connectMouse = Settings::read(&store, Settings::connectMouse);
-    settings.connectKeyboard = Settings::read(&store, Settings::connectKeyboard);
-    settings.connectGamepad = Settings::read(&store, Settings::connectGamepad);
-    settings.keepScreenOn = Settings::read(&store, Settings::keepScreenOn);
-    settings.dexScreenOff = Settings::read(&store, Settings::dexScreenOff);
-    const std::optional<QString> source = Settings::read(&store, Settings::audioSource);
-    settings.audioSource = source ? audioSourceFromLabel(*source) : std::nullopt;
-    if (!settings.audioSource)
-        settings.audioSource = AudioSource::Default;
+#define READ_FIELD(name, Name, type, key, fallback)                                                \
+    settings.name = Settings::read(&store, Settings::name);
+#define READ_OWN(name, Name, type, key, fallback)                                                  \
+    load##Name(settings, Settings::read(&store, Settings::name));
+    PELMORA_CAST_SETTINGS(READ_FIELD, READ_OWN)
+#undef READ_FIELD
+#undef READ_OWN
     return settings;
 }
 
 void CastSettings::write(KeyValueStore &store) const
 {
-    Settings::write(&store, Settings::resolution, resolutionPixels(resolutionLabel(resolution)));
-    Settings::write(&store, Settings::bitrate, bitrate);
-    Settings::write(&store, Settings::fps, fps);
-    Settings::write(&store, Settings::lockOrientation, lockOrientation);
-    Settings::write(&store, Settings::fullScreen, fullScreen);
-    Settings::write(&store, Settings::connectMouse, connectMouse);
-    Settings::write(&store, Settings::connectKeyboard, connectKeyboard);
-    Settings::write(&store, Settings::connectGamepad, connectGamepad);
-    Settings::write(&store, Settings::keepScreenOn, keepScreenOn);
-    Settings::write(&store, Settings::dexScreenOff, dexScreenOff);
-    Settings::write(&store, Settings::audioSource,
-                    audioSource ? std::optional<QString>(audioSourceLabel(*audioSource))
-                                : std::nullopt);
+#define WRITE_FIELD(name, Name, type, key, fallback) Settings::write(&store, Settings::name, name);
+#define WRITE_OWN(name, Name, type, key, fallback)                                                 \
+    Settings::write(&store, Settings::name, stored##Name(*this));
+    PELMORA_CAST_SETTINGS(WRITE_FIELD, WRITE_OWN)
+#undef WRITE_FIELD
+#undef WRITE_OWN
 }
 
 const QList<QPair<QString, int>> &CastSettings::resolutionOptions()

@@ -14,18 +14,14 @@ class KeyValueStore;
 // Where a cast's sound comes from; stored by its English label.
 enum class AudioSource { Default, Mic, Playback, KeepPlayingInDevice, Close };
 
-// The settings that shape a cast, as the store keeps them (keys and defaults: storage/settings).
+// The settings that shape a cast, as the store keeps them (keys, types and defaults: the table
+// in storage/settings). The settings shown in a form of their own are written out here.
+#define PELMORA_CAST_SETTINGS_FIELD(name, Name, type, key, fallback)                               \
+    type name = Settings::fallbackOf(Settings::name);
 struct CastSettings {
+    PELMORA_CAST_SETTINGS(PELMORA_CAST_SETTINGS_FIELD, PELMORA_SETTING_SKIP)
     double resolution = Settings::resolution.fallback; // pixels of the longer side; 0 is "Max"
-    double bitrate = Settings::bitrate.fallback;       // Mbit/s
-    double fps = Settings::fps.fallback;
-    std::optional<QString> lockOrientation;
-    bool fullScreen = Settings::fullScreen.fallback;
-    bool connectMouse = Settings::connectMouse.fallback;
-    bool connectKeyboard = Settings::connectKeyboard.fallback;
-    bool connectGamepad = Settings::connectGamepad.fallback;
-    bool keepScreenOn = Settings::keepScreenOn.fallback;
-    bool dexScreenOff = Settings::dexScreenOff.fallback;
+    std::optional<QString> lockOrientation = Settings::fallbackOf(Settings::lockOrientation);
     // Unset: no choice known (no audio option is given to scrcpy).
     std::optional<AudioSource> audioSource;
 

@@ -20,28 +20,15 @@ QString ScrcpyManager::_absoluteScrcpyPath() const
     return QDir::currentPath() + u'/' + scrcpyPath;
 }
 
-QString ScrcpyManager::directoryPart(const QString &path)
-{
-    return pathDirectoryPart(path);
-}
-
 QString ScrcpyManager::_scrcpyDir() const
 {
-    return directoryPart(_absoluteScrcpyPath());
+    return pathDirectoryPart(_absoluteScrcpyPath());
 }
 
 QString ScrcpyManager::_bundledAdbPath() const
 {
     return _scrcpyDir() + nativePathSeparator(_platform) +
            executableName(_platform, QStringLiteral("adb"));
-}
-
-QMap<QString, QString> ScrcpyManager::scrcpyEnvironment(Platform platform,
-                                                        const QMap<QString, QString> &base,
-                                                        const QString &scrcpyDir,
-                                                        const QString &adbPath)
-{
-    return scrcpyChildEnvironment(platform, base, scrcpyDir, adbPath);
 }
 
 QProcessEnvironment ScrcpyManager::_buildScrcpyEnvironment() const
@@ -51,7 +38,7 @@ QProcessEnvironment ScrcpyManager::_buildScrcpyEnvironment() const
     for (const QString &name : system.keys())
         base.insert(name, system.value(name));
     const QString adb = _bundledAdbPath();
-    const QMap<QString, QString> map = scrcpyEnvironment(_platform, base, _scrcpyDir(), adb);
+    const QMap<QString, QString> map = scrcpyChildEnvironment(_platform, base, _scrcpyDir(), adb);
     Logger::log(QStringLiteral("ScrcpyManager: Using bundled ADB at: ") + adb);
     QProcessEnvironment environment;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -74,11 +61,11 @@ QCoro::Task<EncoderList> ScrcpyManager::listEncoders(QString serial)
     co_return parseEncoderList(QString::fromLocal8Bit(run.standardOutput));
 }
 
-// ---- Cast start ----
-
 namespace {
 // Enough of a cast's output to find its last error line; older output is dropped.
 constexpr qsizetype outputTailBytes = 64 * 1024;
+// A recording cast asked to close is killed when it has not ended after this long.
+constexpr int recordingCloseMs = 5000;
 
 // Logs each chunk as it arrives and keeps the tail for a failure report.
 OutputSink loggingSink(std::shared_ptr<QByteArray> tail)

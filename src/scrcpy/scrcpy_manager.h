@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>
@@ -38,26 +37,6 @@ public:
 
     QString scrcpyPath;
 
-    // scrcpyPath made absolute against the working directory.
-    QString _absoluteScrcpyPath() const;
-    // The folder that holds scrcpy: the absolute path up to its last separator.
-    QString _scrcpyDir() const;
-    // The adb that sits beside scrcpy, which scrcpy is told to use.
-    QString _bundledAdbPath() const;
-    // The application's environment with ADB pointing at that adb and scrcpy's folder first
-    // on PATH. Logs the adb it points at, every time.
-    QProcessEnvironment _buildScrcpyEnvironment() const;
-
-    // The same, as a pure function of its inputs.
-    static QMap<QString, QString> scrcpyEnvironment(Platform platform,
-                                                    const QMap<QString, QString> &base,
-                                                    const QString &scrcpyDir,
-                                                    const QString &adbPath);
-    static QString directoryPart(const QString &path);
-
-    Platform platform() const { return _platform; }
-
-    // ---- Cast start ----
     // Starts scrcpy with "-s", the serial and `arguments`, in its own folder, and leaves it
     // running; its output reaches the log chunk by chunk. When the executable cannot be started
     // directly, one more attempt goes through the platform's command interpreter. Never fails
@@ -75,15 +54,14 @@ public:
     // The same, started without waiting, so that the first cast finds the answer ready.
     void checkReadinessInBackground();
     const std::optional<ScrcpyReadiness> &readiness() const { return _readiness; }
-    // A cast that ends with a non-zero code this soon after its start is reported.
-    int earlyExitMs = 10000;
 
     // The casts running now, oldest first.
     QList<RunningCast> runningCasts() const;
     // Ends that cast's scrcpy child only. False when it is no longer running. A recording cast
-    // is asked to close first, so that scrcpy finishes its file; it is killed after this long.
+    // is asked to close first, so that scrcpy finishes its file; it is killed five seconds later.
     bool stopCast(quint64 id);
-    int recordingCloseMs = 5000;
+    // A cast that ends with a non-zero code this soon after its start is reported (castFailed).
+    int earlyExitMs = 10000;
 
 Q_SIGNALS:
     // scrcpy stopped soon after it started; `reason` is its own last error line.
@@ -99,10 +77,18 @@ public:
     // Encoder discovery: asks scrcpy which encoders the device offers. Waits as long as scrcpy
     // runs; an empty list when it cannot be run.
     QCoro::Task<EncoderList> listEncoders(QString serial);
-    // One listing's standard output, as scrcpy prints it.
-    static EncoderList _parseEncoderList(const QString &text) { return parseEncoderList(text); }
 
 private:
+    // scrcpyPath made absolute against the working directory.
+    QString _absoluteScrcpyPath() const;
+    // The folder that holds scrcpy: the absolute path up to its last separator.
+    QString _scrcpyDir() const;
+    // The adb that sits beside scrcpy, which scrcpy is told to use.
+    QString _bundledAdbPath() const;
+    // The application's environment with ADB pointing at that adb and scrcpy's folder first
+    // on PATH. Logs the adb it points at, every time.
+    QProcessEnvironment _buildScrcpyEnvironment() const;
+
     ExitSink _exitWatcher(const QString &serial, std::shared_ptr<QByteArray> output);
     // Follows one started cast until its child ends; an early failure is reported as well.
     ExitSink _castWatcher(const RunningCast &cast, std::shared_ptr<QByteArray> output);

@@ -5,29 +5,6 @@
 #include <QJsonValue>
 
 namespace Settings {
-const Number resolution{"resolution", 1920};
-const Number bitrate{"bitrate", 16};
-const Number fps{"fps", 60};
-const Text lockOrientation{"lockOrientation"};
-const Flag fullScreen{"fullScreen", false};
-const Flag connectMouse{"connectMouse", true};
-const Flag connectKeyboard{"connectKeyboard", true};
-const Flag connectGamepad{"connectGamepad", true};
-const Flag keepScreenOn{"keepScreenOn", true};
-const Flag dexScreenOff{"dexScreenOff", false};
-const Text audioSource{"audioSource"};
-const Text language{"language"};
-
-const Flag reconnectWifi{"reconnectWifi", true};
-const Flag resumeCasts{"resumeCasts", true};
-const Flag recordCasts{"recordCasts", false};
-const Text recordingFolder{"recordingFolder"};
-const Flag dexFlexDisplay{"dexFlexDisplay", false};
-
-const Flag isShowCast{"isShowCast", true};
-const Flag isAutoTheme{"isAutoTheme", true};
-const Flag isDarkMode{"isDarkMode", true};
-
 namespace {
 QString videoEncoderKey(const QString &serial)
 {
@@ -58,7 +35,9 @@ double read(const KeyValueStore *store, const Number &setting)
 
 std::optional<QString> read(const KeyValueStore *store, const Text &setting)
 {
-    return store ? store->readText(QLatin1String(setting.key)) : std::nullopt;
+    const std::optional<QString> text =
+        store ? store->readText(QLatin1String(setting.key)) : std::nullopt;
+    return text ? text : fallbackOf(setting);
 }
 
 void write(KeyValueStore *store, const Flag &setting, bool value)

@@ -7,10 +7,53 @@
 
 class KeyValueStore;
 
-// Every key of the settings file, with its type and the value it has when absent. Nothing else
-// spells a key: readers and writers go through these. A value of another type (a hand-edited
-// file) reads as absent. A missing store (early start-up, some tests) reads every fallback and
-// ignores writes.
+// Every key of the settings file, with its type and the value it has when absent, declared once
+// in the tables below. Nothing else spells a key: readers and writers go through these. A value
+// of another type (a hand-edited file) reads as absent. A missing store (early start-up, some
+// tests) reads every fallback and ignores writes.
+//
+// A table row is (name, Name, type, key, fallback): the setting's name, the same capitalised
+// for its setter, the type it is stored as (bool, double, or std::optional<QString> with nullptr
+// for "none"), its key in the file, and its value when absent. A table takes two row macros:
+// FIELD for a setting shown and kept as stored, OWN for one that its readers show in a form of
+// their own (a label, a choice that may be null); the readers write those by hand, from the
+// same row. Pass one macro twice where the form does not matter.
+
+// The cast settings, in the order the settings page writes them all at once; casts read them
+// afresh.
+#define PELMORA_CAST_SETTINGS(FIELD, OWN)                                                          \
+    OWN(resolution, Resolution, double, "resolution", 1920) /* longer side; 0 is "Max" */          \
+    FIELD(bitrate, Bitrate, double, "bitrate", 16)          /* Mbit/s */                           \
+    FIELD(fps, Fps, double, "fps", 60)                                                             \
+    OWN(lockOrientation, LockOrientation, std::optional<QString>, "lockOrientation", nullptr)      \
+    FIELD(fullScreen, FullScreen, bool, "fullScreen", false)                                       \
+    FIELD(connectMouse, ConnectMouse, bool, "connectMouse", true)                                  \
+    FIELD(connectKeyboard, ConnectKeyboard, bool, "connectKeyboard", true)                         \
+    FIELD(connectGamepad, ConnectGamepad, bool, "connectGamepad", true)                            \
+    FIELD(keepScreenOn, KeepScreenOn, bool, "keepScreenOn", true)                                  \
+    FIELD(dexScreenOff, DexScreenOff, bool, "dexScreenOff", false)                                 \
+    OWN(audioSource, AudioSource, std::optional<QString>, "audioSource", nullptr) /* a label */
+
+// Switches that take effect at once and are stored as they change.
+#define PELMORA_INSTANT_SETTINGS(FIELD, OWN)                                                       \
+    FIELD(reconnectWifi, ReconnectWifi, bool, "reconnectWifi", true)                               \
+    FIELD(resumeCasts, ResumeCasts, bool, "resumeCasts", true)                                     \
+    FIELD(recordCasts, RecordCasts, bool, "recordCasts", false)                                    \
+    OWN(recordingFolder, RecordingFolder, std::optional<QString>, "recordingFolder",               \
+        nullptr) /* none: the default folder */                                                    \
+    FIELD(dexFlexDisplay, DexFlexDisplay, bool, "dexFlexDisplay", false)
+
+// The language as "xx_YY" (at start a text of another form gives the system's language; the
+// settings page shows such a text as en_US), the home page's cast buttons and the theme.
+#define PELMORA_APP_SETTINGS(FIELD, OWN)                                                           \
+    OWN(language, Language, std::optional<QString>, "language", nullptr)                           \
+    FIELD(isShowCast, IsShowCast, bool, "isShowCast", true)                                        \
+    FIELD(isAutoTheme, IsAutoTheme, bool, "isAutoTheme", true)                                     \
+    FIELD(isDarkMode, IsDarkMode, bool, "isDarkMode", true)
+
+// A row macro that leaves its row out.
+#define PELMORA_SETTING_SKIP(name, Name, type, key, fallback)
+
 namespace Settings {
 struct Flag {
     const char *key;
@@ -23,35 +66,43 @@ struct Number {
 // A text, or none when absent or null.
 struct Text {
     const char *key;
+    const char *fallback; // nullptr: none
 };
 
-// The cast settings: the settings page writes them all at once, casts read them afresh.
-extern const Number resolution; // pixels of the longer side; 0 is "Max"
-extern const Number bitrate;    // Mbit/s
-extern const Number fps;
-extern const Text lockOrientation;
-extern const Flag fullScreen;
-extern const Flag connectMouse;
-extern const Flag connectKeyboard;
-extern const Flag connectGamepad;
-extern const Flag keepScreenOn;
-extern const Flag dexScreenOff;
-extern const Text audioSource; // one of the audio source labels
-// The language as "xx_YY". At start a text of another form gives the system's language; the
-// settings page shows such a text as en_US.
-extern const Text language;
+template <class T> struct KindFor;
+template <> struct KindFor<bool> {
+    using type = Flag;
+};
+template <> struct KindFor<double> {
+    using type = Number;
+};
+template <> struct KindFor<std::optional<QString>> {
+    using type = Text;
+};
+// The declaration that stores a value of this type.
+template <class T> using KindOf = typename KindFor<T>::type;
 
-// Switches that take effect at once and are stored as they change.
-extern const Flag reconnectWifi;
-extern const Flag resumeCasts;
-extern const Flag recordCasts;
-extern const Text recordingFolder; // none: the default folder
-extern const Flag dexFlexDisplay;
+#define PELMORA_DECLARE_SETTING(name, Name, type, key, fallback)                                   \
+    inline constexpr KindOf<type> name{key, fallback};
+PELMORA_CAST_SETTINGS(PELMORA_DECLARE_SETTING, PELMORA_DECLARE_SETTING)
+PELMORA_INSTANT_SETTINGS(PELMORA_DECLARE_SETTING, PELMORA_DECLARE_SETTING)
+PELMORA_APP_SETTINGS(PELMORA_DECLARE_SETTING, PELMORA_DECLARE_SETTING)
+#undef PELMORA_DECLARE_SETTING
 
-// The home page's cast buttons and the theme.
-extern const Flag isShowCast;
-extern const Flag isAutoTheme;
-extern const Flag isDarkMode;
+// The value a setting has when absent, in the type it is read as.
+inline bool fallbackOf(const Flag &setting)
+{
+    return setting.fallback;
+}
+inline double fallbackOf(const Number &setting)
+{
+    return setting.fallback;
+}
+inline std::optional<QString> fallbackOf(const Text &setting)
+{
+    return setting.fallback ? std::optional<QString>(QLatin1String(setting.fallback))
+                            : std::nullopt;
+}
 
 bool read(const KeyValueStore *store, const Flag &setting);
 double read(const KeyValueStore *store, const Number &setting);
@@ -84,7 +135,14 @@ public:
     // "en", "zh", ...; empty while unknown.
     QString languageCode() const { return _languageCode; }
     void setLanguageCode(const QString &code) { _languageCode = code; }
-    void requestShowCast() { Q_EMIT showCastRequested(); }
+    // Whether the cast buttons and the settings' cast group are offered: true from the start,
+    // nothing turns it off.
+    bool showCast() const { return _showCast; }
+    void requestShowCast()
+    {
+        _showCast = true;
+        Q_EMIT showCastRequested();
+    }
 
 Q_SIGNALS:
     // The fifth quick tap on the version, or a reset, asks the home page for its cast buttons.
@@ -93,4 +151,5 @@ Q_SIGNALS:
 private:
     std::optional<QString> _audioSource;
     QString _languageCode;
+    bool _showCast = true;
 };

@@ -4,15 +4,18 @@
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
 #include "app/app_pages.h"
+#include "modules/index/index_binding.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
+#include "storage/settings.h"
 #include "utils/app_messenger.h"
 #include "utils/service_registry.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box(bridge.box)
@@ -23,9 +26,14 @@ HomeFixture::HomeFixture(const HomeParts &parts) : bridge(parts.debugPrint), box
     noticeSpy = std::make_unique<QSignalSpy>(messenger.get(), &AppMessenger::noticeShown);
     router = std::make_unique<Router>(bridge.registry.get(), AppPages::routes());
     if (parts.settingsController)
-        settings = bridge.registry->put(new SettingsController(), {}, true);
+        settings = bridge.registry->put(
+            new SettingsController(bridge.store.get(), bridge.registry->find<LiveSettings>(),
+                                   bridge.scrcpy, nullptr, messenger.get(), router.get(), {}),
+            {}, true);
+    bridge.registry->lend(messenger.get());
+    bridge.registry->lend(router.get());
     if (parts.homeController) {
-        controller = new IndexController();
+        controller = new IndexController(IndexBinding::services(*bridge.registry));
         controller->clock = fixedTime;
     }
     casts()->clock = fixedTime;
@@ -98,4 +106,40 @@ void HomeFixture::stopRunningCasts()
     for (const RunningCast &cast : scrcpy->runningCasts())
         scrcpy->stopCast(cast.id);
     QTRY_VERIFY(scrcpy->runningCasts().isEmpty());
+}
+
+bool HomeFixture::settled() const
+{
+    const auto busy = [home = controller] {
+        return home->screenCastBusy() || home->dexBusy() || home->controlOnlyBusy() ||
+               home->screenshotBusy();
+    };
+    // A real event loop while waiting: the children's output is read as it comes.
+    QDeadlineTimer deadline(15000);
+    while (busy()) {
+        QSignalSpy changed(controller, &IndexController::busyChanged);
+        if (!changed.wait(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return true;
+}
+
+void HomeFixture::press(void (IndexController::*button)())
+{
+    (controller->*button)();
+    QVERIFY(settled());
+}
+
+bool HomeFixture::childrenEnded() const
+{
+    const DoubleSandbox &sandbox = box;
+    return QTest::qWaitFor(
+        [&sandbox] {
+            for (const QJsonObject &call : sandbox.journal()) {
+                if (DoubleSandbox::processAlive(call.value("pid").toInteger()))
+                    return false;
+            }
+            return true;
+        },
+        15000);
 }

@@ -55,6 +55,13 @@ public:
     QStringList logLines() const { return bridge.logLines(); }
     // Ends every cast still running and waits until each has ended.
     void stopRunningCasts();
+    // Presses an action pane button and waits until the work it started has ended.
+    void press(void (IndexController::*button)());
+    // Whether every button's work has ended (waits for it).
+    bool settled() const;
+    // Whether every child process started so far has ended (waits for it): after that, anything
+    // a finished action still started would show in the journal.
+    bool childrenEnded() const;
 
     BridgeFixture bridge;
     DoubleSandbox &box;

@@ -12,12 +12,13 @@ MaterialDialog {
     // The ConnectInfo of the device.
     property var device
 
-    readonly property IndexController controller: Services.index
+    // The home screen's encoder choices; set at creation.
+    required property EncoderChoices encoders
     readonly property string serial: device ? device.serial : ""
     // The device's latest listing; nothing until the first one arrives.
-    readonly property var encoders: controller ? controller.deviceEncoders[serial] : undefined
-    readonly property var videoOptions: encoders ? encoders.videoOptions : []
-    readonly property var audioOptions: encoders ? encoders.audioOptions : []
+    readonly property var listing: encoders.deviceEncoders[serial]
+    readonly property var videoOptions: listing ? listing.videoOptions : []
+    readonly property var audioOptions: listing ? listing.audioOptions : []
 
     title: qsTranslate("Message", "Screen Cast Settings")
     modal: true
@@ -27,8 +28,8 @@ MaterialDialog {
 
     // Not waited for: the stored choices load at once, the lists when scrcpy answers.
     onAboutToShow: {
-        if (controller && serial)
-            controller.fetchEncodersTask(serial)
+        if (serial)
+            encoders.fetchEncodersTask(serial)
     }
     onOpened: okButton.forceActiveFocus()
 
@@ -76,9 +77,9 @@ MaterialDialog {
             title: qsTranslate("Message", "Video Encoder")
             hint: qsTranslate("Message", "Select Video Encoder")
             options: dialog.videoOptions
-            value: dialog.controller ? dialog.controller.videoEncoder : null
-            onChosen: label => dialog.controller.saveVideoEncoder(dialog.serial, label)
-            onCleared: dialog.controller.saveVideoEncoder(dialog.serial, null)
+            value: dialog.encoders.videoEncoder
+            onChosen: label => dialog.encoders.saveVideoEncoder(dialog.serial, label)
+            onCleared: dialog.encoders.saveVideoEncoder(dialog.serial, null)
         }
         EncoderChoice {
             objectName: "audioEncoder"
@@ -86,9 +87,9 @@ MaterialDialog {
             title: qsTranslate("Message", "Audio Encoder")
             hint: qsTranslate("Message", "Select Audio Codec")
             options: dialog.audioOptions
-            value: dialog.controller ? dialog.controller.audioEncoder : null
-            onChosen: label => dialog.controller.saveAudioEncoder(dialog.serial, label)
-            onCleared: dialog.controller.saveAudioEncoder(dialog.serial, null)
+            value: dialog.encoders.audioEncoder
+            onChosen: label => dialog.encoders.saveAudioEncoder(dialog.serial, label)
+            onCleared: dialog.encoders.saveAudioEncoder(dialog.serial, null)
         }
     }
 

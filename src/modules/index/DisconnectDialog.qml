@@ -11,7 +11,8 @@ MaterialDialog {
     // The ConnectInfo of the device.
     property var device
 
-    readonly property IndexController controller: Services.index
+    // Set at creation.
+    required property IndexController controller
     readonly property string model: device ? device.model : ""
 
     title: qsTranslate("Message", "Disconnect WiFi")
@@ -28,7 +29,7 @@ MaterialDialog {
     onOpened: cancelButton.forceActiveFocus()
 
     function disconnectDevice() {
-        if (!controller || !device)
+        if (!device)
             return
         // The outcome shows in the device list at the next poll; the dialog only waits for it.
         const request = controller.disconnectDevice(device)

@@ -11,7 +11,8 @@ Item {
     // showDisconnectDialog(device).
     property Item dialogs
 
-    readonly property IndexController controller: Services.index
+    required property IndexController controller
+    required property SettingsController settings
 
     Item {
         id: inset
@@ -35,6 +36,7 @@ Item {
             anchors.bottom: parent.bottom
             leftPadding: 16
             controller: home.controller
+            settings: home.settings
         }
     }
 }

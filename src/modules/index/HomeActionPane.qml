@@ -9,9 +9,8 @@ import Pelmora
 Pane {
     id: pane
 
-    property IndexController controller
-
-    readonly property SettingsController settings: Services.settings
+    required property IndexController controller
+    required property SettingsController settings
     readonly property var colors: Services.app.colors
 
     padding: 0
@@ -25,43 +24,43 @@ Pane {
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "screenCastButton"
-            visible: pane.controller !== null && pane.controller.showCast
+            visible: pane.controller.showCast
             text: qsTranslate("Message", "Screen Cast")
-            busy: pane.controller !== null && pane.controller.screenCastBusy
-            onClicked: pane.controller.onScreenCastPressed()
+            busy: pane.controller.screenCastBusy
+            onClicked: pane.controller.screenCastPressed()
         }
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "dexButton"
             text: qsTranslate("Message", "Screen Cast (Dex Mode)")
-            busy: pane.controller !== null && pane.controller.dexBusy
-            onClicked: pane.controller.onDexPressed()
+            busy: pane.controller.dexBusy
+            onClicked: pane.controller.dexPressed()
         }
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "controlOnlyButton"
             text: qsTranslate("Message", "Control Only (No Screen Cast)")
-            busy: pane.controller !== null && pane.controller.controlOnlyBusy
-            onClicked: pane.controller.onControlOnlyPressed()
+            busy: pane.controller.controlOnlyBusy
+            onClicked: pane.controller.controlOnlyPressed()
         }
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "screenshotButton"
             text: qsTranslate("Message", "Screenshot")
-            busy: pane.controller !== null && pane.controller.screenshotBusy
-            onClicked: pane.controller.onScreenshotPressed()
+            busy: pane.controller.screenshotBusy
+            onClicked: pane.controller.screenshotPressed()
         }
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "activateButton"
             text: qsTranslate("Message", "Activate")
-            onClicked: pane.controller.onActivatePressed()
+            onClicked: pane.controller.activatePressed()
         }
         HomeActionButton {
             Layout.fillWidth: true
             buttonObjectName: "deactivateButton"
             text: qsTranslate("Message", "Deactivate")
-            onClicked: pane.controller.onDeactivatePressed()
+            onClicked: pane.controller.deactivatePressed()
         }
 
         Item {
@@ -72,21 +71,21 @@ Pane {
             Layout.maximumWidth: parent.width
             objectName: "connectMouseSwitch"
             text: qsTranslate("Message", "Connect Mouse to Phone")
-            checked: pane.settings ? pane.settings.connectMouse : true
+            checked: pane.settings.connectMouse
             onToggled: pane.settings.onConnectMouseToggled(checked)
         }
         RaisedSwitch {
             Layout.maximumWidth: parent.width
             objectName: "connectKeyboardSwitch"
             text: qsTranslate("Message", "Connect Keyboard to Phone")
-            checked: pane.settings ? pane.settings.connectKeyboard : true
+            checked: pane.settings.connectKeyboard
             onToggled: pane.settings.onConnectKeyboardToggled(checked)
         }
         RaisedSwitch {
             Layout.maximumWidth: parent.width
             objectName: "connectGamepadSwitch"
             text: qsTranslate("Message", "Connect Gamepad to Phone")
-            checked: pane.settings ? pane.settings.connectGamepad : true
+            checked: pane.settings.connectGamepad
             onToggled: pane.settings.onConnectGamepadToggled(checked)
         }
 
@@ -114,7 +113,7 @@ Pane {
                     color: settingsButton.Material.foreground
                 }
             }
-            onClicked: Services.router.toNamed("/settings")
+            onClicked: pane.controller.openSettings()
         }
     }
 }

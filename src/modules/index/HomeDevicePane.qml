@@ -8,7 +8,7 @@ import Pelmora
 Item {
     id: pane
 
-    property IndexController controller
+    required property IndexController controller
     property Item dialogs
 
     readonly property var colors: Services.app.colors
@@ -31,7 +31,7 @@ Item {
             anchors.margins: 8
             spacing: 4
             visible: count > 0
-            model: pane.controller ? pane.controller.devices : null
+            model: pane.controller.devices
             keyNavigationEnabled: true
             activeFocusOnTab: false
             delegate: HomeDeviceRow {
@@ -61,14 +61,14 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: qsTranslate("Message", "Connection Tutorial")
-                onClicked: Services.router.toNamed("/tutorial")
+                onClicked: pane.controller.openTutorial()
             }
             RaisedButton {
                 objectName: "emptyWirelessButton"
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: qsTranslate("Message", "Try wireless connection")
-                onClicked: Services.router.toNamed("/wifi_connect")
+                onClicked: pane.controller.openWifiConnect()
             }
             RaisedButton {
                 id: troubleShooting
@@ -99,7 +99,7 @@ Item {
         anchors.bottomMargin: count > 0 ? 8 : 0
         spacing: 4
 
-        readonly property var phones: pane.controller ? pane.controller.reconnectingPhones : []
+        readonly property var phones: pane.controller.reconnectingPhones
         readonly property int count: phones.length
 
         Repeater {
@@ -161,12 +161,12 @@ Item {
         RaisedButton {
             objectName: "tutorialButton"
             text: qsTranslate("Message", "Connection Tutorial")
-            onClicked: Services.router.toNamed("/tutorial")
+            onClicked: pane.controller.openTutorial()
         }
         RaisedButton {
             objectName: "wifiConnectButton"
             text: qsTranslate("Message", "WiFi Connect")
-            onClicked: Services.router.toNamed("/wifi_connect")
+            onClicked: pane.controller.openWifiConnect()
         }
         RaisedButton {
             objectName: "shortcutsButton"

@@ -14,13 +14,13 @@ ItemDelegate {
     required property bool supportsWiFi
     required property var device
 
-    property IndexController controller
+    required property IndexController controller
     property Item dialogs
 
     readonly property var colors: Services.app.colors
     readonly property string modelName: device ? device.model : ""
-    readonly property bool selected: controller !== null && index === controller.selectedIndex
-    readonly property bool casting: controller !== null && controller.castingSerials[serial] !== undefined
+    readonly property bool selected: index === controller.selectedIndex
+    readonly property bool casting: controller.castingSerials[serial] !== undefined
 
     objectName: "deviceRow_" + serial
     // Delegates take no focus by default; the rows must be reachable with Tab.
@@ -107,7 +107,7 @@ ItemDelegate {
             iconKind: row.supportsWiFi ? "wifi" : "wifiOff"
             onClicked: {
                 if (row.supportsWiFi)
-                    Services.router.toNamed("/wifi_connect", { device: row.device })
+                    row.controller.openWifiConnect({ device: row.device })
                 else
                     row.dialogs.showDisconnectDialog(row.device)
             }
@@ -115,7 +115,7 @@ ItemDelegate {
 
         RowIconButton {
             objectName: "castSettingsButton"
-            visible: row.connectable && row.controller !== null && row.controller.showCast
+            visible: row.connectable && row.controller.showCast
             text: qsTranslate("Message", "Screen Cast Settings")
             iconKind: "gear"
             onClicked: row.dialogs.showSettingsDialog(row.device)

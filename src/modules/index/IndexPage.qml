@@ -7,6 +7,10 @@ RoutePage {
     id: page
     objectName: "indexPage"
 
+    // Set by the home route at creation.
+    required property IndexController controller
+    required property SettingsController settings
+
     title: qsTranslate("Message", "Pelmora Desktop")
 
     ResponsiveLayout {
@@ -15,11 +19,15 @@ RoutePage {
         anchors.fill: parent
         largeScreen: Component {
             LargeScreen {
+                controller: page.controller
+                settings: page.settings
                 dialogs: page
             }
         }
         smallScreen: Component {
             SmallScreen {
+                controller: page.controller
+                settings: page.settings
                 dialogs: page
             }
         }
@@ -39,13 +47,13 @@ RoutePage {
     }
     function showSettingsDialog(device) {
         if (!castSettingsDialog)
-            castSettingsDialog = castSettingsComponent.createObject(page, { parent: page })
+            castSettingsDialog = castSettingsComponent.createObject(page, { parent: page, encoders: page.controller.encoders })
         castSettingsDialog.device = device
         castSettingsDialog.open()
     }
     function showDisconnectDialog(device) {
         if (!disconnectDialog)
-            disconnectDialog = disconnectComponent.createObject(page, { parent: page })
+            disconnectDialog = disconnectComponent.createObject(page, { parent: page, controller: page.controller })
         disconnectDialog.device = device
         disconnectDialog.open()
     }

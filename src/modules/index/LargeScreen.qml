@@ -8,6 +8,8 @@ Page {
     objectName: "largeScreen"
 
     // The page that owns the dialogs (see IndexPage).
+    required property IndexController controller
+    required property SettingsController settings
     property Item dialogs
 
     background: null
@@ -16,6 +18,8 @@ Page {
         anchors.centerIn: parent
         width: parent.width
         height: parent.height
+        controller: screen.controller
+        settings: screen.settings
         dialogs: screen.dialogs
     }
 }

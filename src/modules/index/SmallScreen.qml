@@ -8,12 +8,16 @@ Page {
     objectName: "smallScreen"
 
     // The page that owns the dialogs (see IndexPage).
+    required property IndexController controller
+    required property SettingsController settings
     property Item dialogs
 
     background: null
 
     Home {
         anchors.fill: parent
+        controller: screen.controller
+        settings: screen.settings
         dialogs: screen.dialogs
     }
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "modules/index/home_services.h"
+
 #include <QVariantMap>
 
 class ServiceRegistry;
 
 struct IndexBinding {
-    static QVariantMap dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
+    // The home screen's services as the registry holds them.
+    static HomeServices services(const ServiceRegistry &registry);
+    static QVariantMap dependencies(ServiceRegistry &registry, int routeId,
+                                    const QVariantMap &arguments);
 };

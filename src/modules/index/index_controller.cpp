@@ -6,134 +6,78 @@
 #include "adb/screenshot.h"
 #include "adb/wifi_reconnector.h"
 #include "message/message.h"
+#include "modules/index/cast_notices.h"
+#include "modules/index/encoder_choices.h"
+#include "modules/index/home_notices.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "scrcpy/cast_flow.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/scrcpy_manager.h"
-#include "storage/key_value_store.h"
 #include "storage/settings.h"
-#include "utils/app_messenger.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
 #include "utils/task_guard.h"
 #include "utils/url_launcher.h"
 #include "utils/window_manager.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
-IndexController::IndexController(QObject *parent)
-    : Controller(parent), _storage(KeyValueStore::instance())
+namespace {
+// Both live until the end of the run; without scrcpy no listing is asked for.
+EncoderChoices::ListEncoders encoderListing(ScrcpyManager *scrcpy)
+{
+    if (!scrcpy)
+        return {};
+    return [scrcpy](QString serial) { return scrcpy->listEncoders(serial); };
+}
+} // namespace
+
+IndexController::IndexController(const HomeServices &services, QObject *parent)
+    : Controller(parent), _services(services), _adbManager(services.adb),
+      _notices(new HomeNotices(services, this)),
+      _encoders(new EncoderChoices(services.store, encoderListing(services.scrcpy), this))
 {
     screenshotFolder = [] {
         return pelmoraFolderIn(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));
     };
-    if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-        _adbManager = registry->find<ADBManager>();
-        _scrcpyManager = registry->find<ScrcpyManager>();
-        _monitor = registry->find<DeviceMonitor>();
-        _reconnector = registry->find<WifiReconnector>();
-        _casts = registry->find<CastSessions>();
-        _shutdown = registry->find<AdbShutdown>();
-        _live = registry->find<LiveSettings>();
-    }
-    // The app-wide services are built before any screen (app_services); without them there is
-    // nothing to show.
-    Q_ASSERT(_monitor && _reconnector && _casts && _shutdown && _live);
-    connect(_monitor, &DeviceMonitor::listApplied, this, &IndexController::onListApplied);
-    connect(_monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
-    connect(_monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
-    if (_scrcpyManager) {
-        connect(_scrcpyManager, &ScrcpyManager::castFailed, this,
-                [](const QString &, const QString &reason) {
-                    showAppSnackBar(trKey("Screen cast failed"), reason);
-                });
-    }
-    connect(_live, &LiveSettings::showCastRequested, this, &IndexController::setShowCast);
+    DeviceMonitor *monitor = _services.monitor;
+    connect(monitor, &DeviceMonitor::listApplied, this, &IndexController::followSelection);
+    connect(monitor, &DeviceMonitor::deviceIpsChanged, this, &IndexController::deviceIpsChanged);
+    connect(monitor, &DeviceMonitor::pollFinished, this, &IndexController::pollFinished);
+    connect(_services.live, &LiveSettings::showCastRequested, this, &IndexController::setShowCast);
 
-    connect(_casts, &CastSessions::castsChanged, this, &IndexController::castsChanged);
-    connect(_casts, &CastSessions::castResumed, this,
-            [this](const QString &serial, const QString &model) {
-                showAppSnackBar(trKey("Cast resumed"), trKey("%1 is casting again").arg(model));
-                Q_EMIT castResumed(serial);
-            });
-    connect(_casts, &CastSessions::resumeFailed, this,
-            [this](CastOutcome outcome, const QString &model) {
-                showOutcome(outcome, CastMode::ScreenCast, false, model);
-            });
-    connect(_casts, &CastSessions::recordingSaved, this,
-            [this](const QString &file) { showRecordingEnded(file, QString(), true); });
-    connect(_casts, &CastSessions::recordingNotSaved, this,
-            [this](const QString &file, const QString &reason) {
-                showRecordingEnded(file, reason, false);
-            });
+    CastSessions *casts = _services.casts;
+    connect(casts, &CastSessions::castsChanged, this, &IndexController::castsChanged);
+    connect(casts, &CastSessions::castResumed, this,
+            [this](const QString &serial) { Q_EMIT castResumed(serial); });
 
-    connect(_reconnector, &WifiReconnector::reconnectingChanged, this, [this] {
+    WifiReconnector *reconnector = _services.reconnector;
+    connect(reconnector, &WifiReconnector::reconnectingChanged, this, [this] {
         // A phone given up on, stopped or forgotten leaves the selection to the listing.
-        if (_selectionAway && !_reconnector->isReconnecting(_selectedSerial))
+        if (_selection.isAway() && !_services.reconnector->isReconnecting(_selection.serial()))
             followSelection();
         Q_EMIT reconnectingPhonesChanged();
     });
-    connect(_reconnector, &WifiReconnector::phoneBack, this,
-            [](const QString &, const QString &model) {
-                showAppSnackBar(trKey("Reconnected"), trKey("%1 is back on Wi-Fi").arg(model));
-            });
-    connect(
-        _reconnector, &WifiReconnector::gaveUp, this, [](const QString &, const QString &model) {
-            showAppSnackBar(trKey("Not reconnected"),
-                            trKey("%1 did not come back on Wi-Fi within 10 minutes").arg(model));
-        });
 }
 
 IndexController::~IndexController() = default;
 
 void IndexController::onInit()
 {
-    if (WindowManager *windows = WindowManager::instance())
-        connect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
-    _monitor->start(pollIntervalMs);
-    _reconnector->reconnectAtStart();
-}
-
-void IndexController::onListApplied()
-{
-    followSelection();
+    if (_services.windows)
+        connect(_services.windows, &WindowManager::closeRequested, this,
+                &IndexController::onWindowClose);
+    _services.monitor->start(pollIntervalMs);
+    _services.reconnector->reconnectAtStart();
 }
 
 // ---- Devices and selection ----
 
-DeviceListModel *IndexController::devicesModel()
-{
-    return _monitor->model();
-}
-
-const QList<ConnectInfo> &IndexController::devices() const
-{
-    return _monitor->devices();
-}
-
-QString IndexController::deviceIp(const QString &serial) const
-{
-    return _monitor->deviceIp(serial);
-}
-
-QVariantMap IndexController::deviceIpsMap() const
-{
-    return _monitor->deviceIpsMap();
-}
-
-QCoro::Task<> IndexController::fetchDevices()
-{
-    return _monitor->poll();
-}
-
 std::optional<ConnectInfo> IndexController::selectedDevice() const
 {
-    if (devices().isEmpty() || _selectedIndex < 0)
-        return std::nullopt;
-    return devices().value(_selectedIndex);
+    return _selection.selected(devices());
 }
 
 QVariant IndexController::selectedDeviceOrNull() const
@@ -142,52 +86,25 @@ QVariant IndexController::selectedDeviceOrNull() const
     return device ? QVariant::fromValue(*device) : QVariant();
 }
 
+void IndexController::apply(DeviceSelection::Change change)
+{
+    // The away state is part of what the reconnecting list shows.
+    if (change.away)
+        Q_EMIT reconnectingPhonesChanged();
+    if (change.index)
+        Q_EMIT selectedIndexChanged();
+}
+
 void IndexController::selectDevice(int index)
 {
-    // The person's choice wins over a phone that is away.
-    setSelectionAway(false);
-    _selectedSerial = devices().value(index).serial;
-    _selectedIndex = index;
-    Q_EMIT selectedIndexChanged();
+    apply(_selection.choose(devices(), index));
 }
 
-void IndexController::setSelectedIndex(int index)
-{
-    if (_selectedIndex == index)
-        return;
-    _selectedIndex = index;
-    Q_EMIT selectedIndexChanged();
-}
-
-// adb sorts its listing by transport and serial, not by connection order, so a new phone can
-// come before the chosen one: the selection follows the chosen serial while it is listed, and
-// keeps its position (or goes back to the first row) only when that phone is gone. A chosen
-// Wi-Fi phone that dropped is waited for while it is being brought back, so that no press acts
-// on the phone that moved into its row.
 void IndexController::followSelection()
 {
-    const QList<ConnectInfo> &listed = devices();
-    for (int row = 0; row < listed.size(); ++row) {
-        if (!_selectedSerial.isEmpty() && listed.at(row).serial == _selectedSerial) {
-            setSelectionAway(false);
-            setSelectedIndex(row);
-            return;
-        }
-    }
-    if (!_selectedSerial.isEmpty() && _reconnector->isReconnecting(_selectedSerial)) {
-        if (!_selectionAway)
-            _positionBeforeDrop = _selectedIndex;
-        setSelectionAway(true);
-        setSelectedIndex(-1);
-        return;
-    }
-    if (_selectionAway) {
-        setSelectionAway(false);
-        setSelectedIndex(_positionBeforeDrop);
-    }
-    if (_selectedIndex >= listed.size())
-        setSelectedIndex(0);
-    _selectedSerial = listed.value(_selectedIndex).serial;
+    const bool reconnecting = !_selection.serial().isEmpty() &&
+                              _services.reconnector->isReconnecting(_selection.serial());
+    apply(_selection.follow(devices(), reconnecting));
 }
 
 void IndexController::setShowCast()
@@ -196,7 +113,7 @@ void IndexController::setShowCast()
         _showCast = true;
         Q_EMIT showCastChanged();
     }
-    Settings::write(_storage, Settings::isShowCast, true);
+    Settings::write(_services.store, Settings::isShowCast, true);
 }
 
 // ---- Companion app scripts ----
@@ -213,48 +130,45 @@ void IndexController::deactivateDevice(const ConnectInfo &device)
         _adbManager->runCompanionScript(device, ADBManager::CompanionScript::Deactivate);
 }
 
-void IndexController::onActivatePressed()
+void IndexController::activatePressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction()) {
-        showAppSnackBar(trKey("Activating"), trKey("It may take 30s"));
+        _notices->show(trKey("Activating"), trKey("It may take 30s"));
         activateDevice(*device);
     }
 }
 
-void IndexController::onDeactivatePressed()
+void IndexController::deactivatePressed()
 {
     if (const std::optional<ConnectInfo> device = deviceForAction()) {
-        showAppSnackBar(trKey("Deactivating"), trKey("Please wait"));
+        _notices->show(trKey("Deactivating"), trKey("Please wait"));
         deactivateDevice(*device);
     }
 }
 
-void IndexController::setSelectionAway(bool away)
+std::optional<ConnectInfo> IndexController::deviceForAction(std::optional<CastMode> castMode)
 {
-    if (_selectionAway == away)
-        return;
-    _selectionAway = away;
-    Q_EMIT reconnectingPhonesChanged();
-}
-
-std::optional<ConnectInfo> IndexController::deviceForAction() const
-{
-    if (_selectionAway) {
-        showAppSnackBar(trKey("Phone reconnecting"),
-                        trKey("%1 is reconnecting. Try again when it is back")
-                            .arg(_reconnector->modelOf(_selectedSerial)));
+    if (_selection.isAway()) {
+        _notices->show(trKey("Phone reconnecting"),
+                       trKey("%1 is reconnecting. Try again when it is back")
+                           .arg(_services.reconnector->modelOf(_selection.serial())));
         return std::nullopt;
     }
     const std::optional<ConnectInfo> device = selectedDevice();
     if (!device) {
-        showAppSnackBar(trKey("Information"), trKey("No valid device selected"));
+        _notices->show(trKey("Information"), trKey("No valid device selected"));
         return std::nullopt;
     }
     // adb lists a phone that has not allowed this computer as unauthorized; nothing can run on
     // it until the user allows it on the phone. (Offline rows are not listed at all.)
     if (!device->connectable) {
-        showAppSnackBar(trKey("Phone not ready"),
-                        trKey("Unlock the phone and allow USB debugging on it, then try again"));
+        _notices->show(trKey("Phone not ready"),
+                       trKey("Unlock the phone and allow USB debugging on it, then try again"));
+        return std::nullopt;
+    }
+    if (castMode && _services.casts->isCasting(device->serial, *castMode)) {
+        _notices->show(trKey("Already casting"),
+                       trKey("%1 is already casting in this mode").arg(device->model));
         return std::nullopt;
     }
     return device;
@@ -264,105 +178,23 @@ std::optional<ConnectInfo> IndexController::deviceForAction() const
 
 void IndexController::onWindowClose()
 {
-    if (WindowManager *windows = WindowManager::instance())
-        disconnect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
-    _shutdown->closeWindow();
-}
-
-// ---- Encoder choices ----
-
-namespace {
-QVariant nullable(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
-}
-
-std::optional<QString> optionalText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull() || value.metaType().id() != QMetaType::QString)
-        return std::nullopt;
-    const QString text = value.toString();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-} // namespace
-
-QVariantMap IndexController::deviceEncodersMap() const
-{
-    QVariantMap map;
-    for (auto it = _deviceEncoders.cbegin(); it != _deviceEncoders.cend(); ++it)
-        map.insert(it.key(), QVariant::fromValue(it.value()));
-    return map;
-}
-
-QStringList IndexController::videoOptionsFor(const QString &serial) const
-{
-    return _deviceEncoders.value(serial).videoOptions();
-}
-
-QStringList IndexController::audioOptionsFor(const QString &serial) const
-{
-    return _deviceEncoders.value(serial).audioOptions();
-}
-
-QVariant IndexController::videoEncoderValue() const
-{
-    return nullable(_videoEncoder);
-}
-
-QVariant IndexController::audioEncoderValue() const
-{
-    return nullable(_audioEncoder);
-}
-
-void IndexController::setVideoEncoder(const std::optional<QString> &entry)
-{
-    if (_videoEncoder == entry)
+    QPointer<WindowManager> windows = _services.windows;
+    if (!windows)
         return;
-    _videoEncoder = entry;
-    Q_EMIT videoEncoderChanged();
-}
-
-void IndexController::setAudioEncoder(const std::optional<QString> &entry)
-{
-    if (_audioEncoder == entry)
-        return;
-    _audioEncoder = entry;
-    Q_EMIT audioEncoderChanged();
-}
-
-QCoro::Task<> IndexController::fetchEncoders(QString serial)
-{
-    // The stored choices show at once; the listing follows when scrcpy answers.
-    setVideoEncoder(Settings::videoEncoder(_storage, serial));
-    setAudioEncoder(Settings::audioEncoder(_storage, serial));
-    if (!_scrcpyManager)
-        return doneTask();
-    return thenOn(this, _scrcpyManager->listEncoders(serial),
-                  [serial](IndexController *self, const EncoderList &list) {
-                      Logger::log(list.toString());
-                      // Two fetches may overlap: whichever answers last stays.
-                      self->_deviceEncoders.insert(serial, list);
-                      Q_EMIT self->deviceEncodersChanged();
-                  });
-}
-
-QCoro::QmlTask IndexController::fetchEncodersTask(const QString &serial)
-{
-    return fetchEncoders(serial);
-}
-
-void IndexController::saveVideoEncoder(const QString &serial, const QVariant &entry)
-{
-    const std::optional<QString> choice = optionalText(entry);
-    setVideoEncoder(choice);
-    Settings::setVideoEncoder(_storage, serial, choice);
-}
-
-void IndexController::saveAudioEncoder(const QString &serial, const QVariant &entry)
-{
-    const std::optional<QString> choice = optionalText(entry);
-    setAudioEncoder(choice);
-    Settings::setAudioEncoder(_storage, serial, choice);
+    disconnect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
+    // TODO(merge): the next line and the lambda's first become `_services.shutdown->shutDown()`
+    // once AdbShutdown has it; AdbShutdown::closeWindow then no longer touches the window.
+    _services.reconnector->shutdown();
+    // The program waits for adb's end after the window has gone.
+    windows->holdExit();
+    [](QPointer<AdbShutdown> shutdown, QPointer<WindowManager> windows) -> QCoro::Task<> {
+        if (shutdown)
+            co_await shutdown->terminateADB();
+        if (windows)
+            windows->releaseExit();
+    }(_services.shutdown, windows);
+    windows->setPreventClose(false);
+    windows->close();
 }
 
 // ---- Wi-Fi ----
@@ -371,7 +203,7 @@ QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString
                                                         std::optional<QString> serial,
                                                         QString mdnsInstance)
 {
-    return _reconnector->connectPhone(address, port, serial, mdnsInstance);
+    return _services.reconnector->connectPhone(address, port, serial, mdnsInstance);
 }
 
 QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
@@ -387,7 +219,7 @@ int IndexController::disconnectDevice(const ConnectInfo &device)
     Logger::log(QStringLiteral("Disconnecting device: ") + device.model + QStringLiteral(": ") +
                 device.serial);
     // The person let it go: it is not brought back, nor is its cast.
-    _reconnector->stop(device.serial);
+    _services.reconnector->stop(device.serial);
     const int request = ++_disconnectRequests;
     thenOn(this, disconnectWifi(device.serial),
            [request](IndexController *self, const AdbConnection &) {
@@ -396,60 +228,42 @@ int IndexController::disconnectDevice(const ConnectInfo &device)
     return request;
 }
 
-// ---- Remembered Wi-Fi phones ----
-
 QVariantList IndexController::reconnectingPhones() const
 {
     QVariantList phones;
-    for (const QString &address : _reconnector->reconnecting()) {
+    for (const QString &address : _services.reconnector->reconnecting()) {
         phones << QVariantMap{
             {QStringLiteral("address"), address},
-            {QStringLiteral("model"), _reconnector->modelOf(address)},
-            {QStringLiteral("selected"), _selectionAway && address == _selectedSerial}};
+            {QStringLiteral("model"), _services.reconnector->modelOf(address)},
+            {QStringLiteral("selected"), _selection.isAway() && address == _selection.serial()}};
     }
     return phones;
 }
 
 void IndexController::stopReconnecting(const QString &address)
 {
-    _reconnector->stop(address);
+    _services.reconnector->stop(address);
 }
 
 void IndexController::forgetWifiPhone(const QString &address)
 {
-    _reconnector->forget(address);
+    _services.reconnector->forget(address);
 }
 
-// ---- Running casts ----
+// ---- Casts ----
 
 QVariantMap IndexController::castingSerials() const
 {
     QVariantMap serials;
-    for (const RunningCast &cast : _casts->running())
+    for (const RunningCast &cast : _services.casts->running())
         serials.insert(cast.job.serial, serials.value(cast.job.serial).toInt() + 1);
     return serials;
 }
 
-bool IndexController::isCasting(const QString &serial, CastMode mode) const
-{
-    return _casts->isCasting(serial, mode);
-}
-
 void IndexController::stopCasts(const QString &serial)
 {
-    _casts->stopCasts(serial);
+    _services.casts->stopCasts(serial);
 }
-
-bool IndexController::refuseSecondCast(const ConnectInfo &device, CastMode mode) const
-{
-    if (!isCasting(device.serial, mode))
-        return false;
-    showAppSnackBar(trKey("Already casting"),
-                    trKey("%1 is already casting in this mode").arg(device.model));
-    return true;
-}
-
-// ---- Casts ----
 
 QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode, bool onlyControl)
 {
@@ -461,49 +275,12 @@ QCoro::Task<> IndexController::startScreenCast(ConnectInfo device, bool dexMode,
 QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
 {
     const bool mouseNotice =
-        mode != CastMode::ControlOnly && Settings::read(_storage, Settings::connectMouse);
+        mode != CastMode::ControlOnly && Settings::read(_services.store, Settings::connectMouse);
     return thenOn(
-        this, _casts->cast(device, mode),
+        this, _services.casts->cast(device, mode),
         [mouseNotice, mode, model = device.model](IndexController *self, CastOutcome outcome) {
-            self->showOutcome(outcome, mode, mouseNotice, model);
+            self->_notices->showOutcome(outcome, mode, mouseNotice, model);
         });
-}
-
-void IndexController::showOutcome(CastOutcome outcome, CastMode mode, bool mouseNotice,
-                                  const QString &model)
-{
-    if (outcome == CastOutcome::RecordingRefused) {
-        showRecordingRefused(mode);
-        return;
-    }
-    if (outcome == CastOutcome::Started && mouseNotice)
-        showAppSnackBar(trKey("Mouse"),
-                        trKey("Please [Win] key on your keyboard release your mouse"));
-    if (outcome == CastOutcome::ScrcpyNotReady) {
-        const ScrcpyReadiness readiness =
-            _scrcpyManager ? _scrcpyManager->readiness().value_or(ScrcpyReadiness{})
-                           : ScrcpyReadiness{};
-        showAppSnackBar(
-            trKey("Screen cast failed"),
-            readiness.status == ScrcpyReadiness::Missing
-                ? trKey("scrcpy was not found at %1").arg(readiness.found)
-                : trKey("scrcpy 3.0 or later is needed to cast; found %1").arg(readiness.found));
-        return;
-    }
-    if (outcome == CastOutcome::PhoneSilent) {
-        Logger::log(QStringLiteral("The cast of ") + model +
-                    QStringLiteral(" was given up: the phone did not answer in time"));
-        showAppSnackBar(
-            trKey("Phone not answering"),
-            trKey("%1 does not answer. Check its cable or Wi-Fi, then try again").arg(model));
-        return;
-    }
-    if (outcome != CastOutcome::AppMissing)
-        return;
-    showAppSnackBar(trKey("Pelmora App not found"),
-                    trKey("Please install the Pelmora App to your phone"));
-    if (Router *router = Router::instance())
-        router->toNamed(QStringLiteral("/tutorial"));
 }
 
 QCoro::Task<bool> IndexController::isDexable(ConnectInfo device)
@@ -513,44 +290,44 @@ QCoro::Task<bool> IndexController::isDexable(ConnectInfo device)
 
 int IndexController::_computeHeight(int width) const
 {
-    return dexDisplayHeight(width, _casts->currentWindowSize());
+    return dexDisplayHeight(width, _services.casts->currentWindowSize());
 }
 
-QCoro::Task<> IndexController::trackBusy(int *counter, QCoro::Task<> work)
+void IndexController::trackBusy(int *counter, QCoro::Task<> work)
 {
     ++*counter;
     Q_EMIT busyChanged();
-    return thenOn(this, std::move(work), [counter](IndexController *self) {
+    thenOn(this, std::move(work), [counter](IndexController *self) {
         --*counter;
         Q_EMIT self->busyChanged();
     });
 }
 
-QCoro::Task<> IndexController::screenCastPressed()
+void IndexController::press(CastMode mode, int *counter)
 {
-    const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device || refuseSecondCast(*device, CastMode::ScreenCast))
-        return doneTask();
-    return trackBusy(&_screenCastsRunning, cast(*device, CastMode::ScreenCast));
+    if (const std::optional<ConnectInfo> device = deviceForAction(mode))
+        trackBusy(counter, cast(*device, mode));
 }
 
-QCoro::Task<> IndexController::controlOnlyPressed()
+void IndexController::screenCastPressed()
 {
-    const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device || refuseSecondCast(*device, CastMode::ControlOnly))
-        return doneTask();
-    return trackBusy(&_controlOnlyCastsRunning, cast(*device, CastMode::ControlOnly));
+    press(CastMode::ScreenCast, &_screenCastsRunning);
 }
 
-QCoro::Task<> IndexController::dexPressed()
+void IndexController::controlOnlyPressed()
 {
-    const std::optional<ConnectInfo> device = deviceForAction();
-    if (!device || refuseSecondCast(*device, CastMode::Dex))
-        return doneTask();
+    press(CastMode::ControlOnly, &_controlOnlyCastsRunning);
+}
+
+void IndexController::dexPressed()
+{
+    const std::optional<ConnectInfo> device = deviceForAction(CastMode::Dex);
+    if (!device)
+        return;
     // An unwritable recording folder is refused before the level is asked of the phone.
-    if (_casts->recordingRefused(CastMode::Dex)) {
-        showRecordingRefused(CastMode::Dex);
-        return doneTask();
+    if (_services.casts->recordingRefused(CastMode::Dex)) {
+        _notices->showOutcome(CastOutcome::RecordingRefused, CastMode::Dex, false, device->model);
+        return;
     }
     // The device that was checked is the one cast, whatever is selected by then.
     auto checkThenCast = [](QPointer<IndexController> self, ConnectInfo device) -> QCoro::Task<> {
@@ -558,73 +335,24 @@ QCoro::Task<> IndexController::dexPressed()
         if (!self)
             co_return;
         if (!dexable) {
-            showAppSnackBar(trKey("Information"), trKey("Require Android 15 or Above"));
+            self->_notices->show(trKey("Information"), trKey("Require Android 15 or Above"));
             co_return;
         }
         co_await self->cast(device, CastMode::Dex);
     };
-    return trackBusy(&_dexCastsRunning, checkThenCast(this, *device));
+    trackBusy(&_dexCastsRunning, checkThenCast(this, *device));
 }
 
-// ---- Recording and screenshots ----
-
-void IndexController::showRecordingRefused(CastMode mode)
-{
-    const QString folder = _casts->recordingFolderFor(mode).value_or(QString());
-    showAppSnackBar(
-        trKey("Recording not possible"),
-        trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(folder)));
-}
-
-void IndexController::showRecordingEnded(const QString &file, const QString &reason, bool saved)
-{
-    if (!saved) {
-        showAppSnackBar(trKey("Recording not saved"),
-                        reason.isEmpty() ? trKey("scrcpy wrote no video") : reason);
-        return;
-    }
-    const QString folder = QFileInfo(file).absolutePath();
-    showAppSnackBar(trKey("Recording saved"),
-                    trKey("Saved to %1").arg(QDir::toNativeSeparators(file)), trKey("Open folder"),
-                    [folder] { launchUrl(QUrl::fromLocalFile(folder)); });
-}
-
-// The notice for a screenshot: where it was saved, with a button to open it, or why not.
-static void showScreenshotResult(const ScreenshotResult &result)
-{
-    switch (result.status) {
-    case ScreenshotResult::Saved: {
-        const QString file = result.file;
-        showAppSnackBar(trKey("Screenshot saved"),
-                        trKey("Saved to %1").arg(QDir::toNativeSeparators(file)), trKey("Open"),
-                        [file] { launchUrl(QUrl::fromLocalFile(file)); });
-        return;
-    }
-    case ScreenshotResult::NotWritten:
-        showAppSnackBar(trKey("Screenshot failed"), result.reason);
-        return;
-    case ScreenshotResult::NoPicture:
-        break;
-    }
-    const ScreenCapture &capture = result.capture;
-    QString reason = capture.detail;
-    if (capture.status == ScreenCapture::Empty)
-        reason = trKey("The phone sent no picture");
-    else if (capture.status == ScreenCapture::TimedOut)
-        reason = trKey("The phone did not answer in time");
-    showAppSnackBar(trKey("Screenshot failed"), reason);
-}
-
-QCoro::Task<> IndexController::screenshotPressed()
+void IndexController::screenshotPressed()
 {
     const std::optional<ConnectInfo> device = deviceForAction();
     if (!device)
-        return doneTask();
-    return trackBusy(&_screenshotsRunning,
-                     thenOn(this, takeScreenshot(_adbManager, *device, screenshotFolder(), clock()),
-                            [](IndexController *, const ScreenshotResult &result) {
-                                showScreenshotResult(result);
-                            }));
+        return;
+    trackBusy(&_screenshotsRunning,
+              thenOn(this, takeScreenshot(_adbManager, *device, screenshotFolder(), clock()),
+                     [](IndexController *self, const ScreenshotResult &result) {
+                         self->_notices->show(screenshotNotice(result));
+                     }));
 }
 
 QString IndexController::troubleShootingAddress(const QString &languageCode)
@@ -636,7 +364,25 @@ QString IndexController::troubleShootingAddress(const QString &languageCode)
 
 void IndexController::openTroubleShooting()
 {
-    const QString address = troubleShootingAddress(_live->languageCode());
+    const QString address = troubleShootingAddress(_services.live->languageCode());
     if (!launchUrl(QUrl(address)))
         debugPrint(QStringLiteral("Could not launch the link"));
+}
+
+void IndexController::openTutorial()
+{
+    if (_services.router)
+        _services.router->toNamed(RouteName::tutorial);
+}
+
+void IndexController::openWifiConnect(const QVariantMap &arguments)
+{
+    if (_services.router)
+        _services.router->toNamed(RouteName::wifiConnect, arguments);
+}
+
+void IndexController::openSettings()
+{
+    if (_services.router)
+        _services.router->toNamed(RouteName::settings);
 }

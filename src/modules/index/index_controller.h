@@ -3,51 +3,39 @@
 #include "adb/adb_output.h"
 #include "adb/connect_info.h"
 #include "adb/device_list_model.h"
+#include "adb/device_monitor.h"
+#include "modules/index/device_selection.h"
+#include "modules/index/home_services.h"
 #include "scrcpy/cast_arguments.h"
-#include "scrcpy/encoder_list.h"
 #include "utils/service_registry.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QPointer>
-#include <QSize>
-#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
-#include <QCoroQmlTask>
 #include <QCoroTask>
 
 #include <functional>
 #include <optional>
 
-class ADBManager;
-class AdbShutdown;
-class CastSessions;
-class DeviceMonitor;
-class KeyValueStore;
-class LiveSettings;
-class ScrcpyManager;
-class WifiReconnector;
-enum class CastOutcome;
+class EncoderChoices;
+class HomeNotices;
 
-// The home screen's controller: the device list and the selection (kept on the chosen phone),
-// the action pane's presses with their busy state and every notice they give, the encoder
-// choices of the cast-settings dialog, and the device rows' Wi-Fi and cast actions. The work
-// itself is the app-wide services' (the device monitor, the casts, the reconnector, adb's
-// shutdown), found in the registry.
+// The home screen's controller: the device list with the selection that follows the chosen
+// phone, the action pane's presses with their busy state and notices, the device rows' Wi-Fi
+// and cast actions, and the window's close. The work itself is the app-wide services'; the
+// cast-settings dialog binds to `encoders`.
 class IndexController : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the home route")
     Q_PROPERTY(DeviceListModel *devices READ devicesModel CONSTANT)
+    Q_PROPERTY(EncoderChoices *encoders READ encoders CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
-    Q_PROPERTY(QVariantMap deviceEncoders READ deviceEncodersMap NOTIFY deviceEncodersChanged)
-    Q_PROPERTY(QVariant videoEncoder READ videoEncoderValue NOTIFY videoEncoderChanged)
-    Q_PROPERTY(QVariant audioEncoder READ audioEncoderValue NOTIFY audioEncoderChanged)
     Q_PROPERTY(bool screenCastBusy READ screenCastBusy NOTIFY busyChanged)
     Q_PROPERTY(bool dexBusy READ dexBusy NOTIFY busyChanged)
     Q_PROPERTY(bool controlOnlyBusy READ controlOnlyBusy NOTIFY busyChanged)
@@ -59,54 +47,35 @@ class IndexController : public Controller {
     // Serials with a cast running, each with how many.
     Q_PROPERTY(QVariantMap castingSerials READ castingSerials NOTIFY castsChanged)
 public:
-    explicit IndexController(QObject *parent = nullptr);
+    explicit IndexController(const HomeServices &services, QObject *parent = nullptr);
     ~IndexController() override;
 
     void onInit() override;
 
     // ---- Devices and selection ----
-    DeviceListModel *devicesModel();
-    const QList<ConnectInfo> &devices() const;
-    int selectedIndex() const { return _selectedIndex; }
-    QString deviceIp(const QString &serial) const;
-    QVariantMap deviceIpsMap() const;
+    // The device monitor's list and addresses, as the page shows them.
+    DeviceListModel *devicesModel() { return _services.monitor->model(); }
+    const QList<ConnectInfo> &devices() const { return _services.monitor->devices(); }
+    QString deviceIp(const QString &serial) const { return _services.monitor->deviceIp(serial); }
+    QVariantMap deviceIpsMap() const { return _services.monitor->deviceIpsMap(); }
+    int selectedIndex() const { return _selection.index(); }
     std::optional<ConnectInfo> selectedDevice() const;
     Q_INVOKABLE QVariant selectedDeviceOrNull() const;
-    QCoro::Task<> fetchDevices();
+    QCoro::Task<> fetchDevices() { return _services.monitor->poll(); }
     Q_INVOKABLE void selectDevice(int index);
     int pollIntervalMs = 3000;
 
     bool showCast() const { return _showCast; }
     Q_INVOKABLE void setShowCast();
 
+    EncoderChoices *encoders() const { return _encoders; }
+
     // ---- Companion app scripts ----
-    Q_INVOKABLE void activateDevice(const ConnectInfo &device);
-    Q_INVOKABLE void deactivateDevice(const ConnectInfo &device);
-    Q_INVOKABLE void onActivatePressed();
-    Q_INVOKABLE void onDeactivatePressed();
+    void activateDevice(const ConnectInfo &device);
+    void deactivateDevice(const ConnectInfo &device);
 
     // ---- Window close: adb's shutdown ----
     void onWindowClose();
-
-    // ---- Encoder choices of the cast-settings dialog ----
-    EncoderList deviceEncoders(const QString &serial) const
-    {
-        return _deviceEncoders.value(serial);
-    }
-    QVariantMap deviceEncodersMap() const;
-    Q_INVOKABLE QStringList videoOptionsFor(const QString &serial) const;
-    Q_INVOKABLE QStringList audioOptionsFor(const QString &serial) const;
-    // The choices of the device whose cast settings are open; null (QML) / nullopt for none.
-    std::optional<QString> videoEncoder() const { return _videoEncoder; }
-    std::optional<QString> audioEncoder() const { return _audioEncoder; }
-    QVariant videoEncoderValue() const;
-    QVariant audioEncoderValue() const;
-    // Loads the device's stored choices at once, then its encoder listing.
-    QCoro::Task<> fetchEncoders(QString serial);
-    Q_INVOKABLE QCoro::QmlTask fetchEncodersTask(const QString &serial);
-    // entry: an option label, or null/empty for scrcpy's default. Stored at once.
-    Q_INVOKABLE void saveVideoEncoder(const QString &serial, const QVariant &entry = {});
-    Q_INVOKABLE void saveAudioEncoder(const QString &serial, const QVariant &entry = {});
 
     // ---- Wi-Fi ----
     // A phone that connects is remembered, with its USB serial and mDNS name when known.
@@ -127,7 +96,6 @@ public:
 
     // ---- Running casts ----
     QVariantMap castingSerials() const;
-    bool isCasting(const QString &serial, CastMode mode) const;
     // Ends the casts of that phone (their scrcpy children only).
     Q_INVOKABLE void stopCasts(const QString &serial);
 
@@ -139,22 +107,18 @@ public:
     static int _computeDpi(int width, int height) { return dexDisplayDensity(width, height); }
 
     // The action pane's buttons. Each reads the selected device when pressed; none blocks a
-    // second press.
-    QCoro::Task<> screenCastPressed();
-    QCoro::Task<> dexPressed();
-    QCoro::Task<> controlOnlyPressed();
-    Q_INVOKABLE void onScreenCastPressed() { screenCastPressed(); }
-    Q_INVOKABLE void onDexPressed() { dexPressed(); }
-    Q_INVOKABLE void onControlOnlyPressed() { controlOnlyPressed(); }
+    // second press. What a press starts runs while its button is busy.
+    Q_INVOKABLE void screenCastPressed();
+    Q_INVOKABLE void dexPressed();
+    Q_INVOKABLE void controlOnlyPressed();
+    // "Screenshot": the selected phone's screen as a PNG in screenshotFolder(), then a notice
+    // that opens it.
+    Q_INVOKABLE void screenshotPressed();
+    Q_INVOKABLE void activatePressed();
+    Q_INVOKABLE void deactivatePressed();
     bool screenCastBusy() const { return _screenCastsRunning > 0; }
     bool dexBusy() const { return _dexCastsRunning > 0; }
     bool controlOnlyBusy() const { return _controlOnlyCastsRunning > 0; }
-
-    // ---- Recording and screenshots ----
-    // "Screenshot": the selected phone's screen as a PNG in screenshotFolder(), then a notice
-    // that opens it.
-    QCoro::Task<> screenshotPressed();
-    Q_INVOKABLE void onScreenshotPressed() { screenshotPressed(); }
     bool screenshotBusy() const { return _screenshotsRunning > 0; }
     // The user's Pictures folder, subfolder "Pelmora"; replaceable for tests.
     std::function<QString()> screenshotFolder;
@@ -163,14 +127,15 @@ public:
 
     static QString troubleShootingAddress(const QString &languageCode);
     Q_INVOKABLE void openTroubleShooting();
+    // The other screens the home page opens; the Wi-Fi screen's arguments may name its device.
+    Q_INVOKABLE void openTutorial();
+    Q_INVOKABLE void openWifiConnect(const QVariantMap &arguments = {});
+    Q_INVOKABLE void openSettings();
 
 Q_SIGNALS:
     void selectedIndexChanged();
     void deviceIpsChanged();
     void showCastChanged();
-    void deviceEncodersChanged();
-    void videoEncoderChanged();
-    void audioEncoderChanged();
     void busyChanged();
     // A poll has been applied and logged (tests, the demo).
     void pollFinished();
@@ -182,34 +147,20 @@ Q_SIGNALS:
     void wifiDisconnectEnded(int request);
 
 private:
-    void onListApplied();
-    void showRecordingRefused(CastMode mode);
-    void showRecordingEnded(const QString &file, const QString &reason, bool saved);
-    bool refuseSecondCast(const ConnectInfo &device, CastMode mode) const;
+    void apply(DeviceSelection::Change change);
     void followSelection();
-    void setSelectedIndex(int index);
-    void setSelectionAway(bool away);
-    std::optional<ConnectInfo> deviceForAction() const;
+    // The selected phone when an action can run on it (for a cast, when it is not casting in
+    // that mode already); otherwise nothing, and the person is told why.
+    std::optional<ConnectInfo> deviceForAction(std::optional<CastMode> castMode = {});
     QCoro::Task<> cast(ConnectInfo device, CastMode mode);
-    void showOutcome(CastOutcome outcome, CastMode mode, bool mouseNotice, const QString &model);
-    QCoro::Task<> trackBusy(int *counter, QCoro::Task<> work);
-    void setVideoEncoder(const std::optional<QString> &entry);
-    void setAudioEncoder(const std::optional<QString> &entry);
+    void press(CastMode mode, int *counter);
+    void trackBusy(int *counter, QCoro::Task<> work);
 
+    HomeServices _services;
     QPointer<ADBManager> _adbManager;
-    QPointer<ScrcpyManager> _scrcpyManager;
-    KeyValueStore *_storage;
-    DeviceMonitor *_monitor = nullptr;
-    WifiReconnector *_reconnector = nullptr;
-    CastSessions *_casts = nullptr;
-    AdbShutdown *_shutdown = nullptr;
-    LiveSettings *_live = nullptr;
-    int _selectedIndex = 0;
-    QString _selectedSerial; // the phone the selection stays on while it is listed
-    // The chosen Wi-Fi phone dropped and is being brought back: no row is selected meanwhile, and
-    // the position it had decides if it is given up.
-    bool _selectionAway = false;
-    int _positionBeforeDrop = 0;
+    DeviceSelection _selection;
+    HomeNotices *_notices;
+    EncoderChoices *_encoders;
     bool _showCast = true;
 
     int _screenCastsRunning = 0;
@@ -217,8 +168,4 @@ private:
     int _controlOnlyCastsRunning = 0;
     int _screenshotsRunning = 0;
     int _disconnectRequests = 0;
-
-    QHash<QString, EncoderList> _deviceEncoders;
-    std::optional<QString> _videoEncoder;
-    std::optional<QString> _audioEncoder;
 };

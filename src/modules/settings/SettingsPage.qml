@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Pelmora
 
@@ -10,7 +11,7 @@ RoutePage {
     id: page
     objectName: "settingsPage"
 
-    readonly property SettingsController settings: Services.settings
+    required property SettingsController controller
     readonly property var colors: Services.app.colors
 
     // Shown as they are in every language.
@@ -22,13 +23,13 @@ RoutePage {
     background: Rectangle { color: page.colors.background }
 
     function updateSetting(text, field) {
-        settings[field] = text
-        settings.saveSettings()
+        controller[field] = text
+        controller.saveSettings()
     }
 
     function goBack() {
         const window = page.Window.window
-        const controller = settings
+        const controller = page.controller
         Services.router.back()
         // The notice belongs over the home screen: ask once this screen has gone.
         function afterFrame() {
@@ -109,14 +110,14 @@ RoutePage {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 title: "Language"
-                value: page.languageNames[page.languageCodes.indexOf(page.settings.language)]
+                value: page.languageNames[page.languageCodes.indexOf(page.controller.language)]
                 options: page.languageNames
                 onChosen: text => {
                     const code = page.languageCodes[page.languageNames.indexOf(text)]
                     if (code === undefined)
                         return
-                    page.settings.language = code
-                    page.settings.saveSettings()
+                    page.controller.language = code
+                    page.controller.saveSettings()
                 }
             }
 
@@ -125,14 +126,14 @@ RoutePage {
                 objectName: "castGroup"
                 Layout.fillWidth: true
                 spacing: 0
-                visible: Services.index ? Services.index.showCast : false
+                visible: page.controller.showCast
 
                 TitledDropdown {
                     objectName: "resolutionDropdown"
                     Layout.fillWidth: true
                     title: qsTranslate("Message", "Resolution")
-                    value: page.settings.resolution
-                    options: page.settings.resolutionLabels
+                    value: page.controller.resolution
+                    options: page.controller.resolutionLabels
                     onChosen: text => page.updateSetting(text, "resolution")
                 }
 
@@ -140,14 +141,14 @@ RoutePage {
                     objectName: "bitrate"
                     Layout.fillWidth: true
                     title: qsTranslate("Message", "Bitrate (M)")
-                    value: page.settings.bitrate
+                    value: page.controller.bitrate
                     divisions: 46
                     from: 2
                     to: 48
                     subtitle: "      ---- " + qsTranslate("Message", "Larger it, better video quality, higher latency")
                     onMoved: value => {
-                        page.settings.bitrate = value
-                        page.settings.saveSettings()
+                        page.controller.bitrate = value
+                        page.controller.saveSettings()
                     }
                 }
 
@@ -155,13 +156,13 @@ RoutePage {
                     objectName: "fps"
                     Layout.fillWidth: true
                     title: "FPS"
-                    value: page.settings.fps
+                    value: page.controller.fps
                     divisions: 21
                     from: 15
                     to: 120
                     onMoved: value => {
-                        page.settings.fps = value
-                        page.settings.saveSettings()
+                        page.controller.fps = value
+                        page.controller.saveSettings()
                     }
                 }
 
@@ -170,55 +171,55 @@ RoutePage {
                     Layout.fillWidth: true
                     title: qsTranslate("Message", "Audio Source")
                     hint: qsTranslate("Message", "Select Audio Source")
-                    value: page.settings.getTranslatedAudioSource(page.settings.audioSource)
-                    options: page.settings.audioSourceOptions.map(key => qsTranslate("Message", key))
+                    value: page.controller.getTranslatedAudioSource(page.controller.audioSource)
+                    options: page.controller.audioSourceOptions.map(key => qsTranslate("Message", key))
                     onChosen: text => {
                         // Shown translated, stored as the English key the cast compares.
-                        const key = page.settings.audioSourceOptions.find(
+                        const key = page.controller.audioSourceOptions.find(
                             option => qsTranslate("Message", option) === text)
                         if (key === undefined)
                             return
-                        page.settings.audioSource = key
-                        page.settings.saveSettings()
+                        page.controller.audioSource = key
+                        page.controller.saveSettings()
                     }
                 }
 
                 SettingSwitch {
                     objectName: "fullScreenSwitch"
                     text: qsTranslate("Message", "Full Screen")
-                    checked: page.settings.fullScreen
+                    checked: page.controller.fullScreen
                     onToggled: {
-                        page.settings.fullScreen = checked
-                        page.settings.saveSettings()
+                        page.controller.fullScreen = checked
+                        page.controller.saveSettings()
                     }
                 }
 
                 SettingSwitch {
                     objectName: "keepScreenOnSwitch"
                     text: qsTranslate("Message", "Keep Screen On")
-                    checked: page.settings.keepScreenOn
+                    checked: page.controller.keepScreenOn
                     onToggled: {
-                        page.settings.keepScreenOn = checked
-                        page.settings.saveSettings()
+                        page.controller.keepScreenOn = checked
+                        page.controller.saveSettings()
                     }
                 }
 
                 SettingSwitch {
                     objectName: "dexScreenOffSwitch"
                     text: qsTranslate("Message", "Turn Off Screen in Dex Mode")
-                    checked: page.settings.dexScreenOff
+                    checked: page.controller.dexScreenOff
                     onToggled: {
-                        page.settings.dexScreenOff = checked
-                        page.settings.saveSettings()
+                        page.controller.dexScreenOff = checked
+                        page.controller.saveSettings()
                     }
                 }
 
                 SettingSwitch {
                     objectName: "dexFlexDisplaySwitch"
                     text: qsTranslate("Message", "Dex display follows the window")
-                    enabled: page.settings.flexDisplayAvailable
-                    checked: page.settings.dexFlexDisplay
-                    onToggled: page.settings.dexFlexDisplay = checked
+                    enabled: page.controller.flexDisplayAvailable
+                    checked: page.controller.dexFlexDisplay
+                    onToggled: page.controller.dexFlexDisplay = checked
                 }
 
                 Label {
@@ -227,7 +228,7 @@ RoutePage {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     Layout.bottomMargin: 8
-                    text: page.settings.flexDisplayNote
+                    text: page.controller.flexDisplayNote
                     color: page.colors.onSurfaceVariant
                     wrapMode: Text.Wrap
                 }
@@ -235,22 +236,22 @@ RoutePage {
                 SettingSwitch {
                     objectName: "reconnectWifiSwitch"
                     text: qsTranslate("Message", "Reconnect Wi-Fi phones automatically")
-                    checked: page.settings.reconnectWifi
-                    onToggled: page.settings.reconnectWifi = checked
+                    checked: page.controller.reconnectWifi
+                    onToggled: page.controller.reconnectWifi = checked
                 }
 
                 SettingSwitch {
                     objectName: "resumeCastsSwitch"
                     text: qsTranslate("Message", "Resume casts after a reconnect")
-                    checked: page.settings.resumeCasts
-                    onToggled: page.settings.resumeCasts = checked
+                    checked: page.controller.resumeCasts
+                    onToggled: page.controller.resumeCasts = checked
                 }
 
                 SettingSwitch {
                     objectName: "recordCastsSwitch"
                     text: qsTranslate("Message", "Record casts")
-                    checked: page.settings.recordCasts
-                    onToggled: page.settings.recordCasts = checked
+                    checked: page.controller.recordCasts
+                    onToggled: page.controller.recordCasts = checked
                 }
 
                 RowLayout {
@@ -273,7 +274,7 @@ RoutePage {
                         Label {
                             objectName: "recordingFolderPath"
                             Layout.fillWidth: true
-                            text: page.settings.recordingFolder
+                            text: page.controller.recordingFolder
                             color: page.colors.onSurfaceVariant
                             elide: Text.ElideMiddle
                         }
@@ -292,7 +293,7 @@ RoutePage {
                     Layout.fillWidth: true
                     title: qsTranslate("Message", "Orientation")
                     hint: qsTranslate("Message", "Select Orientation")
-                    value: page.settings.lockOrientation
+                    value: page.controller.lockOrientation
                     options: page.orientations
                     onChosen: text => page.updateSetting(text, "lockOrientation")
                 }
@@ -301,41 +302,42 @@ RoutePage {
             SettingTile {
                 objectName: "resetRow"
                 title: qsTranslate("Message", "Reset default")
-                onClicked: page.settings.resetStorage()
+                onClicked: page.controller.resetStorage()
             }
 
             SettingTile {
                 objectName: "updateCheckRow"
-                title: qsTranslate("Message", "Update check") + ": " + Services.siteName
-                onClicked: {
-                    const address = Services.siteAddress + "/pc/"
-                    if (!Services.openUrl(address))
-                        console.log("Could not launch " + address)
-                }
+                title: qsTranslate("Message", "Update check") + ": " + page.controller.siteName
+                onClicked: page.controller.openUpdateSite()
             }
 
             SettingTile {
                 objectName: "versionRow"
                 title: qsTranslate("Message", "Version")
-                subtitle: Services.versionName
+                subtitle: page.controller.versionName
                 // Quick taps arrive as click, double click, click...: each is one tap.
-                onClicked: page.settings.handleVersionTap()
-                onDoubleClicked: page.settings.handleVersionTap()
+                onClicked: page.controller.handleVersionTap()
+                onDoubleClicked: page.controller.handleVersionTap()
             }
         }
     }
 
-    // Built at its first opening: most visits never open it, and it lists folders as it is built.
-    property FolderChooser folderChooser: null
+    // A new dialog at each opening: Qt 6.4's own (non-native) folder dialog keeps the folder it
+    // showed last and ignores a later currentFolder.
     function chooseRecordingFolder() {
-        if (!folderChooser)
-            folderChooser = folderChooserComponent.createObject(page, { parent: page })
-        folderChooser.openAt(page.settings.recordingFolder)
+        folderDialogComponent.createObject(page, { currentFolder: page.controller.recordingFolderUrl }).open()
     }
     Component {
-        id: folderChooserComponent
-        FolderChooser {
-            settings: page.settings
+        id: folderDialogComponent
+        FolderDialog {
+            objectName: "recordingFolderDialog"
+            title: qsTranslate("Message", "Recording folder")
+            // A folder that cannot be written gives a notice and changes nothing.
+            onAccepted: {
+                page.controller.chooseRecordingFolderUrl(selectedFolder)
+                destroy()
+            }
+            onRejected: destroy()
         }
     }
 

@@ -8,32 +8,36 @@
 #include "utils/app_messenger.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
+#include "utils/product_info.h"
 #include "utils/url_launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-SettingsController::SettingsController(QObject *parent)
-    : Controller(parent), _lastVersionTap(QDateTime::currentDateTime()),
-      _storage(KeyValueStore::instance())
+SettingsController::SettingsController(KeyValueStore *store, LiveSettings *live,
+                                       ScrcpyManager *scrcpy, Message *message,
+                                       AppMessenger *messenger, Router *router,
+                                       const QString &versionName, QObject *parent)
+    : Controller(parent), _storage(store), _live(live), _scrcpy(scrcpy), _message(message),
+      _messenger(messenger), _router(router), _versionName(versionName),
+      _lastVersionTap(QDateTime::currentDateTime())
 {
-    if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-        _live = registry->find<LiveSettings>();
-        _scrcpy = registry->find<ScrcpyManager>();
-    }
     // scrcpy's version is asked in the background after start; the switch follows the answer.
     if (_scrcpy)
         connect(_scrcpy, &ScrcpyManager::readinessChecked, this,
                 &SettingsController::flexDisplayNoteChanged);
+    if (_live)
+        connect(_live, &LiveSettings::showCastRequested, this,
+                &SettingsController::showCastChanged);
     documentsFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     };
     // What the page shows for the audio source is its translation: when the language changes,
     // readers of the field have to look again, although the stored key stays the same.
-    if (Message *message = Message::instance()) {
-        connect(message, &Message::localeChanged, this, &SettingsController::audioSourceChanged);
-        connect(message, &Message::localeChanged, this,
+    if (_message) {
+        connect(_message, &Message::localeChanged, this, &SettingsController::audioSourceChanged);
+        connect(_message, &Message::localeChanged, this,
                 &SettingsController::flexDisplayNoteChanged);
     }
 }
@@ -52,45 +56,20 @@ void SettingsController::loadSettings()
         CastSettings::resolutionPixels(CastSettings::resolutionLabel(stored.resolution));
     if (!stored.audioSource)
         stored.audioSource = AudioSource::Default;
-    const CastSettings before = _cast;
-    _cast = stored;
-    if (before.resolution != _cast.resolution)
-        Q_EMIT resolutionChanged();
-    if (before.bitrate != _cast.bitrate)
-        Q_EMIT bitrateChanged();
-    if (before.fps != _cast.fps)
-        Q_EMIT fpsChanged();
-    if (before.lockOrientation != _cast.lockOrientation)
-        Q_EMIT lockOrientationChanged();
-    if (before.fullScreen != _cast.fullScreen)
-        Q_EMIT fullScreenChanged();
-    if (before.connectMouse != _cast.connectMouse)
-        Q_EMIT connectMouseChanged();
-    if (before.connectKeyboard != _cast.connectKeyboard)
-        Q_EMIT connectKeyboardChanged();
-    if (before.connectGamepad != _cast.connectGamepad)
-        Q_EMIT connectGamepadChanged();
-    if (before.keepScreenOn != _cast.keepScreenOn)
-        Q_EMIT keepScreenOnChanged();
-    if (before.dexScreenOff != _cast.dexScreenOff)
-        Q_EMIT dexScreenOffChanged();
-    if (before.audioSource != _cast.audioSource)
-        Q_EMIT audioSourceChanged();
+    const CastSettings before = std::exchange(_cast, stored);
+#define EMIT_IF_CHANGED(name, Name, type, key, fallback)                                           \
+    if (before.name != _cast.name)                                                                 \
+        Q_EMIT name##Changed();
+    PELMORA_CAST_SETTINGS(EMIT_IF_CHANGED, EMIT_IF_CHANGED)
+#undef EMIT_IF_CHANGED
 
-    setFlag(_reconnectWifi, Settings::read(_storage, Settings::reconnectWifi),
-            &SettingsController::reconnectWifiChanged);
-    setFlag(_resumeCasts, Settings::read(_storage, Settings::resumeCasts),
-            &SettingsController::resumeCastsChanged);
-    setFlag(_dexFlexDisplay, Settings::read(_storage, Settings::dexFlexDisplay),
-            &SettingsController::dexFlexDisplayChanged);
-
-    const RecordingSettings recording =
-        _storage ? RecordingSettings::read(*_storage) : RecordingSettings();
-    const RecordingSettings recordingBefore = std::exchange(_recording, recording);
-    if (recordingBefore.on != _recording.on)
-        Q_EMIT recordCastsChanged();
-    if (recordingBefore.folder != _recording.folder)
-        Q_EMIT recordingFolderChanged();
+#define LOAD_INSTANT(name, Name, type, key, fallback)                                              \
+    setField(_##name, Settings::read(_storage, Settings::name), &SettingsController::name##Changed);
+    PELMORA_INSTANT_SETTINGS(LOAD_INSTANT, PELMORA_SETTING_SKIP)
+#undef LOAD_INSTANT
+    setField(_recordingFolderChosen,
+             Settings::read(_storage, Settings::recordingFolder).value_or(QString()),
+             &SettingsController::recordingFolderChanged);
 
     // Unlike the start-up rule, a stored text of another form gives en_US here, not the
     // system's choice.
@@ -114,16 +93,15 @@ void SettingsController::saveSettings(bool updateChanges)
         _cast.write(*_storage);
         Settings::write(_storage, Settings::language, _language.toString());
     }
-    if (Message *message = Message::instance())
-        message->setCurrentLocale(_language);
+    if (_message)
+        _message->setCurrentLocale(_language);
     if (updateChanges)
         setNeedsRestart(true);
 }
 
 void SettingsController::showRestartDialog()
 {
-    showAppSnackBar(trKey("Information"),
-                    trKey("Restart the application for changes to take effect"));
+    notify(trKey("Information"), trKey("Restart the application for changes to take effect"));
 }
 
 void SettingsController::showRestartDialogIfNeeded()
@@ -173,8 +151,8 @@ void SettingsController::resetStorage()
     if (_storage)
         _storage->erase();
     loadSettings();
-    if (Router *router = Router::instance())
-        router->offToIndex();
+    if (_router)
+        _router->offToIndex();
 }
 
 QString SettingsController::getTranslatedAudioSource(const QVariant &label) const
@@ -268,22 +246,6 @@ void SettingsController::setAudioSourceValue(const QVariant &value)
                                                       : std::nullopt);
 }
 
-void SettingsController::setBitrate(double value)
-{
-    if (_cast.bitrate == value)
-        return;
-    _cast.bitrate = value;
-    Q_EMIT bitrateChanged();
-}
-
-void SettingsController::setFps(double value)
-{
-    if (_cast.fps == value)
-        return;
-    _cast.fps = value;
-    Q_EMIT fpsChanged();
-}
-
 QVariant SettingsController::lockOrientationValue() const
 {
     return _cast.lockOrientation ? QVariant(*_cast.lockOrientation) : QVariant();
@@ -301,68 +263,6 @@ void SettingsController::setLockOrientation(const std::optional<QString> &orient
         return;
     _cast.lockOrientation = orientation;
     Q_EMIT lockOrientationChanged();
-}
-
-void SettingsController::setFlag(bool &field, bool on, void (SettingsController::*changed)())
-{
-    if (field == on)
-        return;
-    field = on;
-    Q_EMIT(this->*changed)();
-}
-
-void SettingsController::setFullScreen(bool on)
-{
-    setFlag(_cast.fullScreen, on, &SettingsController::fullScreenChanged);
-}
-
-void SettingsController::setConnectMouse(bool on)
-{
-    setFlag(_cast.connectMouse, on, &SettingsController::connectMouseChanged);
-}
-
-void SettingsController::setConnectKeyboard(bool on)
-{
-    setFlag(_cast.connectKeyboard, on, &SettingsController::connectKeyboardChanged);
-}
-
-void SettingsController::setConnectGamepad(bool on)
-{
-    setFlag(_cast.connectGamepad, on, &SettingsController::connectGamepadChanged);
-}
-
-void SettingsController::setKeepScreenOn(bool on)
-{
-    setFlag(_cast.keepScreenOn, on, &SettingsController::keepScreenOnChanged);
-}
-
-void SettingsController::setDexScreenOff(bool on)
-{
-    setFlag(_cast.dexScreenOff, on, &SettingsController::dexScreenOffChanged);
-}
-
-void SettingsController::setReconnectWifi(bool on)
-{
-    Settings::write(_storage, Settings::reconnectWifi, on);
-    setFlag(_reconnectWifi, on, &SettingsController::reconnectWifiChanged);
-}
-
-void SettingsController::setResumeCasts(bool on)
-{
-    Settings::write(_storage, Settings::resumeCasts, on);
-    setFlag(_resumeCasts, on, &SettingsController::resumeCastsChanged);
-}
-
-void SettingsController::setRecordCasts(bool on)
-{
-    Settings::write(_storage, Settings::recordCasts, on);
-    setFlag(_recording.on, on, &SettingsController::recordCastsChanged);
-}
-
-void SettingsController::setDexFlexDisplay(bool on)
-{
-    Settings::write(_storage, Settings::dexFlexDisplay, on);
-    setFlag(_dexFlexDisplay, on, &SettingsController::dexFlexDisplayChanged);
 }
 
 bool SettingsController::flexDisplayAvailable() const
@@ -386,70 +286,67 @@ QString SettingsController::flexDisplayNote() const
 
 QString SettingsController::recordingFolder() const
 {
-    return QDir::toNativeSeparators(_recording.effectiveFolder());
+    RecordingSettings recording;
+    recording.folder = _recordingFolderChosen;
+    return QDir::toNativeSeparators(recording.effectiveFolder());
+}
+
+QUrl SettingsController::recordingFolderUrl() const
+{
+    // The default folder is made at the first recording, so it may not exist yet.
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(recordingFolder()));
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+bool SettingsController::showCast() const
+{
+    return !_live || _live->showCast();
+}
+
+QString SettingsController::siteName()
+{
+    return QStringLiteral(PELMORA_SITE_NAME);
+}
+
+void SettingsController::openUpdateSite()
+{
+    const QString address = QStringLiteral(PELMORA_SITE_ADDRESS "/pc/");
+    if (!launchUrl(QUrl(address)))
+        debugPrint(QStringLiteral("Could not launch ") + address);
+}
+
+void SettingsController::notify(const QString &title, const QString &message)
+{
+    if (_messenger)
+        _messenger->showAppSnackBar(title, message);
+}
+
+bool SettingsController::chooseRecordingFolderUrl(const QUrl &folder)
+{
+    return chooseRecordingFolder(folder.isLocalFile() ? folder.toLocalFile() : folder.toString());
 }
 
 bool SettingsController::chooseRecordingFolder(const QString &folder)
 {
     const QString chosen = QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
     if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(chosen)) {
-        showAppSnackBar(trKey("Recording not possible"),
-                        trKey("Recordings cannot be saved in %1").arg(folder));
+        notify(trKey("Recording not possible"),
+               trKey("Recordings cannot be saved in %1").arg(folder));
         return false;
     }
     if (const QString problem = folderWriteProblem(chosen); !problem.isEmpty()) {
         Logger::log(QStringLiteral("Recording folder refused: ") + problem);
-        showAppSnackBar(
-            trKey("Recording not possible"),
-            trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(chosen)));
+        notify(trKey("Recording not possible"),
+               trKey("Recordings cannot be saved in %1").arg(QDir::toNativeSeparators(chosen)));
         return false;
     }
     Settings::write(_storage, Settings::recordingFolder, chosen);
-    if (_recording.folder != chosen) {
-        _recording.folder = chosen;
-        Q_EMIT recordingFolderChanged();
-    }
+    setField(_recordingFolderChosen, chosen, &SettingsController::recordingFolderChanged);
     return true;
-}
-
-QStringList SettingsController::subfoldersOf(const QString &folder) const
-{
-    QStringList shown;
-    if (folder.isEmpty()) {
-        // The top: the drives on Windows, "/" elsewhere.
-        for (const QFileInfo &drive : QDir::drives())
-            shown << QDir::toNativeSeparators(drive.absoluteFilePath());
-        return shown;
-    }
-    const QDir dir(QDir::fromNativeSeparators(folder));
-    const QStringList names =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : names)
-        shown << QDir::toNativeSeparators(dir.filePath(name));
-    return shown;
-}
-
-QString SettingsController::parentFolderOf(const QString &folder) const
-{
-    QDir dir(QDir::fromNativeSeparators(folder));
-    if (folder.isEmpty() || !dir.cdUp())
-        return QString();
-    return QDir::toNativeSeparators(dir.absolutePath());
-}
-
-QString SettingsController::shownPath(const QString &folder) const
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
-}
-
-QString SettingsController::nearestExistingFolder(const QString &folder) const
-{
-    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
-    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
-        const QString parent = QFileInfo(path).path();
-        if (parent == path)
-            return QString();
-        path = parent;
-    }
-    return QDir::toNativeSeparators(path);
 }

@@ -9,25 +9,59 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtQmlIntegration>
 
 #include <functional>
 #include <optional>
 
+class AppMessenger;
 class KeyValueStore;
 class LiveSettings;
+class Message;
+class Router;
 class ScrcpyManager;
+
+// The page's field for a setting shown as stored: a property with its getter, setter and change
+// signal, from the setting's row in storage/settings.
+#define PELMORA_SETTING_PROPERTY(name, Name, type, key, fallback)                                  \
+    Q_PROPERTY(type name READ name WRITE set##Name NOTIFY name##Changed)
+#define PELMORA_SETTING_SIGNAL(name, Name, type, key, fallback) void name##Changed();
+// A cast setting is kept until the page saves them all.
+#define PELMORA_CAST_SETTING_ACCESS(name, Name, type, key, fallback)                               \
+    type name() const                                                                              \
+    {                                                                                              \
+        return _cast.name;                                                                         \
+    }                                                                                              \
+    void set##Name(type value)                                                                     \
+    {                                                                                              \
+        setField(_cast.name, value, &SettingsController::name##Changed);                           \
+    }
+// A switch that takes effect at once is stored as it changes.
+#define PELMORA_INSTANT_SETTING_ACCESS(name, Name, type, key, fallback)                            \
+    type name() const                                                                              \
+    {                                                                                              \
+        return _##name;                                                                            \
+    }                                                                                              \
+    void set##Name(type value)                                                                     \
+    {                                                                                              \
+        Settings::write(_storage, Settings::name, value);                                          \
+        setField(_##name, value, &SettingsController::name##Changed);                              \
+    }
+#define PELMORA_INSTANT_SETTING_MEMBER(name, Name, type, key, fallback)                            \
+    type _##name = Settings::fallbackOf(Settings::name);
 
 // Holds the cast settings and the language, loads them from the store and writes them back
 // after each change, and carries the settings page's actions.
 class SettingsController : public Controller {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Registered by the home and settings routes")
+    QML_UNCREATABLE("Built by the home and settings routes")
     Q_PROPERTY(bool needsRestart READ needsRestart NOTIFY needsRestartChanged)
     Q_PROPERTY(int versionTapCount READ versionTapCount NOTIFY versionTapCountChanged)
     Q_PROPERTY(QDateTime lastVersionTap READ lastVersionTap NOTIFY lastVersionTapChanged)
+    PELMORA_CAST_SETTINGS(PELMORA_SETTING_PROPERTY, PELMORA_SETTING_SKIP)
     Q_PROPERTY(QString resolution READ resolution WRITE setResolution NOTIFY resolutionChanged)
     Q_PROPERTY(QString language READ languageText WRITE setLanguageText NOTIFY languageChanged)
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
@@ -35,43 +69,32 @@ class SettingsController : public Controller {
                    audioSourceChanged)
     Q_PROPERTY(QStringList audioSourceOptions READ audioSourceOptions CONSTANT)
     Q_PROPERTY(QStringList resolutionLabels READ resolutionLabels CONSTANT)
-    Q_PROPERTY(double bitrate READ bitrate WRITE setBitrate NOTIFY bitrateChanged)
-    Q_PROPERTY(double fps READ fps WRITE setFps NOTIFY fpsChanged)
     Q_PROPERTY(QVariant lockOrientation READ lockOrientationValue WRITE setLockOrientationValue
                    NOTIFY lockOrientationChanged)
-    Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
-    Q_PROPERTY(bool connectMouse READ connectMouse WRITE setConnectMouse NOTIFY connectMouseChanged)
-    Q_PROPERTY(bool connectKeyboard READ connectKeyboard WRITE setConnectKeyboard NOTIFY
-                   connectKeyboardChanged)
-    Q_PROPERTY(bool connectGamepad READ connectGamepad WRITE setConnectGamepad NOTIFY
-                   connectGamepadChanged)
-    Q_PROPERTY(bool keepScreenOn READ keepScreenOn WRITE setKeepScreenOn NOTIFY keepScreenOnChanged)
-    Q_PROPERTY(bool dexScreenOff READ dexScreenOff WRITE setDexScreenOff NOTIFY dexScreenOffChanged)
-    // Take effect at once, without a restart; each is stored as it changes.
-    Q_PROPERTY(
-        bool reconnectWifi READ reconnectWifi WRITE setReconnectWifi NOTIFY reconnectWifiChanged)
-    Q_PROPERTY(bool resumeCasts READ resumeCasts WRITE setResumeCasts NOTIFY resumeCastsChanged)
-    Q_PROPERTY(bool recordCasts READ recordCasts WRITE setRecordCasts NOTIFY recordCastsChanged)
+    // Take effect at once, without a restart; each is stored as it changes. A Dex display that
+    // follows the cast window is offered only when the scrcpy found is 4.0 or later; the note
+    // says why not otherwise, or what to expect.
+    PELMORA_INSTANT_SETTINGS(PELMORA_SETTING_PROPERTY, PELMORA_SETTING_SKIP)
     // The folder recordings go to, as shown (native separators); the default until one is chosen.
     Q_PROPERTY(QString recordingFolder READ recordingFolder NOTIFY recordingFolderChanged)
-    // A Dex display that follows the cast window. Offered only when the scrcpy found is 4.0 or
-    // later; the note says why not otherwise, or what to expect.
-    Q_PROPERTY(bool dexFlexDisplay READ dexFlexDisplay WRITE setDexFlexDisplay NOTIFY
-                   dexFlexDisplayChanged)
+    // Where the folder dialog opens: the recording folder, or its nearest parent that exists.
+    Q_PROPERTY(QUrl recordingFolderUrl READ recordingFolderUrl NOTIFY recordingFolderChanged)
     Q_PROPERTY(bool flexDisplayAvailable READ flexDisplayAvailable NOTIFY flexDisplayNoteChanged)
     Q_PROPERTY(QString flexDisplayNote READ flexDisplayNote NOTIFY flexDisplayNoteChanged)
+    // Whether the page offers its cast group; true from the start, nothing turns it off.
+    Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
+    Q_PROPERTY(QString versionName READ versionName CONSTANT)
+    // The site the update check opens, by name.
+    Q_PROPERTY(QString siteName READ siteName CONSTANT)
 public:
-    explicit SettingsController(QObject *parent = nullptr);
+    SettingsController(KeyValueStore *store, LiveSettings *live, ScrcpyManager *scrcpy,
+                       Message *message, AppMessenger *messenger, Router *router,
+                       const QString &versionName, QObject *parent = nullptr);
 
     void onInit() override;
 
-    static const QList<QPair<QString, int>> &resolutionOptions()
-    {
-        return CastSettings::resolutionOptions();
-    }
     static QStringList audioSourceOptions() { return CastSettings::audioSourceLabels(); }
     static QStringList resolutionLabels() { return CastSettings::resolutionLabels(); }
-    const CastSettings &castSettings() const { return _cast; }
 
     Q_INVOKABLE void loadSettings();
     Q_INVOKABLE void saveSettings(bool updateChanges = true);
@@ -84,6 +107,11 @@ public:
     Q_INVOKABLE void onConnectMouseToggled(bool on);
     Q_INVOKABLE void onConnectKeyboardToggled(bool on);
     Q_INVOKABLE void onConnectGamepadToggled(bool on);
+    // The update check: the site's page for this program in the browser.
+    Q_INVOKABLE void openUpdateSite();
+
+    PELMORA_CAST_SETTINGS(PELMORA_CAST_SETTING_ACCESS, PELMORA_SETTING_SKIP)
+    PELMORA_INSTANT_SETTINGS(PELMORA_INSTANT_SETTING_ACCESS, PELMORA_SETTING_SKIP)
 
     bool needsRestart() const { return _needsRestart; }
     int versionTapCount() const { return _versionTapCount; }
@@ -99,47 +127,22 @@ public:
     void setAudioSource(const std::optional<QString> &source);
     QVariant audioSourceValue() const;
     void setAudioSourceValue(const QVariant &value);
-    double bitrate() const { return _cast.bitrate; }
-    void setBitrate(double value);
-    double fps() const { return _cast.fps; }
-    void setFps(double value);
     std::optional<QString> lockOrientation() const { return _cast.lockOrientation; }
     QVariant lockOrientationValue() const;
     void setLockOrientationValue(const QVariant &value);
     void setLockOrientation(const std::optional<QString> &orientation);
-    bool fullScreen() const { return _cast.fullScreen; }
-    void setFullScreen(bool on);
-    bool connectMouse() const { return _cast.connectMouse; }
-    void setConnectMouse(bool on);
-    bool connectKeyboard() const { return _cast.connectKeyboard; }
-    void setConnectKeyboard(bool on);
-    bool connectGamepad() const { return _cast.connectGamepad; }
-    void setConnectGamepad(bool on);
-    bool keepScreenOn() const { return _cast.keepScreenOn; }
-    void setKeepScreenOn(bool on);
-    bool dexScreenOff() const { return _cast.dexScreenOff; }
-    void setDexScreenOff(bool on);
-    bool reconnectWifi() const { return _reconnectWifi; }
-    void setReconnectWifi(bool on);
-    bool resumeCasts() const { return _resumeCasts; }
-    void setResumeCasts(bool on);
-    bool recordCasts() const { return _recording.on; }
-    void setRecordCasts(bool on);
     QString recordingFolder() const;
-    bool dexFlexDisplay() const { return _dexFlexDisplay; }
-    void setDexFlexDisplay(bool on);
+    QUrl recordingFolderUrl() const;
     bool flexDisplayAvailable() const;
     QString flexDisplayNote() const;
-    // The folder chooser: stores the folder when it can be written (created when missing);
-    // otherwise a notice says why not and nothing changes.
+    bool showCast() const;
+    QString versionName() const { return _versionName; }
+    static QString siteName();
+    // Stores the folder when it can be written (created when missing); otherwise a notice says
+    // why not and nothing changes.
     Q_INVOKABLE bool chooseRecordingFolder(const QString &folder);
-    // What the chooser browses: the folders inside one, sorted; its parent ("" at the top, where
-    // the drives are listed on Windows); and a typed or chosen path in the form shown.
-    Q_INVOKABLE QStringList subfoldersOf(const QString &folder) const;
-    Q_INVOKABLE QString parentFolderOf(const QString &folder) const;
-    Q_INVOKABLE QString shownPath(const QString &folder) const;
-    // The folder itself when it exists, else its nearest parent that does ("" when none).
-    Q_INVOKABLE QString nearestExistingFolder(const QString &folder) const;
+    // The same for the folder dialog's answer.
+    Q_INVOKABLE bool chooseRecordingFolderUrl(const QUrl &folder);
 
     // Replaceable for tests. The first version tap is timed against the real creation time,
     // so a test clock should start from lastVersionTap().
@@ -151,43 +154,41 @@ Q_SIGNALS:
     void needsRestartChanged();
     void versionTapCountChanged();
     void lastVersionTapChanged();
-    void resolutionChanged();
+    PELMORA_CAST_SETTINGS(PELMORA_SETTING_SIGNAL, PELMORA_SETTING_SIGNAL)
     void languageChanged();
-    void audioSourceChanged();
-    void bitrateChanged();
-    void fpsChanged();
-    void lockOrientationChanged();
-    void fullScreenChanged();
-    void connectMouseChanged();
-    void connectKeyboardChanged();
-    void connectGamepadChanged();
-    void keepScreenOnChanged();
-    void dexScreenOffChanged();
-    void reconnectWifiChanged();
-    void resumeCastsChanged();
-    void recordCastsChanged();
-    void recordingFolderChanged();
-    void dexFlexDisplayChanged();
+    PELMORA_INSTANT_SETTINGS(PELMORA_SETTING_SIGNAL, PELMORA_SETTING_SIGNAL)
     void flexDisplayNoteChanged();
+    void showCastChanged();
 
 private:
     void setNeedsRestart(bool value);
-    void setFlag(bool &field, bool on, void (SettingsController::*changed)());
+    template <class T> void setField(T &field, T value, void (SettingsController::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
     // The choices that act while the page is closed: the next cast's audio source, the language.
     void publish();
     void requestShowCast();
     void saveForwarding();
+    void notify(const QString &titleKey, const QString &message);
+
+    KeyValueStore *_storage;
+    QPointer<LiveSettings> _live;
+    QPointer<ScrcpyManager> _scrcpy;
+    QPointer<Message> _message;
+    QPointer<AppMessenger> _messenger;
+    QPointer<Router> _router;
+    const QString _versionName;
 
     bool _needsRestart = false;
     int _versionTapCount = 0;
     QDateTime _lastVersionTap;
     AppLocale _language{QStringLiteral("en"), QStringLiteral("US")};
     CastSettings _cast;
-    bool _reconnectWifi = true;
-    bool _resumeCasts = true;
-    RecordingSettings _recording;
-    bool _dexFlexDisplay = Settings::dexFlexDisplay.fallback;
-    QPointer<ScrcpyManager> _scrcpy;
-    KeyValueStore *_storage;
-    QPointer<LiveSettings> _live;
+    PELMORA_INSTANT_SETTINGS(PELMORA_INSTANT_SETTING_MEMBER, PELMORA_SETTING_SKIP)
+    // None: the default folder.
+    QString _recordingFolderChosen;
 };

@@ -1,8 +1,8 @@
 #include "bridge_fixture.h"
 #include "double_sandbox.h"
+#include "hostile_serials.h"
 
 #include "scrcpy/scrcpy_manager.h"
-#include "scrcpy/scrcpy_output.h"
 #include "utils/logger.h"
 #include "utils/platform.h"
 
@@ -19,18 +19,6 @@ const QStringList castArgs{
     "--mouse-bind=++++",  "-M",   "-K", "-G",  "--stay-awake", "--disable-screensaver",
     "--shortcut-mod=ralt"};
 
-// Serials that would change what an interpreter runs if they reached its parser.
-void addHostileSerials()
-{
-    QTest::addColumn<QString>("serial");
-    QTest::newRow("ampersand") << "a&calc";
-    QTest::newRow("pipe") << "x|y";
-    QTest::newRow("quotes") << "\"q\"";
-    QTest::newRow("percent variable") << "%PATH%";
-    QTest::newRow("command substitution") << "$(id)";
-    QTest::newRow("backquotes and semicolon") << "`id`;id";
-}
-
 // How the log says that the second attempt failed too.
 QRegularExpression interpreterFailure()
 {
@@ -40,9 +28,10 @@ QRegularExpression interpreterFailure()
 }
 } // namespace
 
-// scrcpy's start: its folder, its environment, its output in the log, and the second attempt
-// through the command interpreter.
-class TestScrcpyLauncher : public QObject {
+// The scrcpy wrapper against the tool double: a cast's start (its folder, its environment, its
+// output in the log, the second attempt through the command interpreter), the casts it follows,
+// the version question and the encoder listing.
+class TestScrcpyManager : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -52,14 +41,8 @@ private Q_SLOTS:
     void missingScrcpyFallsBackToTheInterpreter();
     void unstartableFolderLogsBothFailures();
     void windowsRefusalIsLogged();
-    void windowsFallbackLine_data();
-    void windowsFallbackLine();
-    void linuxFallbackLine_data();
-    void linuxFallbackLine();
     void fallbackPassesHostileSerialsUntouched_data();
     void fallbackPassesHostileSerialsUntouched();
-    void versionOutput_data();
-    void versionOutput();
     void readinessIsAskedOnceAndRemembered_data();
     void readinessIsAskedOnceAndRemembered();
     void readinessOfAMissingScrcpy();
@@ -68,6 +51,8 @@ private Q_SLOTS:
     void castThatStopsAtOnceIsReported_data();
     void castThatStopsAtOnceIsReported();
     void castThatRunsLongerIsNotFollowed();
+    void listEncodersRunsScrcpyBesideItsAdb();
+    void listEncodersWithoutScrcpyGivesAnEmptyList();
 
 private:
     QStringList logLines() const;
@@ -75,23 +60,23 @@ private:
     DoubleSandbox *_box = nullptr;
 };
 
-void TestScrcpyLauncher::init()
+void TestScrcpyManager::init()
 {
     _bridge = std::make_unique<BridgeFixture>();
     _box = &_bridge->box;
 }
 
-void TestScrcpyLauncher::cleanup()
+void TestScrcpyManager::cleanup()
 {
     _bridge.reset();
 }
 
-QStringList TestScrcpyLauncher::logLines() const
+QStringList TestScrcpyManager::logLines() const
 {
     return _bridge->logLines();
 }
 
-void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
+void TestScrcpyManager::startsInItsOwnFolderAndLogsItsOutput()
 {
     const QString scrcpy = _box->installScrcpy();
     const QString folder = QFileInfo(scrcpy).absolutePath();
@@ -138,7 +123,7 @@ void TestScrcpyLauncher::startsInItsOwnFolderAndLogsItsOutput()
     QVERIFY(lines.filter("Error starting scrcpy").isEmpty());
 }
 
-void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
+void TestScrcpyManager::pathWithSpacesNeedsNoShell()
 {
     const QString scrcpy = _box->installTool("Program Files/Pelmora tools/scrcpy");
     _box->setScenario({{"scrcpy", QJsonArray{QJsonObject{{"stdout", "ok\n"}}}}});
@@ -152,7 +137,7 @@ void TestScrcpyLauncher::pathWithSpacesNeedsNoShell()
     QVERIFY(logLines().contains(scrcpy + " -s emulator-5554 --window-title My phone"));
 }
 
-void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
+void TestScrcpyManager::missingScrcpyFallsBackToTheInterpreter()
 {
     QVERIFY(QDir().mkpath(_box->root() + "/scrcpy dir"));
     const QString scrcpy = _box->root() + "/scrcpy dir/" + executableName(hostPlatform(), "scrcpy");
@@ -177,7 +162,7 @@ void TestScrcpyLauncher::missingScrcpyFallsBackToTheInterpreter()
     QVERIFY(!QFile::exists(_box->root() + "/scrcpy dir/pwned"));
 }
 
-void TestScrcpyLauncher::unstartableFolderLogsBothFailures()
+void TestScrcpyManager::unstartableFolderLogsBothFailures()
 {
     // Neither scrcpy nor its folder: the interpreter cannot be started there either.
     ScrcpyManager manager(hostPlatform());
@@ -188,7 +173,7 @@ void TestScrcpyLauncher::unstartableFolderLogsBothFailures()
     QCOMPARE(lines.filter(interpreterFailure()).size(), 1);
 }
 
-void TestScrcpyLauncher::windowsRefusalIsLogged()
+void TestScrcpyManager::windowsRefusalIsLogged()
 {
     // A serial that cmd would expand even inside quotes never reaches cmd.
     ScrcpyManager manager(Platform::Windows);
@@ -200,62 +185,12 @@ void TestScrcpyLauncher::windowsRefusalIsLogged()
         "Windows-specific start failed: argument holds a character cmd would interpret: %PATH%"));
 }
 
-void TestScrcpyLauncher::windowsFallbackLine_data()
-{
-    QTest::addColumn<QString>("serial");
-    QTest::addColumn<QString>("line"); // empty: refused
-    const QString tail = " \"--max-size\" \"1920\"\"";
-    const QString head = "/c \"\"C:\\Program Files\\Pelmora\\scrcpy.exe\" \"-s\" ";
-    QTest::newRow("ampersand") << "a&calc" << head + "\"a&calc\"" + tail;
-    QTest::newRow("pipe") << "x|y" << head + "\"x|y\"" + tail;
-    QTest::newRow("quotes") << "\"q\"" << QString();
-    QTest::newRow("percent variable") << "%PATH%" << QString();
-    QTest::newRow("command substitution") << "$(id)" << head + "\"$(id)\"" + tail;
-    QTest::newRow("backquotes and semicolon") << "`id`;id" << head + "\"`id`;id\"" + tail;
-    QTest::newRow("line break") << "a\r\ncalc" << QString();
-}
-
-void TestScrcpyLauncher::windowsFallbackLine()
-{
-    QFETCH(QString, serial);
-    QFETCH(QString, line);
-    QString refusal;
-    const Command command =
-        interpreterCommand(Platform::Windows, "C:\\Program Files\\Pelmora\\scrcpy.exe",
-                           {"-s", serial, "--max-size", "1920"}, &refusal);
-    if (line.isEmpty()) {
-        QVERIFY(command.program.isEmpty());
-        QVERIFY(refusal.contains(serial));
-        return;
-    }
-    QCOMPARE(command.program, "cmd");
-    QVERIFY(command.arguments.isEmpty());
-    QCOMPARE(command.nativeCommandLine, line);
-    QVERIFY(refusal.isEmpty());
-}
-
-void TestScrcpyLauncher::linuxFallbackLine_data()
+void TestScrcpyManager::fallbackPassesHostileSerialsUntouched_data()
 {
     addHostileSerials();
 }
 
-void TestScrcpyLauncher::linuxFallbackLine()
-{
-    QFETCH(QString, serial);
-    const Command command =
-        interpreterCommand(Platform::Linux, "/opt/pelmora/scrcpy", {"-s", serial, "-K"});
-    QCOMPARE(command.program, "/bin/sh");
-    // The script is fixed; the path and every argument come after it as positional parameters.
-    QCOMPARE(command.arguments,
-             (QStringList{"-c", "\"$0\" \"$@\"", "/opt/pelmora/scrcpy", "-s", serial, "-K"}));
-}
-
-void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched_data()
-{
-    addHostileSerials();
-}
-
-void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
+void TestScrcpyManager::fallbackPassesHostileSerialsUntouched()
 {
     QFETCH(QString, serial);
     // The direct start fails and the interpreter runs it: the second attempt really happens and
@@ -285,36 +220,7 @@ void TestScrcpyLauncher::fallbackPassesHostileSerialsUntouched()
     QCOMPARE(_box->journal().constLast()["cwd"].toString(), _box->root() + "/tools");
 }
 
-void TestScrcpyLauncher::versionOutput_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("version"); // empty: unreadable
-    QTest::newRow("3.1") << "scrcpy 3.1 <https://github.com/Genymobile/scrcpy>\n\nDependencies "
-                            "(compiled / linked):\n - SDL: 2.30.3 / 2.30.3\n"
-                         << "3.1";
-    QTest::newRow("three parts, suffix") << "scrcpy 3.0.2-dirty <https://x>\r\n"
-                                         << "3.0.2";
-    QTest::newRow("2.4") << "scrcpy 2.4 <https://github.com/Genymobile/scrcpy>\n"
-                         << "2.4";
-    QTest::newRow("garbage") << "Usage: something else\n"
-                             << "";
-    QTest::newRow("part too large for a number") << "scrcpy 3.99999999999999999999\n"
-                                                 << "";
-    QTest::newRow("version only on a later line") << "INFO: x\nscrcpy 3.1\n"
-                                                  << "";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestScrcpyLauncher::versionOutput()
-{
-    QFETCH(QString, output);
-    QFETCH(QString, version);
-    const std::optional<QVersionNumber> parsed = parseScrcpyVersion(output);
-    QCOMPARE(parsed ? parsed->toString() : QString(), version);
-}
-
-void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered_data()
+void TestScrcpyManager::readinessIsAskedOnceAndRemembered_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("status");
@@ -326,7 +232,7 @@ void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered_data()
     QTest::newRow("garbage lets the cast try") << "???\n" << int(ScrcpyReadiness::Unknown) << "";
 }
 
-void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered()
+void TestScrcpyManager::readinessIsAskedOnceAndRemembered()
 {
     QFETCH(QString, answer);
     QFETCH(int, status);
@@ -343,7 +249,7 @@ void TestScrcpyLauncher::readinessIsAskedOnceAndRemembered()
     QVERIFY(logLines().contains("scrcpy version: " + (found.isEmpty() ? "unknown" : found)));
 }
 
-void TestScrcpyLauncher::readinessOfAMissingScrcpy()
+void TestScrcpyManager::readinessOfAMissingScrcpy()
 {
     ScrcpyManager manager(hostPlatform());
     manager.scrcpyPath = _box->root() + "/nowhere/scrcpy";
@@ -353,7 +259,7 @@ void TestScrcpyLauncher::readinessOfAMissingScrcpy()
     QVERIFY(!readiness.allowsCast());
 }
 
-void TestScrcpyLauncher::readinessIsAskedAgainWhenTheFileChanges()
+void TestScrcpyManager::readinessIsAskedAgainWhenTheFileChanges()
 {
     _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n")}}});
     const QString real = _box->installTool("real/scrcpy");
@@ -383,7 +289,7 @@ void TestScrcpyLauncher::readinessIsAskedAgainWhenTheFileChanges()
     QCOMPARE(_box->callsOf("scrcpy").size(), 2);
 }
 
-void TestScrcpyLauncher::askersMeanwhileShareOneQuestion()
+void TestScrcpyManager::askersMeanwhileShareOneQuestion()
 {
     QJsonObject slow = DoubleSandbox::rule({"--version"}, "scrcpy 3.1\n");
     slow.insert("delayMs", 300);
@@ -398,7 +304,7 @@ void TestScrcpyLauncher::askersMeanwhileShareOneQuestion()
     QCOMPARE(_box->callsOf("scrcpy"), QList<QStringList>{{"--version"}});
 }
 
-void TestScrcpyLauncher::castThatStopsAtOnceIsReported_data()
+void TestScrcpyManager::castThatStopsAtOnceIsReported_data()
 {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
@@ -416,7 +322,7 @@ void TestScrcpyLauncher::castThatStopsAtOnceIsReported_data()
         << "scrcpy: unrecognized option '--new-display=1920x1088/363'";
 }
 
-void TestScrcpyLauncher::castThatStopsAtOnceIsReported()
+void TestScrcpyManager::castThatStopsAtOnceIsReported()
 {
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -432,7 +338,7 @@ void TestScrcpyLauncher::castThatStopsAtOnceIsReported()
     QCOMPARE(failed.at(0).at(1).toString(), reason);
 }
 
-void TestScrcpyLauncher::castThatRunsLongerIsNotFollowed()
+void TestScrcpyManager::castThatRunsLongerIsNotFollowed()
 {
     // A cast that ends well, or late, is the user's own doing.
     _box->setScenario(
@@ -443,12 +349,50 @@ void TestScrcpyLauncher::castThatRunsLongerIsNotFollowed()
     manager.scrcpyPath = _box->installScrcpy();
     manager.earlyExitMs = 200;
     QSignalSpy failed(&manager, &ScrcpyManager::castFailed);
+    QSignalSpy ended(&manager, &ScrcpyManager::castEnded);
     QCoro::waitFor(manager.startScrcpy("A", {}));
     QCoro::waitFor(manager.startScrcpy("B", {}));
-    QTRY_COMPARE(_box->callsOf("scrcpy").size(), 2);
-    QTest::qWait(700); // past the late exit (400 ms after its output): still nothing reported
+    // An early failure is reported just before the end itself: both ends seen, nothing reported.
+    QTRY_COMPARE(ended.count(), 2);
     QCOMPARE(failed.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestScrcpyLauncher)
-#include "test_scrcpy_launcher.moc"
+void TestScrcpyManager::listEncodersRunsScrcpyBesideItsAdb()
+{
+    const QString scrcpy = _box->installScrcpy();
+    const QString listing =
+        "[server] INFO: List of video encoders:\r\n"
+        "    --video-codec=h264 --video-encoder=c2.qti.avc.encoder         (hw) [vendor]\r\n"
+        "[server] INFO: List of audio encoders:\r\n"
+        "    --audio-codec=opus --audio-encoder=c2.android.opus.encoder    (sw)\r\n";
+    _box->setScenario({{"scrcpy", QJsonArray{DoubleSandbox::rule(
+                                      {"-s", "R58M123ABC", "--list-encoders"}, listing)}}});
+    ScrcpyManager manager(hostPlatform());
+    manager.scrcpyPath = scrcpy;
+    const EncoderList list = QCoro::waitFor(manager.listEncoders("R58M123ABC"));
+    QCOMPARE(list.videoOptions(), QStringList{"h264 : c2.qti.avc.encoder"});
+    QCOMPARE(list.audioOptions(), QStringList{"opus : c2.android.opus.encoder"});
+
+    const QList<QJsonObject> journal = _box->journal();
+    QCOMPARE(journal.size(), 1);
+    const QString folder = QFileInfo(scrcpy).absolutePath();
+    QCOMPARE(journal.first().value("cwd").toString(), folder);
+    const QJsonObject env = journal.first().value("env").toObject();
+    const QString adb =
+        folder + nativePathSeparator(hostPlatform()) + executableName(hostPlatform(), "adb");
+    QCOMPARE(env.value("ADB").toString(), adb);
+    QVERIFY(env.value("PATH").toString().startsWith(folder + pathListSeparator(hostPlatform())));
+    QTRY_VERIFY(logLines().contains("ScrcpyManager: Using bundled ADB at: " + adb));
+}
+
+void TestScrcpyManager::listEncodersWithoutScrcpyGivesAnEmptyList()
+{
+    ScrcpyManager manager(hostPlatform());
+    manager.scrcpyPath = _box->root() + "/missing/scrcpy";
+    const EncoderList list = QCoro::waitFor(manager.listEncoders("R58M123ABC"));
+    QVERIFY(list.isEmpty());
+    QTRY_VERIFY(!logLines().filter(QRegularExpression("^Error listing encoders: .+")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestScrcpyManager)
+#include "test_scrcpy_manager.moc"

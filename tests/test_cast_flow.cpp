@@ -36,7 +36,7 @@ enum Mode { ScreenCast, Dex, ControlOnly };
 // A cast from the stored settings to scrcpy's start, through the home screen's cast: the
 // arguments composed, the Dex display's size and the level it needs, what the phone is asked and
 // when, and scrcpy's readiness, folder and environment, with the tool double as phone and scrcpy.
-class TestCastComposer : public QObject {
+class TestCastFlow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -76,7 +76,7 @@ private:
     QString _recordings; // where recording rows record; not created beforehand
 };
 
-void TestCastComposer::init()
+void TestCastFlow::init()
 {
     _home = std::make_unique<HomeFixture>();
     _box = &_home->box;
@@ -93,12 +93,12 @@ void TestCastComposer::init()
         {{"adb", phoneRules()}, {"scrcpy", QJsonArray{QJsonObject{{"stdout", "INFO: scrcpy\n"}}}}});
 }
 
-void TestCastComposer::cleanup()
+void TestCastFlow::cleanup()
 {
     _home.reset();
 }
 
-void TestCastComposer::argumentList_data()
+void TestCastFlow::argumentList_data()
 {
     QTest::addColumn<QJsonObject>("store");
     QTest::addColumn<QString>("audioSource"); // empty: none chosen
@@ -263,7 +263,7 @@ void TestCastComposer::argumentList_data()
         << QString();
 }
 
-void TestCastComposer::argumentList()
+void TestCastFlow::argumentList()
 {
     QFETCH(QJsonObject, store);
     QFETCH(QString, audioSource);
@@ -302,7 +302,7 @@ void TestCastComposer::argumentList()
         QVERIFY(lines.contains(logLine));
 }
 
-void TestCastComposer::dexDisplaySize_data()
+void TestCastFlow::dexDisplaySize_data()
 {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<int>("width");
@@ -317,7 +317,7 @@ void TestCastComposer::dexDisplaySize_data()
     QTest::newRow("window not shown") << QSize() << 1280 << 720 << 240;
 }
 
-void TestCastComposer::dexDisplaySize()
+void TestCastFlow::dexDisplaySize()
 {
     QFETCH(QSize, window);
     QFETCH(int, width);
@@ -334,7 +334,7 @@ void TestCastComposer::dexDisplaySize()
         QStringLiteral("--new-display=%1x%2/%3").arg(width).arg(height).arg(dpi)));
 }
 
-void TestCastComposer::dexability_data()
+void TestCastFlow::dexability_data()
 {
     QTest::addColumn<QString>("level");
     QTest::addColumn<bool>("dexable");
@@ -344,7 +344,7 @@ void TestCastComposer::dexability_data()
     QTest::newRow("unreadable") << "" << false << "isDexable: 0 false";
 }
 
-void TestCastComposer::dexability()
+void TestCastFlow::dexability()
 {
     QFETCH(QString, level);
     QFETCH(bool, dexable);
@@ -354,7 +354,7 @@ void TestCastComposer::dexability()
     QCOMPARE(_home->logLines().last(), logLine);
 }
 
-void TestCastComposer::missingAppEndsTheCast()
+void TestCastFlow::missingAppEndsTheCast()
 {
     // Nothing runs on this phone, so a launch or an activation would show in the journal.
     _box->setScenario({{"adb", QJsonArray{QJsonObject{
@@ -376,7 +376,7 @@ void TestCastComposer::missingAppEndsTheCast()
     QCOMPARE(calls.at(4).mid(3, 2), (QStringList{"dumpsys", "package"}));
     QVERIFY(casts().isEmpty());
     QVERIFY(_home->logLines().contains("Package not found after all checks: com.tessvane.master"));
-    QTest::qWait(200);
+    QVERIFY(_home->childrenEnded());
     for (const QStringList &call : _box->callsOf("adb")) {
         QVERIFY(!call.contains("am"));
         QVERIFY(
@@ -385,7 +385,7 @@ void TestCastComposer::missingAppEndsTheCast()
     QVERIFY(casts().isEmpty());
 }
 
-void TestCastComposer::pressAsksThePhoneEverythingAtOnce_data()
+void TestCastFlow::pressAsksThePhoneEverythingAtOnce_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("resolution");
@@ -406,7 +406,7 @@ void TestCastComposer::pressAsksThePhoneEverythingAtOnce_data()
                                 << QStringList{"path", "ps", "wm size", "wm density"} << dex;
 }
 
-void TestCastComposer::pressAsksThePhoneEverythingAtOnce()
+void TestCastFlow::pressAsksThePhoneEverythingAtOnce()
 {
     QFETCH(int, mode);
     QFETCH(int, resolution);
@@ -464,7 +464,7 @@ void TestCastComposer::pressAsksThePhoneEverythingAtOnce()
              qPrintable(QStringLiteral("scrcpy at %1 ms").arg(scrcpyAt - first)));
 }
 
-void TestCastComposer::silentPhoneEndsThePress_data()
+void TestCastFlow::silentPhoneEndsThePress_data()
 {
     QTest::addColumn<QJsonArray>("rules");
     QTest::addColumn<int>("mode");
@@ -482,7 +482,7 @@ void TestCastComposer::silentPhoneEndsThePress_data()
         << phoneRules({when({"wm size"}, hang)}) << int(Dex) << 1;
 }
 
-void TestCastComposer::silentPhoneEndsThePress()
+void TestCastFlow::silentPhoneEndsThePress()
 {
     QFETCH(QJsonArray, rules);
     QFETCH(int, mode);
@@ -496,7 +496,7 @@ void TestCastComposer::silentPhoneEndsThePress()
                                   "or Wi-Fi, then try again"});
     QVERIFY(_router->currentRoute() != "/tutorial");
     // Asked once each: no second process list, no check after the one that hung.
-    QTest::qWait(200);
+    QVERIFY(_home->childrenEnded());
     int asked = 0;
     int processLists = 0;
     for (const QStringList &call : _box->callsOf("adb")) {
@@ -511,7 +511,7 @@ void TestCastComposer::silentPhoneEndsThePress()
     QVERIFY(casts().isEmpty());
 }
 
-void TestCastComposer::appAndCoreStartedWithoutWaiting()
+void TestCastFlow::appAndCoreStartedWithoutWaiting()
 {
     // Neither the app nor its core runs; the launch takes its time on the phone.
     _box->setScenario(
@@ -550,7 +550,7 @@ void TestCastComposer::appAndCoreStartedWithoutWaiting()
     QVERIFY(_home->logLines().contains("Activating device: SM_A525F"));
 }
 
-void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
+void TestCastFlow::scrcpyGetsItsFolderAndEnvironment()
 {
     QCoro::waitFor(_controller->startScreenCast(phone));
     QTRY_COMPARE(casts().size(), 1);
@@ -570,7 +570,7 @@ void TestCastComposer::scrcpyGetsItsFolderAndEnvironment()
                                        castDefaults.join(u' ')));
 }
 
-void TestCastComposer::castNeedsAScrcpyThatCanCast_data()
+void TestCastFlow::castNeedsAScrcpyThatCanCast_data()
 {
     QTest::addColumn<QString>("version"); // empty: scrcpy missing
     QTest::addColumn<QString>("notice");
@@ -579,7 +579,7 @@ void TestCastComposer::castNeedsAScrcpyThatCanCast_data()
     QTest::newRow("missing") << QString() << "Screen cast failed\nscrcpy was not found at %1";
 }
 
-void TestCastComposer::castNeedsAScrcpyThatCanCast()
+void TestCastFlow::castNeedsAScrcpyThatCanCast()
 {
     QFETCH(QString, version);
     QFETCH(QString, notice);
@@ -600,7 +600,7 @@ void TestCastComposer::castNeedsAScrcpyThatCanCast()
     QVERIFY(_box->callsOf("adb").isEmpty());
 }
 
-void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
+void TestCastFlow::castThatStopsAtOnceShowsScrcpysReason()
 {
     _box->setScenario(
         {{"adb", phoneRules()},
@@ -615,7 +615,7 @@ void TestCastComposer::castThatStopsAtOnceShowsScrcpysReason()
              QStringLiteral("Screen cast failed\nERROR: Device is unauthorized"));
 }
 
-void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
+void TestCastFlow::scrcpyOnlyTheInterpreterStartsStillCasts()
 {
     const QString script = _box->installInterpreterOnly("tools/scrcpy");
     QVERIFY(!script.isEmpty());
@@ -632,5 +632,5 @@ void TestCastComposer::scrcpyOnlyTheInterpreterStartsStillCasts()
     QVERIFY(_home->logLines().contains("scrcpy version: 3.1 (started through the interpreter)"));
 }
 
-QTEST_GUILESS_MAIN(TestCastComposer)
-#include "test_cast_composer.moc"
+QTEST_GUILESS_MAIN(TestCastFlow)
+#include "test_cast_flow.moc"

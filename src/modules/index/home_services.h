@@ -1,0 +1,30 @@
+#pragma once
+
+class ADBManager;
+class AdbShutdown;
+class AppMessenger;
+class CastSessions;
+class DeviceMonitor;
+class KeyValueStore;
+class LiveSettings;
+class Router;
+class ScrcpyManager;
+class WifiReconnector;
+class WindowManager;
+
+// What the home screen works with, handed in by its route's binding. The messenger, the router
+// and the window may be missing (tests of other screens): then nothing is shown, no page opens
+// and no close is handled.
+struct HomeServices {
+    ADBManager *adb = nullptr;
+    ScrcpyManager *scrcpy = nullptr;
+    DeviceMonitor *monitor = nullptr;
+    CastSessions *casts = nullptr;
+    WifiReconnector *reconnector = nullptr;
+    AdbShutdown *shutdown = nullptr;
+    LiveSettings *live = nullptr;
+    KeyValueStore *store = nullptr;
+    AppMessenger *messenger = nullptr;
+    Router *router = nullptr;
+    WindowManager *windows = nullptr;
+};
