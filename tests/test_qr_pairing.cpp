@@ -1,3 +1,4 @@
+#include "adb_calls.h"
 #include "bridge_fixture.h"
 
 #include "adb/adb_manager.h"
@@ -68,15 +69,6 @@ int countCalls(const DoubleSandbox &box, const QStringList &prefix)
     return count;
 }
 
-QList<QStringList> callsStartingWith(const DoubleSandbox &box, const QString &word)
-{
-    QList<QStringList> calls;
-    for (const QStringList &call : box.callsOf("adb")) {
-        if (call.value(0) == word)
-            calls << call;
-    }
-    return calls;
-}
 } // namespace
 
 // Pairing over Wi-Fi against the adb double: adb's pair and mdns commands, the shared watcher
@@ -105,6 +97,9 @@ private Q_SLOTS:
 private:
     void useScenario(const QJsonArray &adb) { _bridge->box.setScenario({{"adb", adb}}); }
     QrPairing *startSession(QrPairingLimits limits = {100, 5000, 2000});
+    // Asks adb `times` rounds in a row from a watcher of its own, each to its answer: the clock
+    // for rounds that a stopped watcher must not ask meanwhile.
+    void askRounds(int times);
 
     std::unique_ptr<BridgeFixture> _bridge;
     std::unique_ptr<QObject> _owner;
@@ -130,6 +125,16 @@ QrPairing *TestQrPairing::startSession(QrPairingLimits limits)
     auto *session = new QrPairing(_bridge->adb, _watcher, name, password, limits, _owner.get());
     session->start();
     return session;
+}
+
+void TestQrPairing::askRounds(int times)
+{
+    for (int round = 0; round < times; ++round) {
+        MdnsWatcher probe(_bridge->adb);
+        QSignalSpy polled(&probe, &MdnsWatcher::polled);
+        probe.start();
+        QVERIFY(polled.wait());
+    }
 }
 
 void TestQrPairing::pairCommandHidesTheCode()
@@ -217,27 +222,32 @@ void TestQrPairing::watcherStopsForAnAdbWithoutMdns()
 {
     useScenario({DoubleSandbox::rule({"mdns", "services"}, "", 1, "adb: unknown command mdns\n")});
     QSignalSpy unsupported(_watcher, &MdnsWatcher::unsupported);
-    _watcher->setIntervalMs(50);
+    // Back to back: a watcher that went on would ask again with every round of the clock.
+    _watcher->setIntervalMs(1);
     _watcher->start();
     QTRY_COMPARE(unsupported.count(), 1);
     QVERIFY(_watcher->isUnsupported());
     QVERIFY(!_watcher->isRunning());
-    QTest::qWait(300); // rounds that would have come
-    QCOMPARE(countCalls(_bridge->box, {"mdns", "services"}), 1);
+    // Neither a new start nor a shorter wait asks again.
+    _watcher->start();
+    _watcher->setIntervalMs(0);
+    askRounds(5);
+    QCOMPARE(countCalls(_bridge->box, {"mdns", "services"}), 1 + 5);
 }
 
 void TestQrPairing::watcherDiesWithItsOwner()
 {
     useScenario({listings({""})});
-    _watcher->setIntervalMs(50);
+    // Back to back: a watcher that outlived its owner would ask with every round of the clock.
+    _watcher->setIntervalMs(1);
     _watcher->start();
     QTRY_VERIFY(countCalls(_bridge->box, {"mdns", "services"}) >= 2);
     _owner.reset();
     _watcher = nullptr;
     const int before = countCalls(_bridge->box, {"mdns", "services"});
-    QTest::qWait(400); // eight rounds' worth
+    askRounds(8);
     // At most the round that was already asking when the owner went.
-    QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) <= before + 1);
+    QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) <= before + 8 + 1);
 }
 
 void TestQrPairing::phoneScansAfterSomePollsThenConnects()
@@ -255,9 +265,9 @@ void TestQrPairing::phoneScansAfterSomePollsThenConnects()
     QCOMPARE(paired.first().first().toString(), QStringLiteral("192.168.1.5"));
     // Asked about once a second (here every 100 ms) until the fourth listing showed the phone.
     QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) >= 4);
-    QCOMPARE(callsStartingWith(_bridge->box, "pair"),
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "pair"),
              (QList<QStringList>{{"pair", "192.168.1.5:37123", password}}));
-    QCOMPARE(callsStartingWith(_bridge->box, "connect"),
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "connect"),
              (QList<QStringList>{{"connect", "192.168.1.5:41919"}}));
     QCOMPARE(session->connectService().address(), QStringLiteral("192.168.1.5:41919"));
     // The watcher is back at its own pace.
@@ -283,7 +293,7 @@ void TestQrPairing::alreadyListedPhoneIsNotConnectedAgain()
     session->start();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     QCOMPARE(session->outcome(), QrPairing::Outcome::Connected);
-    QVERIFY(callsStartingWith(_bridge->box, "connect").isEmpty());
+    QVERIFY(adbCallsStartingWith(_bridge->box, "connect").isEmpty());
     QVERIFY(!asked.isEmpty());
 }
 
@@ -338,8 +348,8 @@ void TestQrPairing::outcomes()
     QCOMPARE(session->outcome(), outcome);
     QCOMPARE(session->message(), message);
     QCOMPARE(session->state(), QrPairing::State::Done);
-    QCOMPARE(callsStartingWith(_bridge->box, "pair").size(), pairCalls);
-    QCOMPARE(callsStartingWith(_bridge->box, "connect").size(), connectCalls);
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "pair").size(), pairCalls);
+    QCOMPARE(adbCallsStartingWith(_bridge->box, "connect").size(), connectCalls);
     if (outcome == QrPairing::Outcome::NoMdns)
         QCOMPARE(countCalls(_bridge->box, {"mdns", "services"}), 0);
 }
@@ -361,9 +371,10 @@ void TestQrPairing::timesOutAndStopsAsking()
     // About twenty here, five or more under Wine; once at the slow pace.
     QVERIFY2(asked >= 4, qPrintable(QString::number(asked)));
     QCOMPARE(_watcher->intervalMs(), 60000);
-    QTest::qWait(500);
-    // Back at the slow pace: at most the round already on its way.
-    QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) <= asked + 1);
+    // Back at the slow pace: at most the round already on its way, while the clock asks
+    // rounds enough for several at the fast one (each a child process of its own).
+    askRounds(10);
+    QVERIFY(countCalls(_bridge->box, {"mdns", "services"}) <= asked + 10 + 1);
 }
 
 void TestQrPairing::droppedSessionStopsItsPace()

@@ -29,6 +29,7 @@ class TestTutorial : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanup() { _app = nullptr; }
     void stepRules();
     void walkThroughAndFinish();
     void skipGoesStraightHome();
@@ -38,23 +39,26 @@ private Q_SLOTS:
 
 private:
     QList<QUrl> _opened;
+    // The application under test, for the helpers below.
+    AppHarness *_app = nullptr;
     bool startApp(AppHarness &app, const QByteArray &store = "{}");
     bool openTutorial(AppHarness &app);
     TutorialController *controller() const
     {
-        return ServiceRegistry::instance()->find<TutorialController>();
+        return _app->context().registry()->find<TutorialController>();
     }
 };
 
 bool TestTutorial::startApp(AppHarness &app, const QByteArray &store)
 {
+    _app = &app;
     app.writeStore(store);
     return app.start() && app.waitForRoute(QStringLiteral("/index"));
 }
 
 bool TestTutorial::openTutorial(AppHarness &app)
 {
-    Router::instance()->toNamed(QStringLiteral("/tutorial"));
+    app.context().router()->toNamed(QStringLiteral("/tutorial"));
     QQuickItem *stack = app.findByName(QStringLiteral("pageStack"));
     return app.waitForRoute(QStringLiteral("/tutorial")) &&
            QTest::qWaitFor(
@@ -123,7 +127,7 @@ void TestTutorial::walkThroughAndFinish()
     app.click(app.findByName("tutorialFinish"));
     // The tutorial is replaced by a home page; the one it was opened from stays beneath.
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QCOMPARE(Router::instance()->stack(), (QStringList{"/index", "/index"}));
+    QCOMPARE(app.context().router()->stack(), (QStringList{"/index", "/index"}));
     QTRY_VERIFY(!controller());
 
     // Each opening starts at the first page.
@@ -160,7 +164,7 @@ void TestTutorial::linksOpenInTheBrowser()
     QCOMPARE(_opened,
              (QList<QUrl>{QUrl("https://play.google.com/store/apps/details?id=com.tessvane.master"),
                           QUrl("https://pelmora.example")}));
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/tutorial"));
+    QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/tutorial"));
 }
 
 void TestTutorial::looksInEachLanguage_data()

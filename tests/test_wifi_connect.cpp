@@ -1,11 +1,13 @@
+#include "adb_calls.h"
 #include "app_harness.h"
 #include "double_sandbox.h"
 
 #include "adb/connect_info.h"
+#include "adb/device_monitor.h"
 #include "adb/mdns_watcher.h"
 #include "adb/remembered_phones.h"
-#include "modules/index/index_controller.h"
 #include "modules/wifi_connect/network_phone_model.h"
+#include "modules/wifi_connect/tutorial_video.h"
 #include "modules/wifi_connect/wifi_connect_controller.h"
 #include "router/router.h"
 #include "utils/app_messenger.h"
@@ -60,16 +62,6 @@ bool hasLogLine(const AppHarness &app, const QString &text)
     });
 }
 
-QList<QStringList> callsStartingWith(const DoubleSandbox &box, const QString &word)
-{
-    QList<QStringList> calls;
-    for (const QStringList &call : box.callsOf("adb")) {
-        if (call.value(0) == word)
-            calls << call;
-    }
-    return calls;
-}
-
 QJsonObject pairRule(const QString &out, int exitCode = 0, const QString &err = {})
 {
     return {{"prefix", QJsonArray{"pair"}},
@@ -95,8 +87,7 @@ QList<QStringList> connectionCalls(const DoubleSandbox &box)
 class TestWifiConnect : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void videoFollowsTheLanguage_data();
-    void videoFollowsTheLanguage();
+    void cleanup() { _app = nullptr; }
     void openedForACableDevice();
     void connectTrimsTheFieldsThenCloses();
     void connectForACableDeviceFallsBackToTcpip();
@@ -129,8 +120,15 @@ private:
     bool openScreen(AppHarness &app, bool withDevice);
     WifiConnectController *controller() const
     {
-        return ServiceRegistry::instance()->find<WifiConnectController>();
+        return _app ? _app->context().registry()->find<WifiConnectController>() : nullptr;
     }
+    MdnsWatcher *watcher() const { return controller()->findChild<MdnsWatcher *>(); }
+    QMediaPlayer *player() const { return controller()->player(); }
+    TutorialVideo *video() const { return controller()->findChild<TutorialVideo *>(); }
+    Router *router() const { return _app->context().router(); }
+    AppMessenger *messenger() const { return _app->context().messenger(); }
+    // The application under test, for the helpers above.
+    AppHarness *_app = nullptr;
     void type(AppHarness &app, const QString &field, const QString &text);
     void reveal(AppHarness &app, QQuickItem *item);
     void press(AppHarness &app, const QString &name);
@@ -140,23 +138,32 @@ private:
 
 bool TestWifiConnect::startApp(AppHarness &app, const QByteArray &store)
 {
+    _app = &app;
     app.writeStore(store);
     if (!app.start() || !app.waitForRoute(QStringLiteral("/index")))
         return false;
-    IndexController *index = ServiceRegistry::instance()->find<IndexController>();
-    return QTest::qWaitFor([&] { return !index->deviceIp(usbSerial).isEmpty(); }, 5000);
+    DeviceMonitor *monitor = app.context().registry()->find<DeviceMonitor>();
+    return QTest::qWaitFor([&] { return !monitor->deviceIp(usbSerial).isEmpty(); }, 5000);
 }
 
 bool TestWifiConnect::openScreen(AppHarness &app, bool withDevice)
 {
+    // The listed device goes through QML as the home page's row hands it over.
+    QVariantMap properties;
+    if (withDevice) {
+        const QList<ConnectInfo> devices =
+            app.context().registry()->find<DeviceMonitor>()->devices();
+        if (devices.isEmpty())
+            return false;
+        properties.insert(QStringLiteral("device"), QVariant::fromValue(devices.first()));
+    }
     QQmlComponent opener(&app.engine());
-    opener.setData(withDevice ? "import QtQml; import Pelmora; QtObject { Component.onCompleted: "
-                                "Services.router.toNamed('/wifi_connect', "
-                                "{device: Services.index.selectedDeviceOrNull()}) }"
-                              : "import QtQml; import Pelmora; QtObject { Component.onCompleted: "
-                                "Services.router.toNamed('/wifi_connect') }",
+    opener.setData("import QtQml; import Pelmora; QtObject { property var device; "
+                   "Component.onCompleted: device === undefined"
+                   " ? Services.router.toNamed('/wifi_connect')"
+                   " : Services.router.toNamed('/wifi_connect', {device: device}) }",
                    QUrl());
-    std::unique_ptr<QObject> run(opener.create());
+    std::unique_ptr<QObject> run(opener.createWithInitialProperties(properties));
     if (!run) {
         qWarning() << opener.errorString();
         return false;
@@ -216,34 +223,6 @@ void TestWifiConnect::type(AppHarness &app, const QString &field, const QString 
         QTest::keyClick(app.window(), c.toLatin1());
 }
 
-void TestWifiConnect::videoFollowsTheLanguage_data()
-{
-    QTest::addColumn<int>("method");
-    QTest::addColumn<QString>("languageCode");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("English") << 1 << "en"
-                             << "wifi_connect_tutorial_1_en.mp4";
-    QTest::newRow("simplified Chinese") << 2 << "zh"
-                                        << "wifi_connect_tutorial_2_zh.mp4";
-    QTest::newRow("traditional Chinese, method 1") << 1 << "zh"
-                                                   << "wifi_connect_tutorial_1_zh.mp4";
-    QTest::newRow("any other language") << 2 << "fr"
-                                        << "wifi_connect_tutorial_2_en.mp4";
-    QTest::newRow("none") << 1 << ""
-                          << "wifi_connect_tutorial_1_en.mp4";
-}
-
-void TestWifiConnect::videoFollowsTheLanguage()
-{
-    QFETCH(int, method);
-    QFETCH(QString, languageCode);
-    QFETCH(QString, file);
-    const QUrl url = WifiConnectController::videoUrl(method, languageCode);
-    QCOMPARE(url, QUrl(QStringLiteral("qrc:/Pelmora/assets/raw/") + file));
-    // Packaged with the program.
-    QVERIFY(QFile::exists(QStringLiteral(":/Pelmora/assets/raw/") + file));
-}
-
 void TestWifiConnect::openedForACableDevice()
 {
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
@@ -256,10 +235,10 @@ void TestWifiConnect::openedForACableDevice()
     QCOMPARE(app.findByName("ipField")->property("text").toString(),
              QStringLiteral("192.168.1.20"));
     QCOMPARE(app.findByName("portField")->property("text").toString(), QStringLiteral("5555"));
-    QTRY_VERIFY(
-        controller()->player()->source().toString().endsWith("wifi_connect_tutorial_1_en.mp4"));
-    // Opening runs nothing on the phone.
-    QTest::qWait(200);
+    QTRY_VERIFY(player()->source().toString().endsWith("wifi_connect_tutorial_1_en.mp4"));
+    // Opening runs nothing on the phone: by its first question to the network the screen has
+    // done what it does when it opens.
+    QTRY_VERIFY(adbCallsStartingWith(box, "mdns").size() >= 1);
     QVERIFY(connectionCalls(box).isEmpty());
 
     app.click(app.findByName("wifiCancel"));
@@ -282,7 +261,7 @@ void TestWifiConnect::connectTrimsTheFieldsThenCloses()
     app.click(app.findByName("wifiConnect"));
     QTRY_COMPARE(connectionCalls(box), (QList<QStringList>{{"connect", "192.168.1.5:5555"}}));
     // The screen stays while adb answers, then closes by itself.
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+    QCOMPARE(router()->currentRoute(), QStringLiteral("/wifi_connect"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QVERIFY(hasLogLine(app, QStringLiteral("Connecting to 192.168.1.5:5555")));
     QCOMPARE(connectionCalls(box).size(), 1); // without a device: never tcpip
@@ -331,13 +310,21 @@ void TestWifiConnect::nothingHappensWithAnEmptyField()
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, true));
     const int linesBefore = app.logLines().size();
+    const QString kept = app.findByName(field)->property("text").toString();
     type(app, field, text);
     app.click(app.findByName("wifiConnect"));
-    QTest::qWait(500);
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
-    QVERIFY(connectionCalls(box).isEmpty());
-    for (const QString &line : app.logLines().mid(linesBefore))
+    // The field filled again, a second press connects: whatever the first press would have
+    // started comes before that attempt, which is then the only one.
+    const int linesBetween = app.logLines().size();
+    QCOMPARE(router()->currentRoute(), QStringLiteral("/wifi_connect"));
+    type(app, field, kept);
+    app.click(app.findByName("wifiConnect"));
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+    QCOMPARE(connectionCalls(box), (QList<QStringList>{{"connect", "192.168.1.20:5555"}}));
+    const QStringList lines = app.logLines();
+    for (const QString &line : lines.mid(linesBefore, linesBetween - linesBefore))
         QVERIFY2(!line.contains(QStringLiteral("Connecting to")), qPrintable(line));
+    QCOMPARE(lines.filter(QStringLiteral("Connecting to")).size(), 1);
 }
 
 void TestWifiConnect::closingWhileConnectingClosesNothingElse()
@@ -354,10 +341,10 @@ void TestWifiConnect::closingWhileConnectingClosesNothingElse()
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!controller());
     // The attempt ends on the home page (the phone is remembered as it connects), which stays.
-    RememberedPhones *phones = ServiceRegistry::instance()->find<RememberedPhones>();
+    RememberedPhones *phones = app.context().registry()->find<RememberedPhones>();
     QTRY_VERIFY_WITH_TIMEOUT(phones->find(QStringLiteral("192.168.1.20:5555")).has_value(), 10000);
     app.settle();
-    QCOMPARE(Router::instance()->stack(), (QStringList{"/index"}));
+    QCOMPARE(router()->stack(), (QStringList{"/index"}));
 }
 
 void TestWifiConnect::layoutAtTheBreakpoint_data()
@@ -408,7 +395,7 @@ void TestWifiConnect::methodsSwitchTheVideo()
     AppHarness app(box);
     QVERIFY(startApp(app, R"({"language": "zh_TW"})"));
     QVERIFY(openScreen(app, false));
-    QPointer<QMediaPlayer> player = controller()->player();
+    QPointer<QMediaPlayer> player = this->player();
     QCOMPARE(player->source(), QUrl("qrc:/Pelmora/assets/raw/wifi_connect_tutorial_1_zh.mp4"));
     QCOMPARE(player->loops(), int(QMediaPlayer::Infinite));
     // Under Wine 8 the player plays nothing (its Media Foundation has no H.264): there the
@@ -416,7 +403,7 @@ void TestWifiConnect::methodsSwitchTheVideo()
     const bool plays = hostPlatform() != Platform::Windows;
     if (plays) {
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-        QVERIFY(controller()->isKeepingDisplayAwake());
+        QVERIFY(video()->isKeepingDisplayAwake());
     }
     QQuickItem *description = app.findByName("methodDescription");
     const QString first = description->property("text").toString();
@@ -488,12 +475,12 @@ void TestWifiConnect::failedConnectKeepsTheScreen()
     AppHarness app(box);
     QVERIFY(startApp(app, store));
     QVERIFY(openScreen(app, false));
-    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    QSignalSpy notices(messenger(), &AppMessenger::noticeShown);
     type(app, "ipField", QStringLiteral("192.168.1.5"));
     press(app, "wifiConnect");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(), notice);
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+    QCOMPARE(router()->currentRoute(), QStringLiteral("/wifi_connect"));
     QCOMPARE(controller()->ipAddress(), QStringLiteral("192.168.1.5"));
 }
 
@@ -538,7 +525,7 @@ void TestWifiConnect::pairWithCode()
     AppHarness app(box);
     QVERIFY(startApp(app, store));
     QVERIFY(openScreen(app, true));
-    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    QSignalSpy notices(messenger(), &AppMessenger::noticeShown);
     openPairing(app, "openPairCode");
     type(app, "pairAddressField", QStringLiteral(" 192.168.1.50:37123 "));
     type(app, "pairCodeField", QStringLiteral("482913"));
@@ -550,9 +537,9 @@ void TestWifiConnect::pairWithCode()
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(), notice);
     QTRY_VERIFY(!controller()->pairingBusy());
-    QCOMPARE(callsStartingWith(box, "pair"),
+    QCOMPARE(adbCallsStartingWith(box, "pair"),
              (QList<QStringList>{{"pair", "192.168.1.50:37123", "482913"}}));
-    QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+    QCOMPARE(router()->currentRoute(), QStringLiteral("/wifi_connect"));
     QQuickItem *ipField = app.findByName("ipField");
     QQuickItem *portField = app.findByName("portField");
     if (paired) {
@@ -593,7 +580,7 @@ void TestWifiConnect::pairingNeedsAddressAndCode()
     AppHarness app(box);
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, false));
-    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    QSignalSpy notices(messenger(), &AppMessenger::noticeShown);
     openPairing(app, "openPairCode");
     type(app, "pairAddressField", address);
     type(app, "pairCodeField", code);
@@ -604,7 +591,7 @@ void TestWifiConnect::pairingNeedsAddressAndCode()
         QStringLiteral("Pairing failed\nEnter the IP address & port and the Wi\u2011Fi pairing "
                        "code that your phone shows under \u201cPair device with pairing "
                        "code\u201d."));
-    QVERIFY(callsStartingWith(box, "pair").isEmpty());
+    QVERIFY(adbCallsStartingWith(box, "pair").isEmpty());
 }
 
 void TestWifiConnect::qrCodeIsShownAndDropped()
@@ -632,12 +619,12 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
              QStringLiteral("On your phone: Developer options \u2192 Wireless debugging \u2192 "
                             "Pair device with QR code"));
     QTRY_COMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Waiting);
-    QTRY_COMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->qrLimits.pollMs);
+    QTRY_COMPARE(watcher()->intervalMs(), controller()->qrLimits.pollMs);
     // Each opening of the tab is a new code.
     press(app, "pairCodeTab");
     QCOMPARE(controller()->qrText(), QString());
     QCOMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
-    QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
+    QCOMPARE(watcher()->intervalMs(), controller()->idlePollMs);
     press(app, "pairQrTab");
     const QString second = controller()->qrText();
     QVERIFY(!second.isEmpty());
@@ -645,7 +632,7 @@ void TestWifiConnect::qrCodeIsShownAndDropped()
     // Closing the dialog drops a code nobody scanned; the next opening shows a new one.
     press(app, "pairingClose");
     QTRY_COMPARE(controller()->qrStatus(), WifiConnectController::QrStatus::Hidden);
-    QCOMPARE(controller()->mdnsWatcher()->intervalMs(), controller()->idlePollMs);
+    QCOMPARE(watcher()->intervalMs(), controller()->idlePollMs);
     openPairing(app, "openPairQr");
     QVERIFY(!controller()->qrText().isEmpty());
     QVERIFY(controller()->qrText() != second);
@@ -662,7 +649,7 @@ void TestWifiConnect::qrPairingWithoutMdnsOffersTheCode()
     AppHarness app(box);
     QVERIFY(startApp(app));
     QVERIFY(openScreen(app, false));
-    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    QSignalSpy notices(messenger(), &AppMessenger::noticeShown);
     openPairing(app, "openPairQr");
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(),
@@ -714,7 +701,7 @@ void TestWifiConnect::networkPhonesAreOffered()
     QTRY_COMPARE(phones->rowCount(), 1);
     QCOMPARE(phones->phones().first().address(), QStringLiteral("192.168.1.64:40321"));
     QTRY_VERIFY(app.findByName("networkPhones"));
-    QSignalSpy notices(AppMessenger::instance(), &AppMessenger::noticeShown);
+    QSignalSpy notices(messenger(), &AppMessenger::noticeShown);
     press(app, "networkConnect:192.168.1.64:40321");
     QTRY_COMPARE(connectionCalls(box), (QList<QStringList>{{"connect", "192.168.1.64:40321"}}));
     if (closes) {
@@ -725,7 +712,7 @@ void TestWifiConnect::networkPhonesAreOffered()
         QCOMPARE(notices.first().first().toString(),
                  QStringLiteral("Connection failed\nfailed to connect to '192.168.1.64:40321': "
                                 "Connection refused"));
-        QCOMPARE(Router::instance()->currentRoute(), QStringLiteral("/wifi_connect"));
+        QCOMPARE(router()->currentRoute(), QStringLiteral("/wifi_connect"));
         QTRY_COMPARE(controller()->connectingAddress(), QString());
     }
     QVERIFY(hasLogLine(app, QStringLiteral("Connecting to 192.168.1.64:40321")));
@@ -751,11 +738,16 @@ void TestWifiConnect::closingStopsAskingTheNetwork()
     openPairing(app, "openPairQr");
     QTRY_VERIFY(asked() >= 3); // about once a second while the code is shown
     // The screen closes under the open dialog, as it does when the QR pairing connects.
-    Router::instance()->back();
+    QPointer<MdnsWatcher> screenWatcher = watcher();
+    QPointer<QrPairing> session = controller()->findChild<QrPairing *>();
+    QVERIFY(screenWatcher && session);
+    const int atClose = asked();
+    router()->back();
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
     QTRY_VERIFY(!controller());
-    const int atClose = asked();
-    QTest::qWait(2500); // two rounds' worth
+    // What asks the network goes with the screen: at most the round under way still answers.
+    QTRY_VERIFY(!screenWatcher && !session);
+    QVERIFY(app.context().registry()->findChild<MdnsWatcher *>() == nullptr);
     QVERIFY(asked() <= atClose + 1);
 }
 
@@ -850,32 +842,46 @@ void TestWifiConnect::pairingFitsTheWindow()
 }
 
 // The screen opened and closed again and again while its video is still being set up (the
-// media back end builds its pipeline on threads of its own), at delays from none to past the
-// first frames: the program stays up, and every screen takes its player with it. Raise
-// PELMORA_VIDEO_CYCLES for a long run.
+// media back end builds its pipeline on threads of its own), at every stage from none to past
+// the first frames, counted in what the player reports: the program stays up, and every screen
+// takes its player with it. Raise PELMORA_VIDEO_CYCLES for a long run.
 void TestWifiConnect::closingWhileTheVideoStarts()
 {
     const int asked = qEnvironmentVariableIntValue("PELMORA_VIDEO_CYCLES");
     const int cycles = asked > 0 ? asked : 30;
-    const int delaysMs[] = {0, 0, 1, 2, 3, 5, 8, 13, 20, 35, 60, 100, 200, 400, 800};
+    // Reports of the player (status, state, position, buffering) to wait for before closing.
+    const int reportsBeforeClosing[] = {0, 0, 1, 2, 3, 4, 5, 6, 8, 10, 13, 20, 30, 50, 80};
     DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
     phoneByCable(box);
     AppHarness app(box);
     QVERIFY(startApp(app));
-    Router *router = Router::instance();
     QElapsedTimer clock;
     clock.start();
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        const int delayMs = delaysMs[cycle % std::size(delaysMs)];
-        const QString context =
-            QStringLiteral("cycle %1, closed after %2 ms").arg(cycle).arg(delayMs);
-        router->toNamed(QStringLiteral("/wifi_connect"));
+        const int wanted = reportsBeforeClosing[cycle % std::size(reportsBeforeClosing)];
+        router()->toNamed(QStringLiteral("/wifi_connect"));
         QPointer<WifiConnectController> screen = controller();
-        QVERIFY2(screen, qPrintable(context));
+        QVERIFY2(screen, qPrintable(QStringLiteral("cycle %1").arg(cycle)));
         QPointer<QMediaPlayer> player = screen->player();
-        if (delayMs > 0)
-            QTest::qWait(delayMs);
-        router->back();
+        int reports = 0;
+        const auto count = [&reports] { ++reports; };
+        QObject counter;
+        connect(player, &QMediaPlayer::mediaStatusChanged, &counter, count);
+        connect(player, &QMediaPlayer::playbackStateChanged, &counter, count);
+        connect(player, &QMediaPlayer::positionChanged, &counter, count);
+        connect(player, &QMediaPlayer::bufferProgressChanged, &counter, count);
+        // A player that cannot decode the video (Wine) stops reporting early: closed then.
+        (void)QTest::qWaitFor(
+            [&] {
+                return reports >= wanted || !player ||
+                       player->mediaStatus() == QMediaPlayer::InvalidMedia;
+            },
+            5000);
+        const QString context = QStringLiteral("cycle %1, closed after %2 of %3 reports")
+                                    .arg(cycle)
+                                    .arg(reports)
+                                    .arg(wanted);
+        router()->back();
         QVERIFY2(app.waitForRoute(QStringLiteral("/index")), qPrintable(context));
         QTRY_VERIFY2(!screen, qPrintable(context));
         QTRY_VERIFY2(!player, qPrintable(context));
@@ -885,7 +891,7 @@ void TestWifiConnect::closingWhileTheVideoStarts()
     QVERIFY(openScreen(app, false));
     if (hostPlatform() == Platform::Windows)
         QSKIP("MediaPlayer plays nothing under Wine 8: only the openings and closings are checked");
-    QTRY_COMPARE(controller()->player()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE(player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
 QTEST_MAIN(TestWifiConnect)

@@ -5,7 +5,7 @@ RoutePage {
     id: page
     objectName: "splashPage"
 
-    readonly property SplashController controller: Services.splash
+    required property SplashController controller
 
     background: Rectangle { color: Services.app.colors.background }
 

@@ -12,11 +12,21 @@ QString SplashController::windowTitle()
            QStringLiteral(PELMORA_SITE_NAME).toLower();
 }
 
+namespace {
+// From the controller's start to the hand-over to the home page.
+constexpr int handOverDelayMs = 1000;
+} // namespace
+
+SplashController::SplashController(WindowManager *windows, QObject *parent)
+    : Controller(parent), _windows(windows)
+{
+}
+
 void SplashController::onInit()
 {
     const QString title = windowTitle();
     // The window set-up runs beside the wait; the hand-over does not depend on it.
-    if (WindowManager *windows = WindowManager::instance()) {
+    if (WindowManager *windows = _windows) {
         if (windows->window()) {
             windows->applySplashSettings(title);
         } else {
@@ -26,7 +36,7 @@ void SplashController::onInit()
                 Qt::SingleShotConnection);
         }
     }
-    QTimer::singleShot(delayMs, this, [this] {
+    QTimer::singleShot(handOverDelayMs, this, [this] {
         _ready = true;
         Q_EMIT readyChanged();
     });

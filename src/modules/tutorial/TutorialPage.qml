@@ -9,8 +9,8 @@ RoutePage {
     id: page
     objectName: "TutorialPage"
 
-    readonly property TutorialController controller: Services.tutorial
-    readonly property int step: controller ? controller.currentStep : 0
+    required property TutorialController controller
+    readonly property int step: controller.currentStep
     readonly property var colors: Services.app.colors
 
     title: qsTranslate("Message", "Connection Tutorial")
@@ -87,7 +87,7 @@ RoutePage {
         LinkImage {
             objectName: "googlePlayLink"
             source: "qrc:/Pelmora/assets/images/google_play.png"
-            address: page.controller ? page.controller.storeAddress : ""
+            address: page.controller.storeAddress
         }
         Gap {}
         Body { text: qsTranslate("Message", "Google Play, search: [Pelmora]") }

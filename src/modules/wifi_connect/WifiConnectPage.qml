@@ -10,7 +10,7 @@ RoutePage {
     id: page
     objectName: "WifiConnectPage"
 
-    readonly property WifiConnectController controller: Services.wifiConnect
+    required property WifiConnectController controller
     readonly property var colors: Services.app.colors
     // Side by side above this width, stacked at or below it.
     readonly property int stackedWidth: 720
@@ -44,7 +44,7 @@ RoutePage {
     // being built twice. Qt 6.4's software scene graph corrupts memory when it draws video, so
     // there the view stays black rather than bring the program down.
     Binding {
-        target: page.controller ? page.controller.player : null
+        target: page.controller.player
         property: "videoOutput"
         value: videoOutput
         when: videoOutput.GraphicsInfo.api !== GraphicsInfo.Unknown
@@ -68,8 +68,6 @@ RoutePage {
 
     // Opens pairing at a method, the QR code a new one.
     function openPairing(method) {
-        if (!page.controller)
-            return
         page.controller.openPairing(method)
         pairingDialog.open()
     }
@@ -168,7 +166,7 @@ RoutePage {
                         id: ipField
                         objectName: "ipField"
                         Layout.fillWidth: true
-                        text: page.controller ? page.controller.ipAddress : ""
+                        text: page.controller.ipAddress
                         Accessible.name: qsTranslate("Message", "IP Address")
                         onTextEdited: page.controller.ipAddress = text
                         onAccepted: connectButton.clicked()
@@ -185,7 +183,7 @@ RoutePage {
                         id: portField
                         objectName: "portField"
                         Layout.fillWidth: true
-                        text: page.controller ? page.controller.port : ""
+                        text: page.controller.port
                         inputMethodHints: Qt.ImhDigitsOnly
                         Accessible.name: qsTranslate("Message", "Port")
                         onTextEdited: page.controller.port = text
@@ -207,10 +205,7 @@ RoutePage {
                         objectName: "wifiConnect"
                         text: qsTranslate("Message", "Connect")
                         highlighted: true
-                        onClicked: {
-                            if (page.controller)
-                                page.controller.connectTask()
-                        }
+                        onClicked: page.controller.connectTask()
                     }
                 }
 
@@ -219,13 +214,13 @@ RoutePage {
                     objectName: "networkPhones"
                     Layout.fillWidth: true
                     spacing: 4
-                    visible: page.controller !== null && page.controller.networkPhones.count > 0
+                    visible: page.controller.networkPhones.count > 0
                     Label {
                         text: qsTranslate("Message", "Phones found on this network")
                         font.bold: true
                     }
                     Repeater {
-                        model: page.controller ? page.controller.networkPhones : null
+                        model: page.controller.networkPhones
                         delegate: RowLayout {
                             id: phoneRow
                             required property string name
@@ -322,13 +317,13 @@ RoutePage {
                     MethodTab {
                         objectName: "method1Tab"
                         caption: qsTranslate("Message", "Method 1")
-                        selected: page.controller && page.controller.selectedMethod === 1
+                        selected: page.controller.selectedMethod === 1
                         onClicked: page.controller.selectMethod(1)
                     }
                     MethodTab {
                         objectName: "method2Tab"
                         caption: qsTranslate("Message", "Method 2")
-                        selected: page.controller && page.controller.selectedMethod === 2
+                        selected: page.controller.selectedMethod === 2
                         onClicked: page.controller.selectMethod(2)
                     }
                 }
@@ -336,7 +331,7 @@ RoutePage {
                 Label {
                     objectName: "methodDescription"
                     Layout.fillWidth: true
-                    text: page.controller && page.controller.selectedMethod === 1
+                    text: page.controller.selectedMethod === 1
                           ? qsTranslate("Message", "Method 1 description")
                           : qsTranslate("Message", "Method 2 description")
                     font.pointSize: 13
@@ -377,12 +372,11 @@ RoutePage {
         title: qsTranslate("Message", "Pair a phone")
 
         onOpened: {
-            if (page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode)
+            if (page.controller.pairingMethod === WifiConnectController.PairWithCode)
                 pairAddressField.forceActiveFocus()
         }
         onClosed: {
-            if (page.controller)
-                page.controller.pairingClosed()
+            page.controller.pairingClosed()
             if (page.portWanted) {
                 page.portWanted = false
                 portField.forceActiveFocus()
@@ -399,13 +393,13 @@ RoutePage {
                 MethodTab {
                     objectName: "pairCodeTab"
                     caption: qsTranslate("Message", "Pairing code")
-                    selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                    selected: page.controller.pairingMethod === WifiConnectController.PairWithCode
                     onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithCode)
                 }
                 MethodTab {
                     objectName: "pairQrTab"
                     caption: qsTranslate("Message", "QR code")
-                    selected: page.controller && page.controller.pairingMethod === WifiConnectController.PairWithQr
+                    selected: page.controller.pairingMethod === WifiConnectController.PairWithQr
                     onClicked: page.controller.selectPairingMethod(WifiConnectController.PairWithQr)
                 }
             }
@@ -414,7 +408,7 @@ RoutePage {
                 objectName: "pairWithCode"
                 Layout.fillWidth: true
                 spacing: 16
-                visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithCode
+                visible: page.controller.pairingMethod === WifiConnectController.PairWithCode
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
@@ -426,7 +420,7 @@ RoutePage {
                         id: pairAddressField
                         objectName: "pairAddressField"
                         Layout.fillWidth: true
-                        text: page.controller ? page.controller.pairAddress : ""
+                        text: page.controller.pairAddress
                         placeholderText: "192.168.1.50:37123"
                         Accessible.name: qsTranslate("Message", "Pairing address")
                         onTextEdited: page.controller.pairAddress = text
@@ -443,7 +437,7 @@ RoutePage {
                     TextField {
                         objectName: "pairCodeField"
                         Layout.fillWidth: true
-                        text: page.controller ? page.controller.pairCode : ""
+                        text: page.controller.pairCode
                         inputMethodHints: Qt.ImhDigitsOnly
                         Accessible.name: qsTranslate("Message", "Wi-Fi pairing code")
                         onTextEdited: page.controller.pairCode = text
@@ -457,13 +451,13 @@ RoutePage {
                         implicitWidth: 32
                         implicitHeight: 32
                         running: visible
-                        visible: page.controller !== null && page.controller.pairingBusy
+                        visible: page.controller.pairingBusy
                     }
                     RaisedButton {
                         id: pairButton
                         objectName: "pairButton"
                         text: qsTranslate("Message", "Pair")
-                        enabled: page.controller !== null && !page.controller.pairingBusy
+                        enabled: !page.controller.pairingBusy
                         onClicked: page.controller.pairWithCodeTask()
                     }
                 }
@@ -473,8 +467,8 @@ RoutePage {
                 objectName: "pairWithQr"
                 Layout.fillWidth: true
                 spacing: 12
-                visible: page.controller !== null && page.controller.pairingMethod === WifiConnectController.PairWithQr
-                readonly property int status: page.controller ? page.controller.qrStatus : WifiConnectController.Hidden
+                visible: page.controller.pairingMethod === WifiConnectController.PairWithQr
+                readonly property int status: page.controller.qrStatus
 
                 Label {
                     objectName: "qrInstruction"
@@ -488,7 +482,7 @@ RoutePage {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 232
                     Layout.preferredHeight: 232
-                    text: page.controller ? page.controller.qrText : ""
+                    text: page.controller.qrText
                     opacity: parent.status === WifiConnectController.Expired ? 0.15 : 1
                 }
                 Label {

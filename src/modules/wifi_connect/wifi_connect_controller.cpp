@@ -9,48 +9,30 @@
 #include "router/router.h"
 #include "storage/settings.h"
 #include "utils/app_messenger.h"
-#include "utils/display_wake_lock.h"
 #include "utils/logger.h"
-#include "utils/media_release.h"
 
-#include <QAudioOutput>
-#include <QGuiApplication>
-#include <QMediaPlayer>
-
-WifiConnectController::WifiConnectController(const QVariantMap &arguments, QObject *parent)
-    : Controller(parent), _arguments(arguments), _player(new QMediaPlayer(this)),
-      _wakeLock(new DisplayWakeLock(this)), _networkPhones(new NetworkPhoneModel(this))
+namespace {
+void notify(AppMessenger *messenger, const QString &title, const QString &message)
 {
-    if (ServiceRegistry *registry = ServiceRegistry::instance()) {
-        _monitor = registry->find<DeviceMonitor>();
-        _reconnector = registry->find<WifiReconnector>();
-        _live = registry->find<LiveSettings>();
-        _adbManager = registry->find<ADBManager>();
-    }
+    if (messenger)
+        messenger->showAppSnackBar(title, message);
+}
+} // namespace
+
+WifiConnectController::WifiConnectController(const QVariantMap &arguments, ADBManager *adb,
+                                             DeviceMonitor *monitor, WifiReconnector *reconnector,
+                                             LiveSettings *live, AppMessenger *messenger,
+                                             Router *router, QObject *parent)
+    : Controller(parent), _arguments(arguments), _adbManager(adb), _monitor(monitor),
+      _reconnector(reconnector), _live(live), _messenger(messenger), _router(router),
+      _video(new TutorialVideo(this)), _networkPhones(new NetworkPhoneModel(this))
+{
+    QObject::connect(_video, &TutorialVideo::playerChanged, this,
+                     &WifiConnectController::playerChanged);
     // A child: the network is asked only while the screen exists.
     _mdnsWatcher = new MdnsWatcher(_adbManager, this);
     QObject::connect(_mdnsWatcher, &MdnsWatcher::polled, this,
                      &WifiConnectController::_refreshNetworkPhones);
-    // The player's own, so it lasts as long as the player, whose release may outlive the screen.
-    _player->setAudioOutput(new QAudioOutput(_player));
-    QObject::connect(_player, &QMediaPlayer::playbackStateChanged, this,
-                     [this](QMediaPlayer::PlaybackState state) {
-                         _wakeLock->setHeld(state == QMediaPlayer::PlayingState);
-                     });
-    // Paused for good when the application is put away; the user restarts it with a method tab.
-    QObject::connect(
-        qGuiApp, &QGuiApplication::applicationStateChanged, this,
-        [this](Qt::ApplicationState state) {
-            if ((state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) && _player &&
-                _player->playbackState() == QMediaPlayer::PlayingState)
-                _player->pause();
-        });
-}
-
-// Closed without onClose when the whole program goes with the screen still open.
-WifiConnectController::~WifiConnectController()
-{
-    releaseMediaPlayer(_player);
 }
 
 void WifiConnectController::onInit()
@@ -69,13 +51,14 @@ void WifiConnectController::onInit()
 
 void WifiConnectController::onClose()
 {
-    // Stopped and deleted in the order the media back end needs, which may be after the screen.
-    releaseMediaPlayer(_player);
-    _player = nullptr;
-    Q_EMIT playerChanged();
-    _wakeLock->setHeld(false);
+    _video->release();
     _dropQrPairing();
     _mdnsWatcher->stop();
+}
+
+void WifiConnectController::_notify(const QString &title, const QString &message)
+{
+    notify(_messenger, title, message);
 }
 
 void WifiConnectController::setIpAddress(const QString &text)
@@ -94,11 +77,6 @@ void WifiConnectController::setPort(const QString &text)
     Q_EMIT portChanged();
 }
 
-bool WifiConnectController::isKeepingDisplayAwake() const
-{
-    return _wakeLock->isHeld();
-}
-
 QCoro::Task<> WifiConnectController::connect()
 {
     const QString address = _ipAddress.trimmed();
@@ -109,6 +87,8 @@ QCoro::Task<> WifiConnectController::connect()
     QPointer<WifiReconnector> reconnector = _reconnector;
     if (!reconnector)
         co_return;
+    // Taken now: the screen may be gone when adb answers, the messenger is not.
+    QPointer<AppMessenger> messenger = _messenger;
     const std::optional<QString> serial =
         _device ? std::optional<QString>(_device->serial) : std::nullopt;
     QPointer<WifiConnectController> self(this);
@@ -118,14 +98,14 @@ QCoro::Task<> WifiConnectController::connect()
         co_await reconnector->connectPhone(address, port, serial, instance);
     // A failure keeps the screen, so the address can be corrected; adb's own words say why.
     if (!result.succeeded()) {
-        showAppSnackBar(trKey("Connection failed"), result.message);
+        notify(messenger, trKey("Connection failed"), result.message);
         co_return;
     }
     // Gone means the screen was closed meanwhile: nothing left to close.
     if (!self)
         co_return;
-    if (Router *router = Router::instance())
-        router->back();
+    if (_router)
+        _router->back();
 }
 
 QCoro::QmlTask WifiConnectController::connectTask()
@@ -142,25 +122,9 @@ void WifiConnectController::selectMethod(int method)
     _loadVideo(method);
 }
 
-QUrl WifiConnectController::videoUrl(int method, const QString &languageCode)
-{
-    const QString language =
-        languageCode.startsWith(QStringLiteral("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
-    return QUrl(QStringLiteral("qrc:/Pelmora/assets/raw/wifi_connect_tutorial_%1_%2.mp4")
-                    .arg(method)
-                    .arg(language));
-}
-
 void WifiConnectController::_loadVideo(int method)
 {
-    if (!_player)
-        return;
-    const QString code = _live ? _live->languageCode() : QString();
-    const QString language = code.isEmpty() ? QStringLiteral("en") : code;
-    // setSource stops what played before, so the new video starts from its beginning.
-    _player->setSource(videoUrl(method, language));
-    _player->setLoops(QMediaPlayer::Infinite);
-    _player->play();
+    _video->playMethod(method, _live ? _live->languageCode() : QString());
 }
 
 // ---- Pairing ----
@@ -234,10 +198,11 @@ QCoro::Task<> WifiConnectController::pairWithCode()
     QString port;
     const QString code = _pairCode.trimmed();
     if (!splitHostPort(_pairAddress, &host, &port) || code.isEmpty()) {
-        showAppSnackBar(trKey("Pairing failed"), trKey("Pairing fields notice"));
+        _notify(trKey("Pairing failed"), trKey("Pairing fields notice"));
         co_return;
     }
     QPointer<ADBManager> adb = _adbManager;
+    QPointer<AppMessenger> messenger = _messenger;
     if (!adb || _pairingBusy)
         co_return;
     _setPairingBusy(true);
@@ -246,13 +211,13 @@ QCoro::Task<> WifiConnectController::pairWithCode()
     const AdbPairing result = co_await adb->pairDevice(target, port, code);
     switch (result.status) {
     case AdbPairing::Paired:
-        showAppSnackBar(trKey("Paired"), trKey("Paired notice").arg(host));
+        notify(messenger, trKey("Paired"), trKey("Paired notice").arg(host));
         break;
     case AdbPairing::Unsupported:
-        showAppSnackBar(trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
+        notify(messenger, trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
         break;
     case AdbPairing::Failed:
-        showAppSnackBar(trKey("Pairing failed"), result.message);
+        notify(messenger, trKey("Pairing failed"), result.message);
         break;
     }
     if (!self)
@@ -298,11 +263,8 @@ WifiConnectController::QrStatus WifiConnectController::qrStatus() const
 
 void WifiConnectController::showQrCode()
 {
-    showQrCode(randomPairingServiceName(), randomPairingPassword());
-}
-
-void WifiConnectController::showQrCode(const QString &serviceName, const QString &password)
-{
+    const QString serviceName = randomPairingServiceName();
+    const QString password = randomPairingPassword();
     _dropQrPairing();
     auto *session = new QrPairing(_adbManager, _mdnsWatcher, serviceName, password, qrLimits, this);
     session->isListed = [this](const QString &guid, const QString &address) {
@@ -310,8 +272,8 @@ void WifiConnectController::showQrCode(const QString &serviceName, const QString
     };
     _qrPairing = session;
     QObject::connect(session, &QrPairing::stateChanged, this, &WifiConnectController::qrChanged);
-    QObject::connect(session, &QrPairing::paired, this, [](const QString &host) {
-        showAppSnackBar(trKey("Paired"), trKey("Paired with %1").arg(host));
+    QObject::connect(session, &QrPairing::paired, this, [this](const QString &host) {
+        _notify(trKey("Paired"), trKey("Paired with %1").arg(host));
     });
     QObject::connect(session, &QrPairing::finished, this, &WifiConnectController::_onQrFinished);
     Logger::log(QStringLiteral("QR pairing: waiting for ") + serviceName);
@@ -348,34 +310,34 @@ void WifiConnectController::_onQrFinished()
             _reconnector->remember(session->connectService().address(), QString(),
                                    session->connectService().instance);
         // Like a connect from the fields: the home page shows the phone at its next poll.
-        if (Router *router = Router::instance())
-            router->back();
+        if (_router)
+            _router->back();
         return;
     case QrPairing::Outcome::PairedOnly:
         _readyForConnectPort(session->pairedHost());
-        showAppSnackBar(trKey("Paired"), trKey("Paired notice").arg(session->pairedHost()));
+        _notify(trKey("Paired"), trKey("Paired notice").arg(session->pairedHost()));
         break;
     case QrPairing::Outcome::ConnectFailed:
         setIpAddress(session->connectService().host);
         setPort(session->connectService().port);
-        showAppSnackBar(trKey("Connection failed"), session->message());
+        _notify(trKey("Connection failed"), session->message());
         break;
     case QrPairing::Outcome::PairingFailed:
-        showAppSnackBar(trKey("Pairing failed"),
-                        session->message() + u'\n' + trKey("Pair with a code instead"));
+        _notify(trKey("Pairing failed"),
+                session->message() + u'\n' + trKey("Pair with a code instead"));
         break;
     case QrPairing::Outcome::PairingUnsupported:
-        showAppSnackBar(trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
+        _notify(trKey("This adb cannot pair"), trKey("Pairing unsupported notice"));
         break;
     case QrPairing::Outcome::NoMdns:
         // QR pairing cannot work with this adb: the code form is what is left.
-        showAppSnackBar(trKey("QR pairing unavailable"), trKey("No mDNS notice"));
+        _notify(trKey("QR pairing unavailable"), trKey("No mDNS notice"));
         _pairingMethod = PairWithCode;
         Q_EMIT pairingMethodChanged();
         _dropQrPairing();
         return;
     case QrPairing::Outcome::TimedOut:
-        showAppSnackBar(trKey("QR pairing timed out"), trKey("QR timeout notice"));
+        _notify(trKey("QR pairing timed out"), trKey("QR timeout notice"));
         break;
     }
     Q_EMIT qrChanged();
@@ -413,6 +375,7 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
     QPointer<WifiReconnector> reconnector = _reconnector;
     if (!splitHostPort(address, &host, &port) || !reconnector || !_connectingAddress.isEmpty())
         co_return;
+    QPointer<AppMessenger> messenger = _messenger;
     _connectingAddress = address;
     Q_EMIT connectingAddressChanged();
     Logger::log(trKey("Connecting to ") + address);
@@ -426,15 +389,13 @@ QCoro::Task<> WifiConnectController::connectNetworkPhone(QString address)
     const AdbConnection result =
         co_await reconnector->connectPhone(target, port, std::nullopt, instance);
     if (!result.succeeded())
-        showAppSnackBar(trKey("Connection failed"), result.message);
+        notify(messenger, trKey("Connection failed"), result.message);
     if (!self)
         co_return;
     _connectingAddress.clear();
     Q_EMIT connectingAddressChanged();
-    if (result.succeeded()) {
-        if (Router *router = Router::instance())
-            router->back();
-    }
+    if (result.succeeded() && _router)
+        _router->back();
 }
 
 QCoro::QmlTask WifiConnectController::connectNetworkPhoneTask(const QString &address)

@@ -2,12 +2,11 @@
 
 #include "adb/connect_info.h"
 #include "adb/qr_pairing.h"
+#include "modules/wifi_connect/tutorial_video.h"
 #include "utils/service_registry.h"
 
 #include <QHash>
-#include <QMediaPlayer>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
@@ -17,16 +16,17 @@
 #include <optional>
 
 class ADBManager;
-class DisplayWakeLock;
+class AppMessenger;
 class DeviceMonitor;
 class LiveSettings;
 class MdnsWatcher;
 class NetworkPhoneModel;
-
+class Router;
 class WifiReconnector;
 
-// Connects adb to a device over the network by address and port, and plays the tutorial video
-// of the pairing method the user looks at.
+// Connects adb to a device over the network: by address and port, by pairing with a code or a
+// QR code, or to a phone found on the network. Shows the tutorial video of the method the user
+// looks at.
 class WifiConnectController : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +34,7 @@ class WifiConnectController : public Controller {
     Q_PROPERTY(QString ipAddress READ ipAddress WRITE setIpAddress NOTIFY ipAddressChanged)
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY portChanged)
     Q_PROPERTY(int selectedMethod READ selectedMethod NOTIFY selectedMethodChanged)
-    // None once the screen has closed: the player is on its way out.
+    // The tutorial video's player; none once the screen has closed (it is on its way out).
     Q_PROPERTY(QMediaPlayer *player READ player NOTIFY playerChanged)
     // Pairing (Android 11+ wireless debugging), with a code or by QR code.
     Q_PROPERTY(int pairingMethod READ pairingMethod NOTIFY pairingMethodChanged)
@@ -55,8 +55,12 @@ public:
     Q_ENUM(QrStatus)
 
     // arguments: the route's; a ConnectInfo under "device" is the USB device to switch over.
-    explicit WifiConnectController(const QVariantMap &arguments, QObject *parent = nullptr);
-    ~WifiConnectController() override;
+    // adb pairs and asks the network; the monitor gives the device's address and what is
+    // listed already; the reconnector connects and remembers; the live settings give the
+    // video's language; notices go to the messenger; the router closes the screen.
+    WifiConnectController(const QVariantMap &arguments, ADBManager *adb, DeviceMonitor *monitor,
+                          WifiReconnector *reconnector, LiveSettings *live, AppMessenger *messenger,
+                          Router *router, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;
@@ -67,8 +71,7 @@ public:
     void setPort(const QString &text);
     int selectedMethod() const { return _selectedMethod; }
     std::optional<ConnectInfo> device() const { return _device; }
-    QMediaPlayer *player() const { return _player; }
-    bool isKeepingDisplayAwake() const;
+    QMediaPlayer *player() const { return _video->player(); }
 
     // One connection attempt with the trimmed fields; closes the screen afterwards if it is
     // still shown. Does nothing while either field is empty.
@@ -101,23 +104,16 @@ public:
     QrStatus qrStatus() const;
     // A new service name and password, and the wait for the phone that scans them.
     Q_INVOKABLE void showQrCode();
-    // The same with a given name and password (tests).
-    void showQrCode(const QString &serviceName, const QString &password);
-    QrPairing *qrPairing() const { return _qrPairing; }
     QrPairingLimits qrLimits;
 
     NetworkPhoneModel *networkPhones() const { return _networkPhones; }
-    MdnsWatcher *mdnsWatcher() const { return _mdnsWatcher; }
     // Waits between two questions about the network while no QR code is shown.
-    int idlePollMs = 3000;
+    static constexpr int idlePollMs = 3000;
     QString connectingAddress() const { return _connectingAddress; }
     // Connects to a phone of networkPhones ("192.168.1.5:37123"); closes the screen when adb
     // connects, else a notice gives adb's reason.
     QCoro::Task<> connectNetworkPhone(QString address);
     Q_INVOKABLE QCoro::QmlTask connectNetworkPhoneTask(const QString &address);
-
-    // The packaged tutorial video of a method, in Chinese for either Chinese script, else English.
-    static QUrl videoUrl(int method, const QString &languageCode);
 
 Q_SIGNALS:
     void ipAddressChanged();
@@ -135,6 +131,7 @@ Q_SIGNALS:
 
 private:
     void _loadVideo(int method);
+    void _notify(const QString &title, const QString &message);
     void _setPairingBusy(bool busy);
     void _dropQrPairing();
     void _onQrFinished();
@@ -144,16 +141,17 @@ private:
     bool _isListed(const QString &guid, const QString &address) const;
 
     QVariantMap _arguments;
+    QPointer<ADBManager> _adbManager;
     QPointer<DeviceMonitor> _monitor;
     QPointer<WifiReconnector> _reconnector;
     QPointer<LiveSettings> _live;
-    QPointer<ADBManager> _adbManager;
+    QPointer<AppMessenger> _messenger;
+    QPointer<Router> _router;
     QString _ipAddress;
     QString _port = QStringLiteral("5555");
     std::optional<ConnectInfo> _device;
     int _selectedMethod = 1;
-    QPointer<QMediaPlayer> _player;
-    DisplayWakeLock *_wakeLock;
+    TutorialVideo *_video;
     int _pairingMethod = PairWithCode;
     QString _pairAddress;
     QString _pairCode;
