@@ -11,10 +11,12 @@
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
 #include "utils/service_registry.h"
+#include "utils/window_manager.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
-void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
+void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, WindowManager *windows)
 {
     if (registry.find<DeviceMonitor>())
         return;
@@ -37,6 +39,11 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     auto *live = registry.put(new LiveSettings(), {}, true);
     auto *casts = registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
+    if (windows) {
+        casts->windowSize = [windows = QPointer<WindowManager>(windows)] {
+            return windows ? windows->physicalSize() : QSize();
+        };
+    }
 
     QObject::connect(monitor, &DeviceMonitor::listApplied, reconnector, [monitor, reconnector] {
         reconnector->onListing(monitor->devices(), monitor->states());

@@ -7,7 +7,6 @@
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
 #include "utils/logger.h"
-#include "utils/window_manager.h"
 
 CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                            QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
@@ -23,10 +22,7 @@ CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> comp
 
 QSize CastSessions::currentWindowSize() const
 {
-    if (windowSize)
-        return windowSize();
-    WindowManager *windows = WindowManager::instance();
-    return windows ? windows->physicalSize() : QSize();
+    return windowSize ? windowSize() : QSize();
 }
 
 QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)

@@ -37,8 +37,8 @@ public:
                  QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor, KeyValueStore *store,
                  LiveSettings *live, QObject *parent = nullptr);
 
-    // The time that names recordings, and the window's size in physical pixels for a Dex display;
-    // replaceable for tests.
+    // The time that names recordings (replaceable for tests), and the window's size in physical
+    // pixels for a Dex display, given by the application (none: no size).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QSize()> windowSize;
     QSize currentWindowSize() const;
