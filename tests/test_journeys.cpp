@@ -476,11 +476,21 @@ void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
     QTRY_VERIFY(_app->logLines().join('\n').contains(
         QStringLiteral("ADB server terminated successfully.")));
-    // Windows lists the adb processes (Linux reads its own from /proc); none is there to end.
+    // Windows lists the adb processes (Linux reads its own from /proc).
     const Command list = adbProcessListCommand(hostPlatform());
     QCOMPARE(_box->callsOf(DoubleSandbox::sweepTools().lister),
              list.program.isEmpty() ? QList<QStringList>() : QList<QStringList>{list.arguments});
-    QVERIFY(_box->callsOf(DoubleSandbox::sweepTools().killer).isEmpty());
+    // Whatever the sweep ends is one of the program's own adb children that was still running
+    // then (a poll of the screen left open can be): never anything else.
+    QSet<QString> adbPids;
+    for (const QJsonObject &entry : _box->journal()) {
+        if (entry.value(QStringLiteral("tool")).toString() == QLatin1String("adb"))
+            adbPids.insert(QString::number(entry.value(QStringLiteral("pid")).toInteger()));
+    }
+    for (const QStringList &kill : _box->callsOf(DoubleSandbox::sweepTools().killer)) {
+        QVERIFY2(hostPlatform() != Platform::Windows, qPrintable(kill.join(' ')));
+        QVERIFY2(!kill.isEmpty() && adbPids.contains(kill.last()), qPrintable(kill.join(' ')));
+    }
 }
 
 QTEST_MAIN(TestJourneys)
