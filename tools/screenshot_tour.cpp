@@ -61,7 +61,7 @@ struct Tour {
     }
     void waitRoute(const char *route)
     {
-        QTest::qWaitFor([&] { return Router::instance()->currentRoute() == QLatin1String(route); },
+        QTest::qWaitFor([&] { return app.context().router()->currentRoute() == QLatin1String(route); },
                         5000);
     }
 };

@@ -3,10 +3,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
-DesktopAppearance *currentAppearance = nullptr;
-}
-
 DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
 {
     startWatching();
@@ -14,18 +10,6 @@ DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
 
 DesktopAppearance::~DesktopAppearance()
 {
-    if (currentAppearance == this)
-        currentAppearance = nullptr;
-}
-
-DesktopAppearance *DesktopAppearance::instance()
-{
-    return currentAppearance;
-}
-
-void DesktopAppearance::setInstance(DesktopAppearance *appearance)
-{
-    currentAppearance = appearance;
 }
 
 bool DesktopAppearance::paletteIsDark()

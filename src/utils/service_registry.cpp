@@ -1,25 +1,9 @@
 #include "service_registry.h"
 
-namespace {
-ServiceRegistry *currentRegistry = nullptr;
-}
-
 ServiceRegistry::ServiceRegistry(QObject *parent) : QObject(parent) {}
 
 ServiceRegistry::~ServiceRegistry()
 {
-    if (currentRegistry == this)
-        currentRegistry = nullptr;
-}
-
-ServiceRegistry *ServiceRegistry::instance()
-{
-    return currentRegistry;
-}
-
-void ServiceRegistry::setInstance(ServiceRegistry *registry)
-{
-    currentRegistry = registry;
 }
 
 void ServiceRegistry::removeRoute(int routeId)
