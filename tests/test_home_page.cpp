@@ -120,7 +120,8 @@ bool TestHomePage::startWith(const QStringList &devices, const QByteArray &store
         _app->writeStore(store);
     if (!_app->start() || !_app->waitForRoute("/index"))
         return false;
-    _notices = std::make_unique<QSignalSpy>(_app->context().messenger(), &AppMessenger::noticeShown);
+    _notices =
+        std::make_unique<QSignalSpy>(_app->context().messenger(), &AppMessenger::noticeShown);
     IndexController *controller = _app->context().registry()->find<IndexController>();
     // The first poll has been applied once the list shows what adb said.
     return QTest::qWaitFor(

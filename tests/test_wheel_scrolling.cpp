@@ -218,7 +218,8 @@ QQuickItem *TestWheelScrolling::open()
             return nullptr;
     } else {
         _app->context().router()->toNamed(words.first());
-        if (!QTest::qWaitFor([&] { return _app->context().router()->currentRoute() == words.first(); }))
+        if (!QTest::qWaitFor(
+                [&] { return _app->context().router()->currentRoute() == words.first(); }))
             return nullptr;
         // The Wi-Fi screen is complete once it lists the phones nearby.
         if (words.first() == QStringLiteral("/wifi_connect") &&

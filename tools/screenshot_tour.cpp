@@ -61,8 +61,8 @@ struct Tour {
     }
     void waitRoute(const char *route)
     {
-        QTest::qWaitFor([&] { return app.context().router()->currentRoute() == QLatin1String(route); },
-                        5000);
+        QTest::qWaitFor(
+            [&] { return app.context().router()->currentRoute() == QLatin1String(route); }, 5000);
     }
 };
 

@@ -23,7 +23,6 @@ public:
 
     Router(ServiceRegistry *registry, QList<RouteDefinition> routes, QObject *parent = nullptr);
 
-
     QString currentRoute() const;
     QStringList stack() const;
 

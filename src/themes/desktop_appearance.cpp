@@ -8,9 +8,7 @@ DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
     startWatching();
 }
 
-DesktopAppearance::~DesktopAppearance()
-{
-}
+DesktopAppearance::~DesktopAppearance() {}
 
 bool DesktopAppearance::paletteIsDark()
 {

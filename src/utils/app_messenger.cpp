@@ -6,9 +6,7 @@ AppMessenger::AppMessenger(QObject *parent) : QObject(parent)
     connect(&_timer, &QTimer::timeout, this, [this] { setVisible(false); });
 }
 
-AppMessenger::~AppMessenger()
-{
-}
+AppMessenger::~AppMessenger() {}
 
 void AppMessenger::attach()
 {

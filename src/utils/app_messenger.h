@@ -19,7 +19,6 @@ public:
     explicit AppMessenger(QObject *parent = nullptr);
     ~AppMessenger() override;
 
-
     void show(const QString &title, const QString &message, const QString &actionText = {},
               std::function<void()> action = {});
     // The one way to show a notice. Texts are already translated; the title may be empty.

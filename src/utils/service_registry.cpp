@@ -2,9 +2,7 @@
 
 ServiceRegistry::ServiceRegistry(QObject *parent) : QObject(parent) {}
 
-ServiceRegistry::~ServiceRegistry()
-{
-}
+ServiceRegistry::~ServiceRegistry() {}
 
 void ServiceRegistry::removeRoute(int routeId)
 {

@@ -26,7 +26,6 @@ public:
     explicit ServiceRegistry(QObject *parent = nullptr);
     ~ServiceRegistry() override;
 
-
     // Takes ownership. Returns the registered object: `object` itself, or the earlier one of
     // the same kind (then `object` is deleted without being started). A Controller is started
     // (onInit) right after it has been put in.

@@ -37,7 +37,6 @@ public:
     explicit WindowManager(QObject *parent = nullptr);
     ~WindowManager() override;
 
-
     void attach(QQuickWindow *window);
     QQuickWindow *window() const { return _window; }
 
