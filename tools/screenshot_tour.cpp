@@ -202,7 +202,7 @@ int main(int argc, char *argv[])
                 tour.shot(QStringLiteral("settings_end"));
             }
             tour.press(QStringLiteral("chooseRecordingFolderButton"));
-            tour.shot(QStringLiteral("settings_folder_chooser"));
+            tour.shot(QStringLiteral("settings_folder_dialog"));
             tour.escape();
             failures += tour.failures;
         }
