@@ -98,13 +98,15 @@ void TestCastNotices::recording()
     QFETCH(QString, reason);
     QFETCH(QString, notice);
     QFETCH(QString, action);
-    const QString file = QStringLiteral("/home/u/Videos/Pelmora/SM_A525F-20261215-183005.mp4");
+    // An absolute path on either system ("C:/..." on Windows).
+    const QString folder = QDir::rootPath() + QStringLiteral("home/u/Videos/Pelmora");
+    const QString file = folder + QStringLiteral("/SM_A525F-20261215-183005.mp4");
     const HomeNotice shown = recordingEndedNotice(file, reason, saved);
     QCOMPARE(text(shown),
              notice.contains("%1") ? notice.arg(QDir::toNativeSeparators(file)) : notice);
     QCOMPARE(shown.actionText, action);
     // The button opens the folder, not the file.
-    QCOMPARE(shown.openPath, saved ? QStringLiteral("/home/u/Videos/Pelmora") : QString());
+    QCOMPARE(shown.openPath, saved ? folder : QString());
 
     QCOMPARE(text(recordingRefusedNotice("/home/u/blocker/Pelmora")),
              "Recording not possible\nRecordings cannot be saved in " +
