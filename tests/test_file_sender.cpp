@@ -73,7 +73,9 @@ private Q_SLOTS:
     void stopEndsOnlyThatChild();
     void folderIsPushedWhole();
     void emptyListStartsNothing();
+    void noTimeLimit();
     void missingAdbFailsEachFile();
+    void senderGoneMidQueueEndsItsChild();
 
 private:
     QString makeFile(const QString &name);
@@ -321,6 +323,18 @@ void TestFileSender::emptyListStartsNothing()
     QVERIFY(_box->journal().isEmpty());
 }
 
+void TestFileSender::noTimeLimit()
+{
+    // The other adb commands' bound, made short: a transfer longer than it still completes.
+    _adb->timeoutMs = 100;
+    _box->setScenario({{"adb", willingPhone("R58M", 600)}});
+    const QString big = makeFile("big.iso");
+    QSignalSpy finished(_sender.get(), &FileSender::finished);
+    QVERIFY(_sender->send("R58M", {big}));
+    QVERIFY(finished.wait(kQueueEndsMs));
+    QCOMPARE(outcomesOf(finished).at(0).result, Result::Done);
+}
+
 void TestFileSender::missingAdbFailsEachFile()
 {
     _adb->adbPath = _box->root() + QStringLiteral("/nowhere/adb");
@@ -337,6 +351,25 @@ void TestFileSender::missingAdbFailsEachFile()
         QVERIFY(!outcome.reason.isEmpty());
     }
     QVERIFY(_bridge->logLines().at(1).startsWith(QStringLiteral("ADB [install] failed: ")));
+}
+
+void TestFileSender::senderGoneMidQueueEndsItsChild()
+{
+    const QString big = makeFile("big.iso");
+    const QString next = makeFile("next.txt");
+    QJsonArray rules{QJsonObject{{"argsContain", QJsonArray{big}}, {"hang", true}}};
+    for (const QJsonValue &rule : willingPhone("R58M"))
+        rules.append(rule);
+    _box->setScenario({{"adb", rules}});
+    QVERIFY(_sender->send("R58M", {big, next}));
+    QTRY_COMPARE_WITH_TIMEOUT(_box->journal().size(), 1, kQueueEndsMs);
+    const qint64 pid = _box->journal().first().value("pid").toInteger();
+
+    _sender.reset();
+    QTRY_VERIFY(!DoubleSandbox::processAlive(pid));
+    // The queue's coroutine resumed after its owner had gone and started nothing more.
+    QVERIFY(_box->callsEnded("adb", push("R58M", big)));
+    QCOMPARE(_box->journal().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFileSender)

@@ -91,6 +91,14 @@ void TestFileSending::failure_data()
                  "Requires newer sdk version #34 (current version is #30)]\n")
         << "Failure [INSTALL_FAILED_OLDER_SDK: Requires newer sdk version #34 (current version "
            "is #30)]";
+    // Debian's adb 29, as it answers for a serial it does not know.
+    QTest::newRow("install, phone gone, adb 29")
+        << install
+        << ended(255,
+                 "Performing Push Install\nadb: error: failed to get feature set: device 'R58M' "
+                 "not found\n",
+                 "error: device 'R58M' not found\n")
+        << "adb: error: failed to get feature set: device 'R58M' not found";
     QTest::newRow("install, phone gone")
         << install << ended(1, {}, "adb: device 'R58M' not found\n")
         << "adb: device 'R58M' not found";
