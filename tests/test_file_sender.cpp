@@ -73,6 +73,7 @@ private Q_SLOTS:
     void stopEndsOnlyThatChild();
     void folderIsPushedWhole();
     void emptyListStartsNothing();
+    void stopBeforeTheFirstFile();
     void noTimeLimit();
     void missingAdbFailsEachFile();
     void senderGoneMidQueueEndsItsChild();
@@ -323,6 +324,19 @@ void TestFileSender::emptyListStartsNothing()
     QVERIFY(_box->journal().isEmpty());
 }
 
+void TestFileSender::stopBeforeTheFirstFile()
+{
+    _box->setScenario({{"adb", willingPhone("R58M")}});
+    const QString a = makeFile("a.apk");
+    QSignalSpy finished(_sender.get(), &FileSender::finished);
+    QVERIFY(_sender->send("R58M", {a}));
+    _sender->stop("R58M");
+    QVERIFY(finished.wait(kQueueEndsMs));
+    QCOMPARE(outcomesOf(finished),
+             (QList<SendOutcome>{{a, SendAction::Install, Result::NotSent, {}}}));
+    QVERIFY(_box->journal().isEmpty());
+}
+
 void TestFileSender::noTimeLimit()
 {
     // The other adb commands' bound, made short: a transfer longer than it still completes.
@@ -342,7 +356,11 @@ void TestFileSender::missingAdbFailsEachFile()
     const QString b = makeFile("b.txt");
     FileSender sender(*_adb); // reads the path when a queue starts
     QSignalSpy finished(&sender, &FileSender::finished);
+    QSignalSpy progress(&sender, &FileSender::progressChanged);
     QVERIFY(sender.send("R58M", {a, b}));
+    // Even a queue that fails at once tells its listeners only after send() has returned.
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(finished.size(), 0);
     QVERIFY(finished.wait(kQueueEndsMs));
     const QList<SendOutcome> outcomes = outcomesOf(finished);
     QCOMPARE(outcomes.size(), 2);

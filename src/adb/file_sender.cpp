@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -35,7 +36,9 @@ bool FileSender::send(const QString &serial, const QStringList &paths)
     queue->paths = paths;
     queue->adbPath = _adb.adbPath;
     _queues.insert(serial, queue);
-    run(serial, queue);
+    // Started from the event loop, so that no signal reaches a listener before send() returns,
+    // even when adb cannot be started at all.
+    QTimer::singleShot(0, this, [this, serial, queue] { run(serial, queue); });
     return true;
 }
 

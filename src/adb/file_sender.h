@@ -34,8 +34,9 @@ public:
     // Ends the adb children still sending (each one only); no finished signal follows.
     ~FileSender() override;
 
-    // Starts sending `paths` to the phone. False, and nothing runs, when the list is empty or
-    // that phone's earlier queue is still going.
+    // Starts sending `paths` to the phone once the event loop runs; its signals come after
+    // this returns. False, and nothing runs, when the list is empty or that phone's earlier
+    // queue is still going.
     bool send(const QString &serial, const QStringList &paths);
     // Ends the adb child sending to that phone now (that child only) and sends nothing more;
     // finished follows, with the file being sent and the rest as not sent.
