@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/adb_shutdown.h"
 #include "adb/device_monitor.h"
+#include "adb/file_sender.h"
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
 #include "scrcpy/cast_sessions.h"
@@ -35,6 +36,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     auto *live = registry.put(new LiveSettings(), {}, true);
     auto *casts = registry.put(new CastSessions(adb, scrcpy, monitor, store, live), {}, true);
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
+    registry.put(new FileSender(*adb), {}, true);
 
     QObject::connect(monitor, &DeviceMonitor::listApplied, reconnector, [monitor, reconnector] {
         reconnector->onListing(monitor->devices(), monitor->states());

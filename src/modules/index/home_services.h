@@ -5,6 +5,7 @@ class AdbShutdown;
 class AppMessenger;
 class CastSessions;
 class DeviceMonitor;
+class FileSender;
 class KeyValueStore;
 class LiveSettings;
 class Router;
@@ -22,6 +23,7 @@ struct HomeServices {
     CastSessions *casts = nullptr;
     WifiReconnector *reconnector = nullptr;
     AdbShutdown *shutdown = nullptr;
+    FileSender *sender = nullptr; // without it no row takes files
     LiveSettings *live = nullptr;
     KeyValueStore *store = nullptr;
     AppMessenger *messenger = nullptr;

@@ -11,11 +11,13 @@ constexpr qsizetype kNamesShown = 3;
 
 QString names(const QStringList &all)
 {
+    // Chinese lists its names with "、".
+    const QString separator = trKey(", ");
     if (all.size() <= kNamesShown)
-        return all.join(QStringLiteral(", "));
+        return all.join(separator);
     // One arg() call, so that a "%2" in a file name stays as it is.
     return trKey("%1 and %2 more")
-        .arg(all.mid(0, kNamesShown).join(QStringLiteral(", ")),
+        .arg(all.mid(0, kNamesShown).join(separator),
              QString::number(all.size() - kNamesShown));
 }
 
