@@ -755,5 +755,9 @@
         <source>%1 of %2</source>
         <translation>%1 of %2</translation>
     </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>Drop to send to this phone</translation>
+    </message>
 </context>
 </TS>

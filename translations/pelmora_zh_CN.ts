@@ -755,5 +755,9 @@
         <source>%1 of %2</source>
         <translation>第 %1 个，共 %2 个</translation>
     </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>松开即可发送到这台手机</translation>
+    </message>
 </context>
 </TS>

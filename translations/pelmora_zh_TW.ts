@@ -755,5 +755,9 @@
         <source>%1 of %2</source>
         <translation>第 %1 個，共 %2 個</translation>
     </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>放開即可傳送到這支手機</translation>
+    </message>
 </context>
 </TS>

@@ -46,10 +46,20 @@ ItemDelegate {
 
     background: Rectangle {
         radius: 8
-        color: row.dropHighlighted ? row.colors.secondaryContainer
-                                   : row.selected ? row.colors.inversePrimary : "transparent"
-        border.width: row.visualFocus || row.dropHighlighted ? 2 : 0
+        color: row.selected ? row.colors.inversePrimary : "transparent"
+        border.width: row.visualFocus ? 2 : 0
         border.color: row.colors.primary
+
+        // Over the row's own colour, so that a selected row still reads as selected.
+        Rectangle {
+            objectName: "dropHighlight"
+            visible: row.dropHighlighted
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qt.rgba(row.colors.primary.r, row.colors.primary.g, row.colors.primary.b, 0.3)
+            border.width: 3
+            border.color: row.colors.primary
+        }
 
         // Along the row's foot, so that the row keeps its height while files go.
         ProgressBar {
@@ -130,7 +140,9 @@ ItemDelegate {
                 id: serialLabel
                 visible: !row.sending
                 Layout.fillWidth: true
-                text: qsTranslate("Message", "Serial") + ": " + row.serial
+                // Over a row that takes them, dragged files are told where they go.
+                text: row.dropHighlighted ? qsTranslate("Message", "Drop to send to this phone")
+                                          : qsTranslate("Message", "Serial") + ": " + row.serial
                 elide: Text.ElideRight
                 color: row.colors.onSurfaceVariant
             }
@@ -147,13 +159,6 @@ ItemDelegate {
             }
         }
 
-        RowIconButton {
-            objectName: "stopSendingButton"
-            visible: row.sending
-            text: qsTranslate("Message", "Stop sending")
-            iconKind: "sendStop"
-            onClicked: row.controller.sending.stop(row.serial)
-        }
 
         RowIconButton {
             objectName: "stopCastButton"
@@ -176,6 +181,15 @@ ItemDelegate {
                 else
                     row.dialogs.showDisconnectDialog(row.device)
             }
+        }
+
+        // In the place of "Send files…" while files go.
+        RowIconButton {
+            objectName: "stopSendingButton"
+            visible: row.sending
+            text: qsTranslate("Message", "Stop sending")
+            iconKind: "sendStop"
+            onClicked: row.controller.sending.stop(row.serial)
         }
 
         RowIconButton {
