@@ -18,6 +18,7 @@
 #include <optional>
 
 class ADBManager;
+class CompanionApp;
 class DeviceMonitor;
 class KeyValueStore;
 class LiveSettings;
@@ -32,11 +33,12 @@ enum class CastOutcome;
 class CastSessions : public QObject {
     Q_OBJECT
 public:
-    CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
-                 KeyValueStore *store, LiveSettings *live, QObject *parent = nullptr);
+    CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                 QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor, KeyValueStore *store,
+                 LiveSettings *live, QObject *parent = nullptr);
 
-    // The time that names recordings, and the window's size in physical pixels for a Dex display;
-    // replaceable for tests.
+    // The time that names recordings (replaceable for tests), and the window's size in physical
+    // pixels for a Dex display, given by the application (none: no size).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QSize()> windowSize;
     QSize currentWindowSize() const;
@@ -79,6 +81,7 @@ private:
     QCoro::Task<> resume(PendingResume pending);
 
     QPointer<ADBManager> _adb;
+    QPointer<CompanionApp> _companion;
     QPointer<ScrcpyManager> _scrcpy;
     DeviceMonitor *_monitor;
     KeyValueStore *_store;
