@@ -103,9 +103,10 @@ void TestSendingPhones::startApp(const QJsonArray &extra)
     // Whatever else the home page asks of the phone (its version, its screen) finds nothing.
     adb.append(QJsonObject{{"prefix", QJsonArray{"-s", phone, "shell"}}, {"stdout", ""}});
     adb.append(DoubleSandbox::rule({"kill-server"}, ""));
-    _box->setScenario({{"adb", adb},
-                       {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}},
-                       {DoubleSandbox::sweepTools().lister, QJsonArray{QJsonObject{{"stdout", ""}}}}});
+    _box->setScenario(
+        {{"adb", adb},
+         {"scrcpy", QJsonArray{QJsonObject{{"stdout", ""}}}},
+         {DoubleSandbox::sweepTools().lister, QJsonArray{QJsonObject{{"stdout", ""}}}}});
     _app = std::make_unique<AppHarness>(*_box);
     QVERIFY(_app->start());
     QVERIFY(_app->waitForRoute("/index"));
@@ -145,7 +146,8 @@ bool TestSendingPhones::dragOver(const char *serial, const QStringList &paths)
         urls << QUrl::fromLocalFile(path);
     _mime.setUrls(urls);
     QQuickItem *target = row(serial);
-    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    const QPoint at =
+        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     // File managers offer a copy or a move.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &_mime, Qt::LeftButton,
                           Qt::NoModifier);
@@ -163,7 +165,8 @@ bool TestSendingPhones::drop(const char *serial, const QStringList &paths)
     QQuickItem *target = row(serial);
     if (!target->property("dropHighlighted").toBool())
         return false;
-    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    const QPoint at =
+        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &_mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(_app->window(), &event);
     // A copy, whatever was proposed: the files stay where they are.
@@ -206,12 +209,12 @@ void TestSendingPhones::droppedFilesGoInTheirOrder()
     // The drop is taken and the highlight goes with the drag.
     QTRY_VERIFY(!row(phone)->property("dropHighlighted").toBool());
     QTRY_COMPARE(notices().size(), 1);
-    QCOMPARE(sendCalls(),
-             QStringList({"-s|R5CX15|install|-r|" + apk,
-                          "-s|R5CX15|push|" + photo + "|/sdcard/Download/",
-                          "-s|R5CX15|push|" + notes + "|/sdcard/Download/"}));
+    QCOMPARE(sendCalls(), QStringList({"-s|R5CX15|install|-r|" + apk,
+                                       "-s|R5CX15|push|" + photo + "|/sdcard/Download/",
+                                       "-s|R5CX15|push|" + notes + "|/sdcard/Download/"}));
     QCOMPARE(shown.first(), "1 of 3 · Maps.APK [bar] [stop]");
-    QVERIFY2(shown.contains("2 of 3 · holiday photo.jpg [bar] [stop]"), qPrintable(shown.join('\n')));
+    QVERIFY2(shown.contains("2 of 3 · holiday photo.jpg [bar] [stop]"),
+             qPrintable(shown.join('\n')));
     QVERIFY2(shown.contains("3 of 3 · notes.txt [bar] [stop]"), qPrintable(shown.join('\n')));
     // Over: the row shows its serial again and takes files.
     QCOMPARE(shown.last(), QString());
@@ -227,8 +230,8 @@ void TestSendingPhones::aFailingInstallGivesAdbsReason()
     const QString locked = _box->root() + QStringLiteral("/files/locked.txt");
     startApp({answer({"-s", phone, "install", "-r"}, old,
                      {{"stdout", "Performing Streamed Install\n"
-                                 "adb: failed to install " + old +
-                                     ": Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\n"},
+                                 "adb: failed to install " +
+                                     old + ": Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\n"},
                       {"exit", 1}}),
               answer({"-s", phone, "push"}, locked,
                      {{"stderr", "adb: error: failed to copy '{arg3}' to "

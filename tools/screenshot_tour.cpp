@@ -73,7 +73,8 @@ struct Tour {
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
         mime.setUrls(urls);
-        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        const QPoint at =
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         if (step == Leave) {
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(app.window(), &leave);
@@ -170,9 +171,9 @@ int main(int argc, char *argv[])
             // Files dropped on the first phone: the highlight, the row while they go, the notice.
             {
                 QStringList files;
-                for (const QString &name :
-                     {QStringLiteral("Maps 12.4.apk"), QStringLiteral("holiday photo 2026-08-14.jpg"),
-                      QStringLiteral("notes.txt")}) {
+                for (const QString &name : {QStringLiteral("Maps 12.4.apk"),
+                                            QStringLiteral("holiday photo 2026-08-14.jpg"),
+                                            QStringLiteral("notes.txt")}) {
                     QFile file(box.root() + u'/' + name);
                     file.open(QIODevice::WriteOnly);
                     files << file.fileName();
@@ -184,10 +185,8 @@ int main(int argc, char *argv[])
                 tour.drag(row, files, Tour::Drop);
                 if (!QTest::qWaitFor(
                         [&] {
-                            QQuickItem *label =
-                                app.findByName(QStringLiteral("sendProgressLabel"));
-                            return label &&
-                                   label->property("text").toString().contains(u"holiday");
+                            QQuickItem *label = app.findByName(QStringLiteral("sendProgressLabel"));
+                            return label && label->property("text").toString().contains(u"holiday");
                         },
                         8000))
                     std::fprintf(stderr, "%s: the dropped files do not go\n",

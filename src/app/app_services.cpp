@@ -38,7 +38,8 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, Window
     auto *reconnector = registry.put(new WifiReconnector(adb, phones, store), {}, true);
     registry.put(phones, {}, true);
     auto *live = registry.put(new LiveSettings(), {}, true);
-    auto *casts = registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
+    auto *casts =
+        registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
     registry.put(new FileSender(*adb), {}, true);
     if (windows) {

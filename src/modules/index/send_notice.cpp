@@ -17,8 +17,7 @@ QString names(const QStringList &all)
         return all.join(separator);
     // One arg() call, so that a "%2" in a file name stays as it is.
     return trKey("%1 and %2 more")
-        .arg(all.mid(0, kNamesShown).join(separator),
-             QString::number(all.size() - kNamesShown));
+        .arg(all.mid(0, kNamesShown).join(separator), QString::number(all.size() - kNamesShown));
 }
 
 QStringList namesOf(const QList<SendOutcome> &outcomes, SendOutcome::Result result,

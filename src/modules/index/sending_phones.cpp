@@ -22,8 +22,7 @@ SendingPhones::SendingPhones(FileSender *sender, const DeviceMonitor &monitor,
 
 bool SendingPhones::canTake(const QString &serial) const
 {
-    return _sender && !_sender->isSending(serial) &&
-           canTakeFiles(_monitor.states().value(serial));
+    return _sender && !_sender->isSending(serial) && canTakeFiles(_monitor.states().value(serial));
 }
 
 bool SendingPhones::send(const QString &serial, const QList<QUrl> &urls)
