@@ -70,11 +70,7 @@ private:
 void TestSendingPhones::init()
 {
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->installAdb();
-    _box->installScrcpy();
-    _box->installSystemStandIn(DoubleSandbox::sweepTools().lister);
-    _box->installSystemStandIn(DoubleSandbox::sweepTools().killer);
-    _box->applyToCurrentProcess();
+    _box->installForApp();
     _notices.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "file_sender.h"
 
 #include "adb/adb_manager.h"
+#include "adb/adb_runner.h"
 #include "utils/logger.h"
 #include "utils/process_runner.h"
 
@@ -83,7 +84,7 @@ QCoro::Task<> FileSender::run(QString serial, std::shared_ptr<Queue> queue)
 
         const QStringList args = sendArguments(serial, path, action);
         const QString prefix = QStringLiteral("ADB [") + labelOf(action) + u']';
-        Logger::log(prefix + QStringLiteral(" start: ") + ADBManager::_formatArgs(args));
+        Logger::log(prefix + QStringLiteral(" start: ") + AdbRunner::formatArgs(args));
         ProcessSpec request;
         request.program = queue->adbPath;
         request.arguments = args;
@@ -102,10 +103,9 @@ QCoro::Task<> FileSender::run(QString serial, std::shared_ptr<Queue> queue)
         } else {
             Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(result.exitCode) +
                         QStringLiteral(" stdout=\"") +
-                        ADBManager::_truncateForLog(QString::fromUtf8(result.standardOutput)) +
+                        AdbRunner::truncateForLog(QString::fromUtf8(result.standardOutput)) +
                         QStringLiteral("\" stderr=\"") +
-                        ADBManager::_truncateForLog(QString::fromUtf8(result.standardError)) +
-                        u'"');
+                        AdbRunner::truncateForLog(QString::fromUtf8(result.standardError)) + u'"');
         }
         outcome.reason = sendFailure(action, result);
         outcome.result =
