@@ -11,8 +11,8 @@
 CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                            QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
                            KeyValueStore *store, LiveSettings *live, QObject *parent)
-    : QObject(parent), _adb(adb), _companion(companion), _scrcpy(scrcpy), _monitor(monitor), _store(store), _live(live),
-      _recordings(store)
+    : QObject(parent), _adb(adb), _companion(companion), _scrcpy(scrcpy), _monitor(monitor),
+      _store(store), _live(live), _recordings(store)
 {
     if (_scrcpy) {
         connect(_scrcpy, &ScrcpyManager::castStarted, this, &CastSessions::castsChanged);
