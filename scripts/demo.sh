@@ -8,6 +8,8 @@
 # pairing with a code works for 192.168.1.64:37123 with the code 482913 (any other is refused).
 # "Screenshot" gets each phone's own picture; recordings (with ffmpeg) and screenshots land in
 # the sandbox's Videos and Pictures folders.
+# Files dropped on a usable row (or chosen with its "Send files…") are pushed in 1.8 s each and
+# APKs installed in 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -x build/pelmora-desktop && -x build/tool_double && -x build/demo_cast_window ]] || ./scripts/build.sh

@@ -143,11 +143,7 @@ private:
 void TestJourneys::init()
 {
     _box = std::make_unique<DoubleSandbox>(QStringLiteral(TOOL_DOUBLE_PATH));
-    _box->installAdb();
-    _box->installScrcpy();
-    _box->installSystemStandIn(DoubleSandbox::sweepTools().lister);
-    _box->installSystemStandIn(DoubleSandbox::sweepTools().killer);
-    _box->applyToCurrentProcess();
+    _box->installForApp();
 }
 
 void TestJourneys::cleanup()

@@ -83,6 +83,8 @@ private slots:
     void keepsRunningUntilKilled_data();
     void keepsRunningUntilKilled();
     void chunksArriveSeparately();
+    void answersNameTheirArguments_data();
+    void answersNameTheirArguments();
     void fillRepeatsTextToAByteCount_data();
     void fillRepeatsTextToAByteCount();
     void activeWindow_data();
@@ -426,6 +428,44 @@ void TestToolDouble::chunksArriveSeparately()
                                   "INFO: Renderer: opengl\n"};
     QCOMPARE(outReads, expected);
     QCOMPARE(err, QByteArray("INFO: connecting\nWARN: no audio\n"));
+}
+
+void TestToolDouble::answersNameTheirArguments_data()
+{
+    QTest::addColumn<QString>("text"); // given as stdout, stderr and a chunk alike
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("answer");
+    const QStringList pushArgs{"-s", "R58M", "push", "/home/u/photo 1.jpg", "/sdcard/Download/"};
+    QTest::newRow("push line") << "{arg3}: 1 file pushed, 0 skipped.\n"
+                               << pushArgs
+                               << QByteArray("/home/u/photo 1.jpg: 1 file pushed, 0 skipped.\n");
+    QTest::newRow("two places") << "'{arg3}' to '{arg4}'" << pushArgs
+                                << QByteArray("'/home/u/photo 1.jpg' to '/sdcard/Download/'");
+    QTest::newRow("past the end is empty") << "[{arg9}]" << pushArgs << QByteArray("[]");
+    QTest::newRow("not a placeholder")
+        << "{arg} {argx} {1}" << pushArgs << QByteArray("{arg} {argx} {1}");
+    QTest::newRow("non-ASCII argument") << "{arg0}" << QStringList{"f\u00e9te.txt"}
+                                        << QByteArray("f\xc3\xa9"
+                                                      "te.txt");
+}
+
+void TestToolDouble::answersNameTheirArguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, answer);
+    DoubleSandbox box(TOOL_DOUBLE_PATH);
+    QVERIFY(box.isValid());
+    const QString program = box.installAdb();
+    box.setScenario(QJsonObject{
+        {"adb", QJsonArray{QJsonObject{
+                    {"stdout", text},
+                    {"stderr", text},
+                    {"chunks", QJsonArray{QJsonObject{{"stream", "stdout"}, {"text", text}}}}}}}});
+    const Run run = runTool(program, args, box.environment());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, answer + answer);
+    QCOMPARE(run.err, answer);
 }
 
 void TestToolDouble::fillRepeatsTextToAByteCount_data()

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -27,6 +28,7 @@ struct Tour {
     QString folder;
     QString prefix;
     int failures = 0;
+    QMimeData mime;
 
     void shot(const QString &name)
     {
@@ -58,6 +60,34 @@ struct Tour {
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTest::qWait(500); // a closing dialog still takes the clicks while it fades
         app.settle();
+    }
+    enum DragStep { Hover, Leave, Drop };
+    // A file manager's drag of `paths` over the item's centre: held there, left or dropped.
+    void drag(QQuickItem *item, const QStringList &paths, DragStep step)
+    {
+        if (!item) {
+            ++failures;
+            return;
+        }
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        const QPoint at =
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        if (step == Leave) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(app.window(), &leave);
+            return;
+        }
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.window(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.window(), &move);
+        if (step == Drop) {
+            QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(app.window(), &event);
+        }
     }
     void waitRoute(const char *route)
     {
@@ -137,6 +167,37 @@ int main(int argc, char *argv[])
             if (!noticed)
                 std::fprintf(stderr, "%s: no screenshot notice\n", qPrintable(tour.prefix));
             tour.shot(QStringLiteral("home_screenshot_notice"));
+
+            // Files dropped on the first phone: the highlight, the row while they go, the notice.
+            {
+                QStringList files;
+                for (const QString &name : {QStringLiteral("Maps 12.4.apk"),
+                                            QStringLiteral("holiday photo 2026-08-14.jpg"),
+                                            QStringLiteral("notes.txt")}) {
+                    QFile file(box.root() + u'/' + name);
+                    file.open(QIODevice::WriteOnly);
+                    files << file.fileName();
+                }
+                QQuickItem *row = app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE"));
+                tour.drag(row, files, Tour::Hover);
+                tour.shot(QStringLiteral("home_drop_highlight"));
+                tour.drag(row, files, Tour::Leave);
+                tour.drag(row, files, Tour::Drop);
+                if (!QTest::qWaitFor(
+                        [&] {
+                            QQuickItem *label = app.findByName(QStringLiteral("sendProgressLabel"));
+                            return label && label->property("text").toString().contains(u"holiday");
+                        },
+                        8000))
+                    std::fprintf(stderr, "%s: the dropped files do not go\n",
+                                 qPrintable(tour.prefix));
+                tour.shot(QStringLiteral("home_sending"));
+                if (!QTest::qWaitFor(
+                        [&] { return !app.findByName(QStringLiteral("sendProgressLabel")); },
+                        10000))
+                    std::fprintf(stderr, "%s: sending does not end\n", qPrintable(tour.prefix));
+                tour.shot(QStringLiteral("home_sent_notice"));
+            }
 
             tour.press(QStringLiteral("shortcutsButton"));
             tour.shot(QStringLiteral("shortcuts"));

@@ -683,5 +683,69 @@
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>Needs scrcpy 4.0 or later; its version could not be read</translation>
     </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 and %2 more</translation>
+    </message>
+    <message>
+        <source>Installed: %1</source>
+        <translation>Installed: %1</translation>
+    </message>
+    <message>
+        <source>Copied to Download: %1</source>
+        <translation>Copied to Download: %1</translation>
+    </message>
+    <message>
+        <source>%1 not installed: %2</source>
+        <translation>%1 not installed: %2</translation>
+    </message>
+    <message>
+        <source>%1 not copied: %2</source>
+        <translation>%1 not copied: %2</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+    <message>
+        <source>Sent to %1</source>
+        <translation>Sent to %1</translation>
+    </message>
+    <message>
+        <source>Sending to %1 stopped</source>
+        <translation>Sending to %1 stopped</translation>
+    </message>
+    <message>
+        <source>Partly sent to %1</source>
+        <translation>Partly sent to %1</translation>
+    </message>
+    <message>
+        <source>Nothing sent to %1</source>
+        <translation>Nothing sent to %1</translation>
+    </message>
+    <message>
+        <source>Send files…</source>
+        <translation>Send files…</translation>
+    </message>
+    <message>
+        <source>Send files to %1</source>
+        <translation>Send files to %1</translation>
+    </message>
+    <message>
+        <source>Stop sending</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>Drop to send to this phone</translation>
+    </message>
 </context>
 </TS>

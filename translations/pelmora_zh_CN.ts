@@ -683,5 +683,69 @@
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>需要 scrcpy 4.0 或更高版本；无法读取当前版本</translation>
     </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 等 %2 个</translation>
+    </message>
+    <message>
+        <source>Installed: %1</source>
+        <translation>已安装：%1</translation>
+    </message>
+    <message>
+        <source>Copied to Download: %1</source>
+        <translation>已复制到 Download：%1</translation>
+    </message>
+    <message>
+        <source>%1 not installed: %2</source>
+        <translation>%1 未安装：%2</translation>
+    </message>
+    <message>
+        <source>%1 not copied: %2</source>
+        <translation>%1 未复制：%2</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>未发送：%1</translation>
+    </message>
+    <message>
+        <source>Sent to %1</source>
+        <translation>已发送到 %1</translation>
+    </message>
+    <message>
+        <source>Sending to %1 stopped</source>
+        <translation>已停止向 %1 发送</translation>
+    </message>
+    <message>
+        <source>Partly sent to %1</source>
+        <translation>部分文件已发送到 %1</translation>
+    </message>
+    <message>
+        <source>Nothing sent to %1</source>
+        <translation>未能向 %1 发送任何文件</translation>
+    </message>
+    <message>
+        <source>Send files…</source>
+        <translation>发送文件…</translation>
+    </message>
+    <message>
+        <source>Send files to %1</source>
+        <translation>发送文件到 %1</translation>
+    </message>
+    <message>
+        <source>Stop sending</source>
+        <translation>停止发送</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>第 %1 个，共 %2 个</translation>
+    </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>松开即可发送到这台手机</translation>
+    </message>
 </context>
 </TS>

@@ -683,5 +683,69 @@
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>需要 scrcpy 4.0 或更新版本；無法讀取目前版本</translation>
     </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 等 %2 個</translation>
+    </message>
+    <message>
+        <source>Installed: %1</source>
+        <translation>已安裝：%1</translation>
+    </message>
+    <message>
+        <source>Copied to Download: %1</source>
+        <translation>已複製到 Download：%1</translation>
+    </message>
+    <message>
+        <source>%1 not installed: %2</source>
+        <translation>%1 未安裝：%2</translation>
+    </message>
+    <message>
+        <source>%1 not copied: %2</source>
+        <translation>%1 未複製：%2</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>未傳送：%1</translation>
+    </message>
+    <message>
+        <source>Sent to %1</source>
+        <translation>已傳送到 %1</translation>
+    </message>
+    <message>
+        <source>Sending to %1 stopped</source>
+        <translation>已停止向 %1 傳送</translation>
+    </message>
+    <message>
+        <source>Partly sent to %1</source>
+        <translation>部分檔案已傳送到 %1</translation>
+    </message>
+    <message>
+        <source>Nothing sent to %1</source>
+        <translation>未能向 %1 傳送任何檔案</translation>
+    </message>
+    <message>
+        <source>Send files…</source>
+        <translation>傳送檔案…</translation>
+    </message>
+    <message>
+        <source>Send files to %1</source>
+        <translation>傳送檔案到 %1</translation>
+    </message>
+    <message>
+        <source>Stop sending</source>
+        <translation>停止傳送</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>第 %1 個，共 %2 個</translation>
+    </message>
+    <message>
+        <source>Drop to send to this phone</source>
+        <translation>放開即可傳送到這支手機</translation>
+    </message>
 </context>
 </TS>

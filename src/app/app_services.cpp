@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/adb_shutdown.h"
 #include "adb/device_monitor.h"
+#include "adb/file_sender.h"
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
 #include "companion/companion_app.h"
@@ -40,6 +41,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, Window
     auto *casts =
         registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
+    registry.put(new FileSender(*adb), {}, true);
     if (windows) {
         casts->windowSize = [windows = QPointer<WindowManager>(windows)] {
             return windows ? windows->physicalSize() : QSize();

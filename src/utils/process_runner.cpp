@@ -81,6 +81,7 @@ public:
     }
 
     void start() { _process.start(); }
+    QProcess *process() { return &_process; }
     void stop()
     {
         if (_process.state() != QProcess::NotRunning)
@@ -178,9 +179,11 @@ private:
 
 } // namespace
 
-QCoro::Task<ProcessResult> runProcess(ProcessSpec request)
+QCoro::Task<ProcessResult> runProcess(ProcessSpec request, QPointer<QProcess> *child)
 {
     auto job = std::make_unique<ProcessJob>(request);
+    if (child)
+        *child = job->process();
     job->start();
     if (!job->isDone())
         co_await qCoro(job.get(), &ProcessJob::done);

@@ -29,7 +29,10 @@ struct ProcessResult {
 // Runs the child to completion (or until the time-out or the output cap, when the child alone
 // is killed). Never blocks the event loop and never throws. A program that cannot be started
 // answers at once.
-QCoro::Task<ProcessResult> runProcess(ProcessSpec request);
+// child, when given, is set to the running child, so that its owner can kill it (that child
+// only) before it ends; it turns null once the run is over. A killed child's run counts as
+// crashed.
+QCoro::Task<ProcessResult> runProcess(ProcessSpec request, QPointer<QProcess> *child = nullptr);
 
 // Kills every child that runProcess is still waiting for (each one only). Children started with
 // startProcess are left running.

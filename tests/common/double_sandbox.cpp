@@ -150,6 +150,15 @@ QString DoubleSandbox::installInterpreterOnly(const QString &relativePath)
     return path;
 }
 
+void DoubleSandbox::installForApp()
+{
+    installAdb();
+    installScrcpy();
+    installSystemStandIn(sweepTools().lister);
+    installSystemStandIn(sweepTools().killer);
+    applyToCurrentProcess();
+}
+
 QString DoubleSandbox::installSystemStandIn(const QString &name)
 {
     return hostPlatform() == Platform::Windows ? installTool(name) : installStandIn(name);

@@ -58,6 +58,9 @@ public:
         QString killer;
     };
     static SweepTools sweepTools();
+    // What the whole program meets: adb, scrcpy and the sweep's tools, and this process pointed
+    // at them (applyToCurrentProcess).
+    void installForApp();
 
     // tools: {"adb": [rule, ...], "*": [...]}. t0 < 0 leaves it out, so the
     // double uses the scenario file's modification time.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -327,6 +328,24 @@ int countEarlierCalls(const QByteArray &journal, const QString &list, int rule)
     return count;
 }
 
+// "{arg3}" in an answer's text becomes the call's fourth argument, so that one rule can answer
+// for whichever file adb is asked to push or install, naming it as adb does.
+QByteArray answerText(const QJsonValue &text, const QStringList &args)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{arg(\\d+)\\}"));
+    const QString raw = text.toString();
+    QString expanded;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(raw); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        expanded += raw.mid(from, match.capturedStart() - from);
+        expanded += args.value(match.captured(1).toInt());
+        from = match.capturedEnd();
+    }
+    expanded += raw.mid(from);
+    return expanded.toUtf8();
+}
+
 QJsonValue envValue(const char *name)
 {
     if (!qEnvironmentVariableIsSet(name))
@@ -467,11 +486,11 @@ int main(int argc, char **argv)
         QFile::remove(flagPath(scenarioDir, response.value(QLatin1String("clearFlag"))));
 
     sleepMs(qint64(response.value(QLatin1String("delayMs")).toDouble()));
-    writeAll(kStdout, response.value(QLatin1String("stdout")).toString().toUtf8());
+    writeAll(kStdout, answerText(response.value(QLatin1String("stdout")), args));
     // Binary answers (a phone's PNG), which JSON text cannot carry byte for byte.
     writeAll(kStdout, QByteArray::fromBase64(
                           response.value(QLatin1String("stdoutBase64")).toString().toLatin1()));
-    writeAll(kStderr, response.value(QLatin1String("stderr")).toString().toUtf8());
+    writeAll(kStderr, answerText(response.value(QLatin1String("stderr")), args));
 
     const QJsonArray fills = response.value(QLatin1String("fill")).toArray();
     for (const QJsonValue &fillValue : fills) {
@@ -523,7 +542,7 @@ int main(int argc, char **argv)
         const bool toStderr =
             chunk.value(QLatin1String("stream")).toString() == QLatin1String("stderr");
         writeAll(toStderr ? kStderr : kStdout,
-                 chunk.value(QLatin1String("text")).toString().toUtf8());
+                 answerText(chunk.value(QLatin1String("text")), args));
     }
 
     if (response.value(QLatin1String("hang")).toBool()) {

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Pelmora
 
 // One device of the list: whether it can be used, its model and serial, and for a usable one
-// its Wi-Fi and cast-settings buttons. Only a usable device can be selected.
+// its Wi-Fi, file-sending and cast-settings buttons. Only a usable device can be selected, and
+// only a usable one takes files dropped on it; while files go, the row shows how far they are.
 ItemDelegate {
     id: row
 
@@ -21,6 +22,11 @@ ItemDelegate {
     readonly property string modelName: device ? device.model : ""
     readonly property bool selected: index === controller.selectedIndex
     readonly property bool casting: controller.castingSerials[serial] !== undefined
+    // {position, count, name} while files go to this phone.
+    readonly property var transfer: controller.sending.progress[serial]
+    readonly property bool sending: transfer !== undefined
+    readonly property bool takesFiles: connectable && !sending
+    readonly property bool dropHighlighted: fileDrop.containsDrag && takesFiles
 
     objectName: "deviceRow_" + serial
     // Delegates take no focus by default; the rows must be reachable with Tab.
@@ -43,6 +49,55 @@ ItemDelegate {
         color: row.selected ? row.colors.inversePrimary : "transparent"
         border.width: row.visualFocus ? 2 : 0
         border.color: row.colors.primary
+
+        // Over the row's own colour, so that a selected row still reads as selected.
+        Rectangle {
+            objectName: "dropHighlight"
+            visible: row.dropHighlighted
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qt.rgba(row.colors.primary.r, row.colors.primary.g, row.colors.primary.b, 0.3)
+            border.width: 3
+            border.color: row.colors.primary
+        }
+
+        // Along the row's foot, so that the row keeps its height while files go.
+        ProgressBar {
+            objectName: "sendProgressBar"
+            visible: row.sending
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.bottomMargin: 3
+            // adb tells nothing of one file's progress: a single file only shows that it goes.
+            indeterminate: row.sending && row.transfer.count === 1
+            from: 0
+            to: row.sending ? row.transfer.count : 1
+            value: row.sending ? row.transfer.position - 1 : 0
+        }
+    }
+
+    // Files dragged from a file manager arrive as a list of URLs.
+    DropArea {
+        id: fileDrop
+        objectName: "fileDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: drag => {
+            if (row.takesFiles)
+                drag.accept(Qt.CopyAction)
+            else
+                drag.accepted = false
+        }
+        // A copy: the files stay where they were, whatever the file manager proposed.
+        onDropped: drop => {
+            if (row.takesFiles && row.controller.sending.send(row.serial, drop.urls))
+                drop.accept(Qt.CopyAction)
+            else
+                drop.accepted = false
+        }
     }
 
     contentItem: RowLayout {
@@ -83,12 +138,27 @@ ItemDelegate {
             }
             Label {
                 id: serialLabel
+                visible: !row.sending
                 Layout.fillWidth: true
-                text: qsTranslate("Message", "Serial") + ": " + row.serial
+                // Over a row that takes them, dragged files are told where they go.
+                text: row.dropHighlighted ? qsTranslate("Message", "Drop to send to this phone")
+                                          : qsTranslate("Message", "Serial") + ": " + row.serial
                 elide: Text.ElideRight
                 color: row.colors.onSurfaceVariant
             }
+            // In the serial's place while files go: "2 of 3 · name".
+            Label {
+                objectName: "sendProgressLabel"
+                visible: row.sending
+                Layout.fillWidth: true
+                text: row.sending ? qsTranslate("Message", "%1 of %2").arg(row.transfer.position)
+                                        .arg(row.transfer.count) + " · " + row.transfer.name
+                                  : ""
+                elide: Text.ElideMiddle
+                color: row.colors.onSurfaceVariant
+            }
         }
+
 
         RowIconButton {
             objectName: "stopCastButton"
@@ -111,6 +181,23 @@ ItemDelegate {
                 else
                     row.dialogs.showDisconnectDialog(row.device)
             }
+        }
+
+        // In the place of "Send files…" while files go.
+        RowIconButton {
+            objectName: "stopSendingButton"
+            visible: row.sending
+            text: qsTranslate("Message", "Stop sending")
+            iconKind: "sendStop"
+            onClicked: row.controller.sending.stop(row.serial)
+        }
+
+        RowIconButton {
+            objectName: "sendFilesButton"
+            visible: row.takesFiles
+            text: qsTranslate("Message", "Send files…")
+            iconKind: "sendFiles"
+            onClicked: row.dialogs.showSendFilesDialog(row.device)
         }
 
         RowIconButton {

@@ -35,6 +35,8 @@ Canvas {
         case "wifiOff": drawWifi(ctx, true); break
         case "gear": drawGear(ctx); break
         case "castStop": drawCastStop(ctx); break
+        case "sendFiles": drawSendFiles(ctx); break
+        case "sendStop": drawSendStop(ctx); break
         }
     }
 
@@ -61,6 +63,29 @@ Canvas {
         ctx.lineTo(16, 21)
         ctx.stroke()
         ctx.fillRect(9, 8, 6, 6)
+    }
+
+    // An arrow rising out of a tray: files go up to the phone.
+    function drawSendFiles(ctx) {
+        ctx.beginPath()
+        ctx.moveTo(12, 15)
+        ctx.lineTo(12, 3)
+        ctx.moveTo(7, 8)
+        ctx.lineTo(12, 3)
+        ctx.lineTo(17, 8)
+        ctx.moveTo(4, 14)
+        ctx.lineTo(4, 20)
+        ctx.lineTo(20, 20)
+        ctx.lineTo(20, 14)
+        ctx.stroke()
+    }
+
+    // A ring round a filled square: stop what goes.
+    function drawSendStop(ctx) {
+        ctx.beginPath()
+        ctx.arc(12, 12, 9, 0, Math.PI * 2)
+        ctx.stroke()
+        ctx.fillRect(8.5, 8.5, 7, 7)
     }
 
     function slash(ctx) {

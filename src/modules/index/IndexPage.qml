@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Pelmora
 
 // The home route: pick a phone on the left, cast it from the right.
@@ -56,6 +57,29 @@ RoutePage {
             disconnectDialog = disconnectComponent.createObject(page, { parent: page, controller: page.controller })
         disconnectDialog.device = device
         disconnectDialog.open()
+    }
+
+    // A new file dialog at each opening: Qt 6.4's own (non-native) dialog keeps the folder it
+    // showed last and ignores a later currentFolder.
+    function showSendFilesDialog(device) {
+        sendFilesComponent.createObject(page, {
+            serial: device.serial,
+            title: qsTranslate("Message", "Send files to %1").arg(device.model),
+            currentFolder: page.controller.sending.chooserFolder()
+        }).open()
+    }
+    Component {
+        id: sendFilesComponent
+        FileDialog {
+            property string serial
+            objectName: "sendFilesDialog"
+            fileMode: FileDialog.OpenFiles
+            onAccepted: {
+                page.controller.sending.send(serial, selectedFiles)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     Component {

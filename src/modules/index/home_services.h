@@ -6,6 +6,7 @@ class AppMessenger;
 class CastSessions;
 class CompanionApp;
 class DeviceMonitor;
+class FileSender;
 class KeyValueStore;
 class LiveSettings;
 class Router;
@@ -24,6 +25,7 @@ struct HomeServices {
     CastSessions *casts = nullptr;
     WifiReconnector *reconnector = nullptr;
     AdbShutdown *shutdown = nullptr;
+    FileSender *sender = nullptr; // without it no row takes files
     LiveSettings *live = nullptr;
     KeyValueStore *store = nullptr;
     AppMessenger *messenger = nullptr;

@@ -3,6 +3,7 @@
 #include "adb/adb_manager.h"
 #include "adb/adb_shutdown.h"
 #include "adb/device_monitor.h"
+#include "adb/file_sender.h"
 #include "adb/wifi_reconnector.h"
 #include "companion/companion_app.h"
 #include "modules/index/index_controller.h"
@@ -23,6 +24,7 @@ HomeServices IndexBinding::services(const ServiceRegistry &registry)
             .casts = registry.find<CastSessions>(),
             .reconnector = registry.find<WifiReconnector>(),
             .shutdown = registry.find<AdbShutdown>(),
+            .sender = registry.find<FileSender>(),
             .live = registry.find<LiveSettings>(),
             .store = registry.find<KeyValueStore>(),
             .messenger = registry.find<AppMessenger>(),

@@ -22,17 +22,21 @@
 
 class EncoderChoices;
 class HomeNotices;
+class SendingPhones;
+Q_MOC_INCLUDE("modules/index/sending_phones.h")
 
 // The home screen's controller: the device list with the selection that follows the chosen
 // phone, the action pane's presses with their busy state and notices, the device rows' Wi-Fi
 // and cast actions, and the window's close. The work itself is the app-wide services'; the
-// cast-settings dialog binds to `encoders`.
+// cast-settings dialog binds to `encoders`, the rows' file sending to `sending`.
 class IndexController : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the home route")
     Q_PROPERTY(DeviceListModel *devices READ devicesModel CONSTANT)
     Q_PROPERTY(EncoderChoices *encoders READ encoders CONSTANT)
+    // The rows' files and APKs to their phones.
+    Q_PROPERTY(SendingPhones *sending READ sending CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
@@ -69,6 +73,7 @@ public:
     Q_INVOKABLE void setShowCast();
 
     EncoderChoices *encoders() const { return _encoders; }
+    SendingPhones *sending() const { return _sending; }
 
     // ---- Companion app scripts ----
     void activateDevice(const ConnectInfo &device);
@@ -161,6 +166,7 @@ private:
     DeviceSelection _selection;
     HomeNotices *_notices;
     EncoderChoices *_encoders;
+    SendingPhones *_sending;
     bool _showCast = true;
 
     int _screenCastsRunning = 0;
