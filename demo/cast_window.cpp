@@ -12,8 +12,8 @@
 #include <QTimer>
 
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr QSize phoneSize(300, 560);

@@ -56,11 +56,10 @@ void TestCastWindowPlace::arguments_data()
         << Screens{laptop, leftMonitor}
         << QStringList{"--window-x=-1000", "--window-y=40", "--window-width=400",
                        "--window-height=800"};
-    QTest::newRow("its monitor unplugged")
-        << std::optional(QRect(-1000, 40, 400, 800)) << false << false << Screens{laptop}
-        << QStringList();
-    QTest::newRow("no screen known") << std::optional(place) << false << false << Screens{}
-                                     << QStringList();
+    QTest::newRow("its monitor unplugged") << std::optional(QRect(-1000, 40, 400, 800)) << false
+                                           << false << Screens{laptop} << QStringList();
+    QTest::newRow("no screen known")
+        << std::optional(place) << false << false << Screens{} << QStringList();
 }
 
 void TestCastWindowPlace::arguments()
@@ -81,25 +80,25 @@ void TestCastWindowPlace::usable_data()
 
     const Screens two{laptop, rightMonitor};
     QTest::newRow("inside") << place << two << true;
-    QTest::newRow("on the second monitor, above the first's top") << QRect(2000, -150, 400, 800)
-                                                                   << two << true;
+    QTest::newRow("on the second monitor, above the first's top")
+        << QRect(2000, -150, 400, 800) << two << true;
     QTest::newRow("spanning two monitors") << QRect(1700, 100, 400, 800) << two << true;
     QTest::newRow("partly off the right edge, enough left to grab")
         << QRect(1870, 100, 400, 800) << Screens{laptop} << true;
-    QTest::newRow("only a sliver on screen") << QRect(1890, 100, 400, 800) << Screens{laptop}
-                                             << false;
-    QTest::newRow("top edge above every screen") << QRect(100, -300, 400, 800) << Screens{laptop}
-                                                 << false;
-    QTest::newRow("top edge on the screen's last row") << QRect(100, 1079, 400, 800)
-                                                       << Screens{laptop} << false;
+    QTest::newRow("only a sliver on screen")
+        << QRect(1890, 100, 400, 800) << Screens{laptop} << false;
+    QTest::newRow("top edge above every screen")
+        << QRect(100, -300, 400, 800) << Screens{laptop} << false;
+    QTest::newRow("top edge on the screen's last row")
+        << QRect(100, 1079, 400, 800) << Screens{laptop} << false;
     QTest::newRow("wholly off every screen") << QRect(5000, 100, 400, 800) << two << false;
     QTest::newRow("in the gap below a taller monitor")
         << QRect(100, 1100, 400, 300) << two << false;
     QTest::newRow("no size") << QRect(100, 100, 0, 0) << two << false;
-    QTest::newRow("position scrcpy refuses") << QRect(40000, 100, 400, 800)
-                                             << Screens{QRect(0, 0, 50000, 1080)} << false;
-    QTest::newRow("size scrcpy refuses") << QRect(0, 0, 70000, 800)
-                                         << Screens{QRect(0, 0, 80000, 1080)} << false;
+    QTest::newRow("position scrcpy refuses")
+        << QRect(40000, 100, 400, 800) << Screens{QRect(0, 0, 50000, 1080)} << false;
+    QTest::newRow("size scrcpy refuses")
+        << QRect(0, 0, 70000, 800) << Screens{QRect(0, 0, 80000, 1080)} << false;
 }
 
 void TestCastWindowPlace::usable()
@@ -156,29 +155,36 @@ void TestCastWindowPlace::storedForm_data()
 
     const auto cast = int(CastMode::ScreenCast);
     QTest::newRow("screen cast")
-        << QByteArray(R"({"windowPlaces": {"screenCast": {"x": 10, "y": -20, "width": 400, "height": 800}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"screenCast": {"x": 10, "y": -20, "width": 400, "height": 800}}})")
         << cast << std::optional(QRect(10, -20, 400, 800));
     QTest::newRow("another mode's place is not this one's")
-        << QByteArray(R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 400, "height": 800}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 400, "height": 800}}})")
         << cast << std::optional<QRect>();
     QTest::newRow("dex")
-        << QByteArray(R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 1280, "height": 720}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 1280, "height": 720}}})")
         << int(CastMode::Dex) << std::optional(QRect(10, 20, 1280, 720));
     QTest::newRow("control only")
-        << QByteArray(R"({"windowPlaces": {"controlOnly": {"x": 0, "y": 0, "width": 300, "height": 600}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"controlOnly": {"x": 0, "y": 0, "width": 300, "height": 600}}})")
         << int(CastMode::ControlOnly) << std::optional(QRect(0, 0, 300, 600));
     QTest::newRow("nothing stored") << QByteArray("{}") << cast << std::optional<QRect>();
     QTest::newRow("a field missing")
         << QByteArray(R"({"windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 400}}})")
         << cast << std::optional<QRect>();
     QTest::newRow("a fraction")
-        << QByteArray(R"({"windowPlaces": {"screenCast": {"x": 10.5, "y": 20, "width": 400, "height": 800}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"screenCast": {"x": 10.5, "y": 20, "width": 400, "height": 800}}})")
         << cast << std::optional<QRect>();
     QTest::newRow("a text")
-        << QByteArray(R"({"windowPlaces": {"screenCast": {"x": "10", "y": 20, "width": 400, "height": 800}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"screenCast": {"x": "10", "y": 20, "width": 400, "height": 800}}})")
         << cast << std::optional<QRect>();
     QTest::newRow("no size")
-        << QByteArray(R"({"windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 0, "height": 800}}})")
+        << QByteArray(
+               R"({"windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 0, "height": 800}}})")
         << cast << std::optional<QRect>();
     QTest::newRow("places not an object")
         << QByteArray(R"({"windowPlaces": [1, 2, 3, 4]})") << cast << std::optional<QRect>();

@@ -88,8 +88,8 @@ void TestCastWindowRoundTrip::movedWindowOpensThereAgain()
     QProcess first;
     QVERIFY(startCast(first, {}));
     const qint64 pid = first.processId();
-    const QString id = xdotool(x, {"search", "--sync", "--onlyvisible", "--pid",
-                                   QString::number(pid)});
+    const QString id =
+        xdotool(x, {"search", "--sync", "--onlyvisible", "--pid", QString::number(pid)});
     QVERIFY2(!id.isEmpty(), "the stand-in's window did not show");
     tracker.follow(pid);
     QTRY_VERIFY_WITH_TIMEOUT(tracker.lastPlace(pid).has_value(), 20000);

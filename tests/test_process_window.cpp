@@ -37,8 +37,12 @@ ListedWindow window(qint64 pid, QRect place, bool shown = true, bool owned = fal
 }
 
 const QRect castPlace(100, 80, 320, 560);
-const QStringList placeArguments{"-s", "TESTSERIAL", "--window-x=100", "--window-y=80",
-                                 "--window-width=320", "--window-height=560"};
+const QStringList placeArguments{"-s",
+                                 "TESTSERIAL",
+                                 "--window-x=100",
+                                 "--window-y=80",
+                                 "--window-width=320",
+                                 "--window-height=560"};
 } // namespace
 
 void TestProcessWindow::windowSystemOfTheSession_data()
@@ -50,10 +54,11 @@ void TestProcessWindow::windowSystemOfTheSession_data()
     const int onLinux = int(Platform::Linux);
     QTest::newRow("X11") << onLinux << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=x11"}
                          << int(WindowSystem::X11);
-    QTest::newRow("X11 without a session type") << onLinux << QStringList{"DISPLAY=:1"}
-                                                << int(WindowSystem::X11);
+    QTest::newRow("X11 without a session type")
+        << onLinux << QStringList{"DISPLAY=:1"} << int(WindowSystem::X11);
     QTest::newRow("Wayland with Xwayland")
-        << onLinux << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}
+        << onLinux
+        << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}
         << int(WindowSystem::Wayland);
     QTest::newRow("Wayland without a session type")
         << onLinux << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"}
@@ -96,8 +101,8 @@ void TestProcessWindow::windowOfTheProcess_data()
     QTest::newRow("a hidden helper window first")
         << Windows{window(42, QRect(0, 0, 1, 1), false), window(42, castPlace)}
         << std::optional(castPlace);
-    QTest::newRow("an empty window") << Windows{window(42, QRect(0, 0, 0, 0))}
-                                     << std::optional<QRect>();
+    QTest::newRow("an empty window")
+        << Windows{window(42, QRect(0, 0, 0, 0))} << std::optional<QRect>();
     QTest::newRow("windows that do not say whose they are")
         << Windows{window(0, other)} << std::optional<QRect>();
 }

@@ -44,8 +44,8 @@ bool placeUsable(const QRect &place, const QList<QRect> &screens)
         return false;
     for (const QRect &screen : screens) {
         const QRect shown = place.intersected(screen);
-        if (shown.width() >= grabbable && shown.height() >= grabbable && place.top() >= screen.top() &&
-            place.top() <= screen.bottom())
+        if (shown.width() >= grabbable && shown.height() >= grabbable &&
+            place.top() >= screen.top() && place.top() <= screen.bottom())
             return true;
     }
     return false;

@@ -35,7 +35,8 @@ std::optional<QRect> placeToKeep(const std::optional<QRect> &last, const QList<Q
 QRect screenInPixels(const QRect &geometry, qreal devicePixelRatio);
 
 // The stored form, inside a phone's own settings (keyed by its USB serial):
-//   "windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 400, "height": 800}, "dex": ..., "controlOnly": ...}
+//   "windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 400, "height": 800}, "dex": ...,
+//   "controlOnly": ...}
 inline constexpr auto windowPlacesKey = "windowPlaces";
 QString windowPlaceModeKey(CastMode mode);
 // The place kept for a mode in a phone's settings; nothing when there is none or it is

@@ -31,10 +31,10 @@ WindowSystem windowSystem(Platform platform, const QProcessEnvironment &environm
 // One top-level window as the window system lists it.
 struct ListedWindow {
     quint64 id = 0;
-    qint64 pid = 0;       // the process that owns it; 0 when it does not say
-    bool shown = false;   // mapped (X11), visible (Windows)
-    bool owned = false;   // transient for or owned by another window: a dialog, not the main one
-    QRect place;          // client area, in root (desktop) coordinates
+    qint64 pid = 0;     // the process that owns it; 0 when it does not say
+    bool shown = false; // mapped (X11), visible (Windows)
+    bool owned = false; // transient for or owned by another window: a dialog, not the main one
+    QRect place;        // client area, in root (desktop) coordinates
 };
 
 // The window a cast of process `pid` shows: the first shown top-level window of that process

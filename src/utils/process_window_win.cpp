@@ -28,9 +28,9 @@ public:
     }
 
 private:
-    inline static const auto _set = reinterpret_cast<SetThreadDpiAwarenessContextFn>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"),
-                                                "SetThreadDpiAwarenessContext")));
+    inline static const auto _set =
+        reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void *>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
     DPI_AWARENESS_CONTEXT _previous = nullptr;
 };
 
@@ -48,8 +48,8 @@ BOOL CALLBACK listWindow(HWND handle, LPARAM into)
     RECT client{};
     POINT origin{0, 0};
     if (GetClientRect(handle, &client) && ClientToScreen(handle, &origin))
-        window.place = QRect(origin.x, origin.y, client.right - client.left,
-                             client.bottom - client.top);
+        window.place =
+            QRect(origin.x, origin.y, client.right - client.left, client.bottom - client.top);
     windows->append(window);
     return TRUE;
 }
@@ -105,8 +105,8 @@ public:
     }
 
 private:
-    static void CALLBACK onEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object,
-                                 LONG, DWORD, DWORD)
+    static void CALLBACK onEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG,
+                                 DWORD, DWORD)
     {
         // Only the window itself, not its caret or scroll bars.
         if (!window || object != OBJID_WINDOW)

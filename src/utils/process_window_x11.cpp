@@ -32,8 +32,8 @@ public:
         _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
         _clientList = atom("_NET_CLIENT_LIST");
         _wmPid = atom("_NET_WM_PID");
-        _notifier = new QSocketNotifier(xcb_get_file_descriptor(_connection),
-                                        QSocketNotifier::Read, this);
+        _notifier =
+            new QSocketNotifier(xcb_get_file_descriptor(_connection), QSocketNotifier::Read, this);
         connect(_notifier, &QSocketNotifier::activated, this, [this] { takeEvents(); });
     }
 
@@ -46,7 +46,8 @@ public:
         const auto window = windowOfProcess(list(), pid);
         // Replies are read from the same socket as events: events that came with them are queued
         // inside xcb, where the socket notifier no longer sees them.
-        QMetaObject::invokeMethod(this, [this] { takeEvents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { takeEvents(); }, Qt::QueuedConnection);
         if (!window)
             return std::nullopt;
         return window->place;
@@ -97,13 +98,14 @@ private:
             xcb_get_property(_connection, 0, _root, _clientList, XCB_ATOM_WINDOW, 0, 4096),
             nullptr));
         if (clients && clients->type == XCB_ATOM_WINDOW && clients->format == 32) {
-            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(clients.get()));
+            const auto *ids =
+                static_cast<const xcb_window_t *>(xcb_get_property_value(clients.get()));
             windows.assign(ids, ids + xcb_get_property_value_length(clients.get()) / 4);
             if (!windows.empty())
                 return windows;
         }
-        auto tree = owned(
-            xcb_query_tree_reply(_connection, xcb_query_tree(_connection, _root), nullptr));
+        auto tree =
+            owned(xcb_query_tree_reply(_connection, xcb_query_tree(_connection, _root), nullptr));
         if (tree) {
             const xcb_window_t *ids = xcb_query_tree_children(tree.get());
             windows.assign(ids, ids + xcb_query_tree_children_length(tree.get()));
@@ -138,8 +140,8 @@ private:
             auto pid = owned(xcb_get_property_reply(_connection, asked[i].pid, nullptr));
             auto transientFor =
                 owned(xcb_get_property_reply(_connection, asked[i].transientFor, nullptr));
-            auto attributes = owned(
-                xcb_get_window_attributes_reply(_connection, asked[i].attributes, nullptr));
+            auto attributes =
+                owned(xcb_get_window_attributes_reply(_connection, asked[i].attributes, nullptr));
             auto geometry = owned(xcb_get_geometry_reply(_connection, asked[i].geometry, nullptr));
             auto origin =
                 owned(xcb_translate_coordinates_reply(_connection, asked[i].origin, nullptr));
@@ -196,10 +198,11 @@ private:
 std::unique_ptr<ProcessWindows> createX11ProcessWindows(const QString &display, QObject *parent)
 {
     const QByteArray name = display.toLocal8Bit();
-    xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+    xcb_connection_t *connection =
+        xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         Logger::log(QStringLiteral("Cast windows cannot be followed: no X11 display %1")
-                            .arg(display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display));
+                        .arg(display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display));
         xcb_disconnect(connection);
         return nullptr;
     }

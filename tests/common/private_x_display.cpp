@@ -35,8 +35,7 @@ bool windowManagerRuns(const QString &display)
         if (atom && atom->atom != XCB_ATOM_NONE) {
             xcb_get_property_reply_t *check = xcb_get_property_reply(
                 connection,
-                xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-                nullptr);
+                xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
             runs = check && xcb_get_property_value_length(check) == 4;
             std::free(check);
         }
@@ -61,12 +60,13 @@ bool PrivateXDisplay::start(QString *why)
         return false;
     }
     // Xvfb writes the display it took to fd 1 once it accepts clients.
-    _server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!QTest::qWaitFor([this] { return _server.canReadLine() ||
-                                         _server.state() == QProcess::NotRunning; },
-                         20000) ||
+    _server.start(xvfb,
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    if (!QTest::qWaitFor(
+            [this] { return _server.canReadLine() || _server.state() == QProcess::NotRunning; },
+            20000) ||
         !_server.canReadLine()) {
         *why = QStringLiteral("Xvfb did not start: %1")
                    .arg(QString::fromLocal8Bit(_server.readAllStandardError()));
@@ -85,9 +85,11 @@ bool PrivateXDisplay::startWindowManager(QString *why)
     }
     _windowManager.setProcessEnvironment(environment());
     _windowManager.start(openbox, {QStringLiteral("--sm-disable")});
-    if (!QTest::qWaitFor([this] { return windowManagerRuns(_name) ||
-                                         _windowManager.state() == QProcess::NotRunning; },
-                         20000) ||
+    if (!QTest::qWaitFor(
+            [this] {
+                return windowManagerRuns(_name) || _windowManager.state() == QProcess::NotRunning;
+            },
+            20000) ||
         !windowManagerRuns(_name)) {
         *why = QStringLiteral("openbox did not come up: %1")
                    .arg(QString::fromLocal8Bit(_windowManager.readAllStandardError()));
