@@ -153,41 +153,36 @@ void TestCastWindowPlace::storedForm_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<std::optional<QRect>>("place");
 
+    // A phone's settings holding one mode's place, its fields as JSON text.
+    const auto stored = [](const char *mode, const char *fields) {
+        return QByteArray(R"({"windowPlaces": {")") + mode + "\": {" + fields + "}}}";
+    };
+    const char *place = R"("x": 10, "y": -20, "width": 400, "height": 800)";
     const auto cast = int(CastMode::ScreenCast);
-    QTest::newRow("screen cast")
-        << QByteArray(
-               R"({"windowPlaces": {"screenCast": {"x": 10, "y": -20, "width": 400, "height": 800}}})")
-        << cast << std::optional(QRect(10, -20, 400, 800));
-    QTest::newRow("another mode's place is not this one's")
-        << QByteArray(
-               R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 400, "height": 800}}})")
-        << cast << std::optional<QRect>();
-    QTest::newRow("dex")
-        << QByteArray(
-               R"({"windowPlaces": {"dex": {"x": 10, "y": 20, "width": 1280, "height": 720}}})")
-        << int(CastMode::Dex) << std::optional(QRect(10, 20, 1280, 720));
-    QTest::newRow("control only")
-        << QByteArray(
-               R"({"windowPlaces": {"controlOnly": {"x": 0, "y": 0, "width": 300, "height": 600}}})")
-        << int(CastMode::ControlOnly) << std::optional(QRect(0, 0, 300, 600));
-    QTest::newRow("nothing stored") << QByteArray("{}") << cast << std::optional<QRect>();
+    const std::optional<QRect> none;
+    QTest::newRow("screen cast") << stored("screenCast", place) << cast
+                                 << std::optional(QRect(10, -20, 400, 800));
+    QTest::newRow("another mode's place is not this one's") << stored("dex", place) << cast << none;
+    QTest::newRow("dex") << stored("dex", R"("x": 10, "y": 20, "width": 1280, "height": 720)")
+                         << int(CastMode::Dex) << std::optional(QRect(10, 20, 1280, 720));
+    QTest::newRow("control only") << stored("controlOnly",
+                                            R"("x": 0, "y": 0, "width": 300, "height": 600)")
+                                  << int(CastMode::ControlOnly)
+                                  << std::optional(QRect(0, 0, 300, 600));
+    QTest::newRow("nothing stored") << QByteArray("{}") << cast << none;
     QTest::newRow("a field missing")
-        << QByteArray(R"({"windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 400}}})")
-        << cast << std::optional<QRect>();
-    QTest::newRow("a fraction")
-        << QByteArray(
-               R"({"windowPlaces": {"screenCast": {"x": 10.5, "y": 20, "width": 400, "height": 800}}})")
-        << cast << std::optional<QRect>();
-    QTest::newRow("a text")
-        << QByteArray(
-               R"({"windowPlaces": {"screenCast": {"x": "10", "y": 20, "width": 400, "height": 800}}})")
-        << cast << std::optional<QRect>();
-    QTest::newRow("no size")
-        << QByteArray(
-               R"({"windowPlaces": {"screenCast": {"x": 10, "y": 20, "width": 0, "height": 800}}})")
-        << cast << std::optional<QRect>();
+        << stored("screenCast", R"("x": 10, "y": 20, "width": 400)") << cast << none;
+    QTest::newRow("a fraction") << stored("screenCast",
+                                          R"("x": 10.5, "y": 20, "width": 400, "height": 800)")
+                                << cast << none;
+    QTest::newRow("a text") << stored("screenCast",
+                                      R"("x": "10", "y": 20, "width": 400, "height": 800)")
+                            << cast << none;
+    QTest::newRow("no size") << stored("screenCast",
+                                       R"("x": 10, "y": 20, "width": 0, "height": 800)")
+                             << cast << none;
     QTest::newRow("places not an object")
-        << QByteArray(R"({"windowPlaces": [1, 2, 3, 4]})") << cast << std::optional<QRect>();
+        << QByteArray(R"({"windowPlaces": [1, 2, 3, 4]})") << cast << none;
 }
 
 void TestCastWindowPlace::storedForm()

@@ -53,9 +53,7 @@ void TestCastWindowRoundTrip::movedWindowOpensThereAgain()
         QSKIP("xdotool is not installed");
     PrivateXDisplay display;
     QString why;
-    if (!display.start(&why))
-        QSKIP(qPrintable(why));
-    if (windowManager && !display.startWindowManager(&why))
+    if (!display.start(windowManager, &why))
         QSKIP(qPrintable(why));
 
     DoubleSandbox sandbox(QStringLiteral(TOOL_DOUBLE_PATH));

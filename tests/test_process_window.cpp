@@ -165,9 +165,7 @@ void TestProcessWindow::realWindow()
 #ifdef PELMORA_TEST_X11
     PrivateXDisplay display;
     QString why;
-    if (!display.start(&why))
-        QSKIP(qPrintable(why));
-    if (windowManager && !display.startWindowManager(&why))
+    if (!display.start(windowManager, &why))
         QSKIP(qPrintable(why));
     environment = display.environment();
     environment.remove(QStringLiteral("ADB"));

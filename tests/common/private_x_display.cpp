@@ -52,7 +52,7 @@ PrivateXDisplay::~PrivateXDisplay()
     end(_server);
 }
 
-bool PrivateXDisplay::start(QString *why)
+bool PrivateXDisplay::start(bool windowManager, QString *why)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -73,7 +73,7 @@ bool PrivateXDisplay::start(QString *why)
         return false;
     }
     _name = u':' + QString::fromLatin1(_server.readLine()).trimmed();
-    return true;
+    return !windowManager || startWindowManager(why);
 }
 
 bool PrivateXDisplay::startWindowManager(QString *why)

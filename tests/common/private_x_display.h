@@ -11,18 +11,18 @@ class PrivateXDisplay {
 public:
     ~PrivateXDisplay();
 
-    // Starts Xvfb on a free display it picks itself (-displayfd). False, with the reason, when
-    // it cannot.
-    bool start(QString *why);
-    // Starts openbox on it and waits until it manages windows. False when openbox is missing or
-    // did not come up.
-    bool startWindowManager(QString *why);
+    // Starts Xvfb on a free display it picks itself (-displayfd), and with `windowManager`
+    // openbox on it, waiting until it manages windows. False, with the reason, when either is
+    // missing or did not come up.
+    bool start(bool windowManager, QString *why);
 
     QString name() const { return _name; } // ":<n>"
     // This environment with DISPLAY pointing here and no Wayland session, for child processes.
     QProcessEnvironment environment() const;
 
 private:
+    bool startWindowManager(QString *why);
+
     QProcess _server;
     QProcess _windowManager;
     QString _name;
