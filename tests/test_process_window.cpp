@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using Windows = QList<ListedWindow>;
 Q_DECLARE_METATYPE(std::optional<QRect>)
 
@@ -186,6 +190,20 @@ void TestProcessWindow::realWindow()
 
     QSignalSpy changes(windows.get(), &ProcessWindows::changed);
     const bool told = windows->watch(pid);
+#ifdef Q_OS_WIN
+    // Moved by another program (the frame, as a person drags it): the client area follows.
+    // Whether the location-change hook tells of it is not checked: Wine 8 delivers no such event
+    // from another process (measured), and the tracker reads every couple of seconds anyway.
+    const HWND handle = FindWindowW(nullptr, L"TESTSERIAL (demo cast)");
+    QVERIFY(handle);
+    RECT frame{};
+    QVERIFY(GetWindowRect(handle, &frame));
+    const QPoint by(150, 60);
+    QVERIFY(SetWindowPos(handle, nullptr, frame.left + by.x(), frame.top + by.y(), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    QTRY_COMPARE_WITH_TIMEOUT(windows->placeOf(pid), std::optional(castPlace.translated(by)),
+                              20000);
+#endif
     standIn.terminate();
     QVERIFY(standIn.waitForFinished(20000));
     QTRY_COMPARE_WITH_TIMEOUT(windows->placeOf(pid), std::nullopt, 20000);

@@ -163,6 +163,11 @@ private:
 
     void takeEvents()
     {
+        // A server gone for good leaves its socket readable for ever.
+        if (xcb_connection_has_error(_connection)) {
+            _notifier->setEnabled(false);
+            return;
+        }
         while (xcb_generic_event_t *event = xcb_poll_for_event(_connection)) {
             const auto free = owned(event);
             xcb_window_t window = XCB_WINDOW_NONE;
