@@ -4,6 +4,14 @@
 <context>
     <name>Message</name>
     <message>
+        <source>Cast windows open where they were</source>
+        <translation>Cast windows open where they were</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>Own cast settings for this phone</translation>
+    </message>
+    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora Desktop</translation>
     </message>

@@ -4,6 +4,14 @@
 <context>
     <name>Message</name>
     <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏窗口在上次的位置打开</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>此手机使用自己的投屏设置</translation>
+    </message>
+    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora 电脑版</translation>
     </message>

@@ -4,6 +4,14 @@
 <context>
     <name>Message</name>
     <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏視窗在上次的位置開啟</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>此手機使用自己的投屏設定</translation>
+    </message>
+    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora 桌面版</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "cast_flow.h"
 
 #include "adb/adb_manager.h"
+#include "scrcpy/cast_window_place.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "utils/logger.h"
 
@@ -112,6 +113,12 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
                        : castArguments(request.settings, request.mode, request.videoEncoder,
                                        request.audioEncoder, display);
     job.recordFile = request.recordFile;
+    job.fullScreen = request.settings.fullScreen;
+    job.displayFollowsWindow =
+        request.composed ? request.composedFollowsWindow : display.followsWindow;
+    job.windowPlace = windowPlaceArguments(request.windowPlace, job.fullScreen,
+                                           job.displayFollowsWindow && job.mode == CastMode::Dex,
+                                           request.screens);
     if (scrcpy)
         co_await scrcpy->startCast(job);
     co_return CastOutcome::Started;

@@ -7,6 +7,7 @@ class CastSessions;
 class DeviceMonitor;
 class KeyValueStore;
 class LiveSettings;
+class PhoneCastSettings;
 class Router;
 class ScrcpyManager;
 class WifiReconnector;
@@ -23,6 +24,7 @@ struct HomeServices {
     WifiReconnector *reconnector = nullptr;
     AdbShutdown *shutdown = nullptr;
     LiveSettings *live = nullptr;
+    PhoneCastSettings *phoneSettings = nullptr; // a phone's own cast settings
     KeyValueStore *store = nullptr;
     AppMessenger *messenger = nullptr;
     Router *router = nullptr;

@@ -8,6 +8,7 @@
 #include "message/message.h"
 #include "modules/index/cast_notices.h"
 #include "modules/index/encoder_choices.h"
+#include "modules/index/phone_cast_choices.h"
 #include "modules/index/home_notices.h"
 #include "router/route_names.h"
 #include "router/router.h"
@@ -37,7 +38,8 @@ EncoderChoices::ListEncoders encoderListing(ScrcpyManager *scrcpy)
 IndexController::IndexController(const HomeServices &services, QObject *parent)
     : Controller(parent), _services(services), _adbManager(services.adb),
       _notices(new HomeNotices(services, this)),
-      _encoders(new EncoderChoices(services.store, encoderListing(services.scrcpy), this))
+      _encoders(new EncoderChoices(services.store, encoderListing(services.scrcpy), this)),
+      _phoneCastChoices(new PhoneCastChoices(services.phoneSettings, this))
 {
     screenshotFolder = [] {
         return pelmoraFolderIn(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));

@@ -21,6 +21,8 @@
 #include <optional>
 
 class EncoderChoices;
+class PhoneCastChoices;
+Q_MOC_INCLUDE("modules/index/phone_cast_choices.h")
 class HomeNotices;
 
 // The home screen's controller: the device list with the selection that follows the chosen
@@ -33,6 +35,7 @@ class IndexController : public Controller {
     QML_UNCREATABLE("Registered by the home route")
     Q_PROPERTY(DeviceListModel *devices READ devicesModel CONSTANT)
     Q_PROPERTY(EncoderChoices *encoders READ encoders CONSTANT)
+    Q_PROPERTY(PhoneCastChoices *phoneCastChoices READ phoneCastChoices CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
@@ -69,6 +72,7 @@ public:
     Q_INVOKABLE void setShowCast();
 
     EncoderChoices *encoders() const { return _encoders; }
+    PhoneCastChoices *phoneCastChoices() const { return _phoneCastChoices; }
 
     // ---- Companion app scripts ----
     void activateDevice(const ConnectInfo &device);
@@ -161,6 +165,7 @@ private:
     DeviceSelection _selection;
     HomeNotices *_notices;
     EncoderChoices *_encoders;
+    PhoneCastChoices *_phoneCastChoices;
     bool _showCast = true;
 
     int _screenCastsRunning = 0;
