@@ -4,14 +4,6 @@
 <context>
     <name>Message</name>
     <message>
-        <source>Cast windows open where they were</source>
-        <translation>Cast windows open where they were</translation>
-    </message>
-    <message>
-        <source>Own cast settings for this phone</source>
-        <translation>Own cast settings for this phone</translation>
-    </message>
-    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora Desktop</translation>
     </message>
@@ -702,6 +694,14 @@
     <message>
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>Needs scrcpy 4.0 or later; its version could not be read</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>Own cast settings for this phone</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>Cast windows open where they were</translation>
     </message>
 </context>
 </TS>

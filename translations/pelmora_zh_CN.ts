@@ -4,14 +4,6 @@
 <context>
     <name>Message</name>
     <message>
-        <source>Cast windows open where they were</source>
-        <translation>投屏窗口在上次的位置打开</translation>
-    </message>
-    <message>
-        <source>Own cast settings for this phone</source>
-        <translation>此手机使用自己的投屏设置</translation>
-    </message>
-    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora 电脑版</translation>
     </message>
@@ -702,6 +694,14 @@
     <message>
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>需要 scrcpy 4.0 或更高版本；无法读取当前版本</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>此手机使用自己的投屏设置</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏窗口在上次的位置打开</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Message</name>
     <message>
-        <source>Cast windows open where they were</source>
-        <translation>投屏視窗在上次的位置開啟</translation>
-    </message>
-    <message>
-        <source>Own cast settings for this phone</source>
-        <translation>此手機使用自己的投屏設定</translation>
-    </message>
-    <message>
         <source>Pelmora Desktop</source>
         <translation>Pelmora 桌面版</translation>
     </message>
@@ -702,6 +694,14 @@
     <message>
         <source>Needs scrcpy 4.0 or later; its version could not be read</source>
         <translation>需要 scrcpy 4.0 或更新版本；無法讀取目前版本</translation>
+    </message>
+    <message>
+        <source>Own cast settings for this phone</source>
+        <translation>此手機使用自己的投屏設定</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏視窗在上次的位置開啟</translation>
     </message>
 </context>
 </TS>
