@@ -28,20 +28,20 @@ void onTerminationSignal(int)
 
 // A session that ends (or a kill) asks like the close button does, so adb is stopped the same
 // way before the process goes.
-void closeOnTerminationSignals(QObject *parent)
+void closeOnTerminationSignals(QObject *parent, WindowManager *windowManager)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-        WindowManager *windows = WindowManager::instance();
-        if (windows && windows->hasCloseHandler())
-            windows->window()->close();
-        else
-            QCoreApplication::quit();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, parent,
+                     [windows = QPointer<WindowManager>(windowManager)] {
+                         char byte;
+                         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+                         if (windows && windows->hasCloseHandler())
+                             windows->window()->close();
+                         else
+                             QCoreApplication::quit();
+                     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -51,7 +51,7 @@ void closeOnTerminationSignals(QObject *parent)
     ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
-void closeOnTerminationSignals(QObject *) {}
+void closeOnTerminationSignals(QObject *, WindowManager *) {}
 #endif
 } // namespace
 
@@ -84,6 +84,6 @@ int main(int argc, char *argv[])
     instance.setActivationHandler([windows = QPointer(context.windowManager())] {
         return windows && windows->bringToFront();
     });
-    closeOnTerminationSignals(&application);
+    closeOnTerminationSignals(&application, context.windowManager());
     return QGuiApplication::exec();
 }

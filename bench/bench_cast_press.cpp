@@ -7,6 +7,7 @@
 // The stand-in adb and scrcpy are this program itself, started through symlinks named after
 // them, so nothing but the program is needed.
 #include "adb/adb_manager.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_flow.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "utils/process_runner.h"
@@ -54,7 +55,8 @@ int standIn(const QString &tool, const QStringList &args)
 QCoro::Task<> pressOneAfterAnother(ADBManager *adb, ScrcpyManager *scrcpy, CastRequest request)
 {
     const QString serial = request.device.serial;
-    if (!co_await adb->isAppInstalled(serial))
+    CompanionApp companion(adb);
+    if (!co_await companion.isAppInstalled(serial))
         co_return;
     co_await adb->isProcessRunning(serial, QStringLiteral("com.tessvane.master"));
     co_await adb->isProcessRunning(serial, QStringLiteral("com.tessvane.core:i"));
@@ -106,6 +108,7 @@ int main(int argc, char *argv[])
                     dir.filePath(QString::fromLatin1(name)));
 
     ADBManager adb;
+    CompanionApp companion(&adb);
     adb.adbPath = dir.filePath(QStringLiteral("adb"));
     ScrcpyManager scrcpy;
     scrcpy.scrcpyPath = dir.filePath(QStringLiteral("scrcpy"));
@@ -128,7 +131,7 @@ int main(int argc, char *argv[])
         request.windowSize = [] { return QSize(1200, 680); };
         const double before =
             timePresses([&] { QCoro::waitFor(pressOneAfterAnother(&adb, &scrcpy, request)); });
-        const double now = timePresses([&] { QCoro::waitFor(runCast(&adb, &scrcpy, request)); });
+        const double now = timePresses([&] { QCoro::waitFor(runCast(&adb, &companion, &scrcpy, request)); });
         std::printf("  %-22s one after another %7.1f ms (%.1f calls)   at once %7.1f ms (%.1f "
                     "calls)\n",
                     mode == CastMode::Dex ? "Dex at Max:" : "screen cast:", before,

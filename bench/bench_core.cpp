@@ -1,6 +1,7 @@
 // Prints timings of the work the program repeats most: parsing adb's device list (every 3 s),
 // formatting and queueing log lines, and store writes.
-#include "adb/adb_manager.h"
+#include "adb/adb_output.h"
+#include "adb/adb_runner.h"
 #include "storage/key_value_store.h"
 #include "utils/logger.h"
 
@@ -33,12 +34,12 @@ int main(int argc, char *argv[])
         "192.168.1.23:5555 device product:panther model:Pixel_7 transport_id:9\r\n\r\n");
 
     int found = 0;
-    const double parse = perCallMicros(
-        20000, [&](int) { found += int(ADBManager::_parseDevicesOutput(listing).size()); });
+    const double parse =
+        perCallMicros(20000, [&](int) { found += int(parseDevicesOutput(listing).size()); });
     std::printf("parse a 9-device listing: %.2f us (%d devices seen)\n", parse, found / 20000);
 
     const QString output = QString(5000, u'x');
-    const double truncate = perCallMicros(20000, [&](int) { ADBManager::_truncateForLog(output); });
+    const double truncate = perCallMicros(20000, [&](int) { AdbRunner::truncateForLog(output); });
     std::printf("shorten a 5000-character output for the log: %.2f us\n", truncate);
 
     QTemporaryDir dir;

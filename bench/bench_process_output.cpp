@@ -2,7 +2,7 @@
 // runner with its usual cap, and the same read whole as the runner did before the cap, each
 // with its wall time and the peak memory of this process afterwards. The child is this program
 // itself, started with --emit, so nothing but the program is needed.
-#include "adb/adb_manager.h"
+#include "adb/adb_output.h"
 #include "peak_memory.h"
 #include "utils/process_runner.h"
 
@@ -46,8 +46,7 @@ void measure(const char *label, qint64 cap)
     const ProcessResult result = QCoro::waitFor(runProcess(request));
     const qint64 readMs = timer.elapsed();
     // What the device poll does with the output next.
-    const qsizetype devices =
-        ADBManager::_parseDevicesOutput(QString::fromUtf8(result.standardOutput)).size();
+    const qsizetype devices = parseDevicesOutput(QString::fromUtf8(result.standardOutput)).size();
     std::printf(
         "%s: read %lld ms, read+parse %lld ms, %lld bytes kept, %lld devices, %s; "
         "peak RSS so far %ld MiB\n",

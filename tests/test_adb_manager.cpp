@@ -1,4 +1,4 @@
-#include "bridge_fixture.h"
+#include "adb_fixture.h"
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
@@ -12,13 +12,24 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(QList<ConnectInfo>)
-using KillAnswers = QMap<QString, QPair<int, QString>>;
+#include <algorithm>
 
 namespace {
 ConnectInfo device(const QString &serial, bool connectable, const QString &model, bool wifi)
 {
     return ConnectInfo{serial, connectable, model, wifi};
+}
+
+const QString serial = QStringLiteral("R58M123ABC");
+
+QStringList shellArgs(const QStringList &words)
+{
+    return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words;
+}
+
+QJsonObject answer(const QStringList &args, const QString &out, int exitCode = 0)
+{
+    return DoubleSandbox::rule(args, out, exitCode);
 }
 
 QJsonObject hang(const QStringList &args)
@@ -35,11 +46,6 @@ class TestAdbManager : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void parseDevices_data();
-    void parseDevices();
-    void parseIpAddress_data();
-    void parseIpAddress();
-    void logForms();
     void guardedRunLogsAndReturnsWholeOutput();
     void guardedRunKillsItsHungChild();
     void missingAdbGivesNeutralAnswers();
@@ -49,27 +55,29 @@ private Q_SLOTS:
     void managerDestroyedMidQueryStartsNothingMore();
     void shutdownSweep_data();
     void shutdownSweep();
-    void linuxSweepEndsOnlyOurAdb_data();
-    void linuxSweepEndsOnlyOurAdb();
     void shutdownWithoutAdbSkipsTheSweep();
     void everyCallIsBounded_data();
     void everyCallIsBounded();
     void childEndedBySignalReportsItsExitCode();
+    void displayMetrics_data();
+    void displayMetrics();
+    void apiLevel_data();
+    void apiLevel();
+    void processListIsSearchedWhole();
 
 private:
-    QStringList logLines() const;
-    std::unique_ptr<BridgeFixture> _bridge;
+    QStringList logLines() const { return _fixture->logLines(); }
+    std::unique_ptr<AdbFixture> _fixture;
     DoubleSandbox *_box = nullptr;
-    std::unique_ptr<ADBManager> _adb;
+    ADBManager *_adb = nullptr;
     QString _previousDir;
 };
 
 void TestAdbManager::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _box = &_bridge->box;
-    _adb = std::make_unique<ADBManager>(hostPlatform());
-    _adb->adbPath = _box->installAdb();
+    _fixture = std::make_unique<AdbFixture>();
+    _box = &_fixture->box;
+    _adb = _fixture->adb.get();
     // Where the sweep's stand-ins are met first (installSystemStandIn).
     _previousDir = QDir::currentPath();
     QDir::setCurrent(_box->root());
@@ -78,91 +86,7 @@ void TestAdbManager::init()
 void TestAdbManager::cleanup()
 {
     QDir::setCurrent(_previousDir);
-    _adb.reset();
-    _bridge.reset();
-}
-
-QStringList TestAdbManager::logLines() const
-{
-    return _bridge->logLines();
-}
-
-void TestAdbManager::parseDevices_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QList<ConnectInfo>>("devices");
-    QTest::newRow("header only") << "List of devices attached\n\n" << QList<ConnectInfo>{};
-    QTest::newRow("usb device")
-        << "List of devices attached\nR58M123ABC     device usb:1-4 product:x model:Pixel_7 "
-           "device:panther transport_id:3\n\n"
-        << QList<ConnectInfo>{device("R58M123ABC", true, "Pixel_7", true)};
-    QTest::newRow("wifi device")
-        << "192.168.1.23:5555\tdevice product:y model:SM_S918B:extra transport_id:4\n"
-        << QList<ConnectInfo>{device("192.168.1.23:5555", true, "SM_S918B", false)};
-    QTest::newRow("unauthorized without model")
-        << "ABC unauthorized usb:1-4 transport_id:6\n"
-        << QList<ConnectInfo>{device("ABC", false, "unknown", true)};
-    QTest::newRow("two tokens are skipped") << "ABC device\nDEF unauthorized\n"
-                                            << QList<ConnectInfo>{};
-    QTest::newRow("other states are skipped")
-        << "A offline usb:1\nB recovery usb:2\nC authorized usb:3\n"
-        << QList<ConnectInfo>{device("C", false, "unknown", true)};
-    QTest::newRow("daemon notices and CRLF")
-        << "* daemon not running; starting now at tcp:5037\r\n* daemon started successfully\r\n"
-           "List of devices attached\r\nR58M device usb:1 model:Galaxy_S24\r\n\r\n"
-        << QList<ConnectInfo>{device("R58M", true, "Galaxy_S24", true)};
-    QTest::newRow("address-like serial counts as wifi")
-        << "999.1.1.1:5 device model:X\n"
-        << QList<ConnectInfo>{device("999.1.1.1:5", true, "X", false)};
-    QTest::newRow("leading blank shifts the tokens") << "  R58M device model:X\n"
-                                                     << QList<ConnectInfo>{};
-    QTest::newRow("leading blank before a state word gives no nameless phone")
-        << " device usb:1 model:X\nR58M device usb:2 model:Y\n"
-        << QList<ConnectInfo>{device("R58M", true, "Y", true)};
-    QTest::newRow("order kept") << "B device model:b\nA device model:a\n"
-                                << QList<ConnectInfo>{device("B", true, "b", true),
-                                                      device("A", true, "a", true)};
-}
-
-void TestAdbManager::parseDevices()
-{
-    QFETCH(QString, output);
-    QFETCH(QList<ConnectInfo>, devices);
-    QCOMPARE(ADBManager::_parseDevicesOutput(output), devices);
-}
-
-void TestAdbManager::parseIpAddress_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("address");
-    QTest::newRow("ip addr") << "3: wlan0: <BROADCAST,MULTICAST,UP>\n    inet 192.168.1.23/24 brd "
-                                "192.168.1.255 scope global wlan0\n"
-                             << "192.168.1.23";
-    QTest::newRow("ifconfig inet addr form") << "wlan0 Link\n inet addr:192.168.1.5  Bcast"
-                                             << "";
-    QTest::newRow("first match wins") << "inet 10.0.0.2/8\ninet 192.168.1.9/24"
-                                      << "10.0.0.2";
-    QTest::newRow("nothing") << "Device \"wlan0\" does not exist."
-                             << "";
-}
-
-void TestAdbManager::parseIpAddress()
-{
-    QFETCH(QString, output);
-    QFETCH(QString, address);
-    QCOMPARE(ADBManager::_parseIpAddress(output), address);
-}
-
-void TestAdbManager::logForms()
-{
-    QCOMPARE(ADBManager::_formatArgs({"-s", "X", "shell", "wm size", "a\"b"}),
-             QStringLiteral("-s X shell \"wm size\" a\"b"));
-    QCOMPARE(ADBManager::_truncateForLog("  a\r\nb \n"), QStringLiteral("a\nb"));
-    const QString exact(2000, u'x');
-    QCOMPARE(ADBManager::_truncateForLog(exact), exact);
-    QCOMPARE(ADBManager::_truncateForLog(exact + u'y'), exact + QStringLiteral("...<truncated>"));
-    QCOMPARE(ADBManager::formatTimeout(8000), QStringLiteral("0:00:08.000000"));
-    QCOMPARE(ADBManager::formatTimeout(400), QStringLiteral("0:00:00.400000"));
+    _fixture.reset();
 }
 
 void TestAdbManager::guardedRunLogsAndReturnsWholeOutput()
@@ -227,6 +151,17 @@ void TestAdbManager::missingAdbGivesNeutralAnswers()
     QVERIFY(lines.filter(QStringLiteral("Error fetching detailed devices info: ")).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("Error getting IP address for serial [R58M]: ")).size() ==
             1);
+
+    // The device queries answer with zeros and false.
+    const QMap<QString, int> metrics = QCoro::waitFor(_adb->getDisplayMetrics(serial));
+    QCOMPARE((QList<int>{metrics["width"], metrics["height"], metrics["dpi"]}),
+             (QList<int>{0, 0, 0}));
+    QCOMPARE(QCoro::waitFor(_adb->getApiLevel(serial)), 0);
+    QVERIFY(!QCoro::waitFor(_adb->isProcessRunning(serial, "com.tessvane.master")));
+    QVERIFY(!logLines()
+                 .filter(QRegularExpression("^Error checking process \\[com.tessvane.master\\] on "
+                                            "device \\[R58M123ABC\\]: .+"))
+                 .isEmpty());
 }
 
 void TestAdbManager::shellCommandAndDeviceListing()
@@ -270,7 +205,6 @@ void TestAdbManager::managerDestroyedMidQueryStartsNothingMore_data()
 {
     QTest::addColumn<QString>("query");
     QTest::newRow("address lookup") << "address";
-    QTest::newRow("companion app search") << "app";
     QTest::newRow("shutdown sweep") << "shutdown";
 }
 
@@ -288,8 +222,6 @@ void TestAdbManager::managerDestroyedMidQueryStartsNothingMore()
     QCoro::Task<> running = [](ADBManager *adb, QString query) -> QCoro::Task<> {
         if (query == QLatin1String("address"))
             co_await adb->getDeviceIpAddress(QStringLiteral("R58M"));
-        else if (query == QLatin1String("app"))
-            co_await adb->findCompanionApp(QStringLiteral("R58M"), false);
         else
             co_await adb->terminateADB();
     }(adb.get(), query);
@@ -313,11 +245,6 @@ void TestAdbManager::shutdownSweep_data()
                                 "\"adb.exe\",\"9876\",\"Console\",\"1\",\"8,000 K\"\r\n"
                              << "taskkill"
                              << QList<QStringList>{{"/F", "/PID", "4120"}, {"/F", "/PID", "9876"}};
-    QTest::newRow("windows nothing running")
-        << int(Platform::Windows) << "tasklist"
-        << QStringList{"/FI", "IMAGENAME eq adb.exe", "/FO", "CSV", "/NH"}
-        << "INFO: No tasks are running which match the specified criteria.\r\n"
-        << "taskkill" << QList<QStringList>{};
 }
 
 void TestAdbManager::shutdownSweep()
@@ -349,72 +276,6 @@ void TestAdbManager::shutdownSweep()
     QCOMPARE(logLines(), expected);
 }
 
-void TestAdbManager::linuxSweepEndsOnlyOurAdb_data()
-{
-    // kill's answer per process id: exit code and what it printed on stderr.
-    QTest::addColumn<KillAnswers>("answers");
-    QTest::addColumn<QStringList>("expected"); // log after the kill-server line
-    QTest::newRow("both ended") << KillAnswers{}
-                                << QStringList{"Terminated ADB process with PID: 4120",
-                                               "Terminated ADB process with PID: 9876"};
-    // A failed kill is not reported as done, and the next process is still tried.
-    QTest::newRow("first already gone")
-        << KillAnswers{{"4120", {1, "kill: (4120): No such process\n"}}}
-        << QStringList{"Error terminating ADB process with PID: 4120: exit code 1, kill: (4120): "
-                       "No such process",
-                       "Terminated ADB process with PID: 9876"};
-    QTest::newRow("second refused silently")
-        << KillAnswers{{"9876", {1, ""}}}
-        << QStringList{"Terminated ADB process with PID: 4120",
-                       "Error terminating ADB process with PID: 9876: exit code 1"};
-}
-
-void TestAdbManager::linuxSweepEndsOnlyOurAdb()
-{
-    QFETCH(KillAnswers, answers);
-    QFETCH(QStringList, expected);
-    if (hostPlatform() == Platform::Windows)
-        QSKIP("Linux's sweep over a /proc tree of symbolic links (Windows lists its processes "
-              "with tasklist: shutdownSweep)");
-    // A made-up process tree: our adb twice (once through a symlink to it), an IDE's adb, a
-    // process that is not adb. The kill stand-in is first on PATH, so no real process is touched.
-    const QDir root(_box->root());
-    QVERIFY(root.mkpath("ide/platform-tools") && root.mkpath("usr/bin"));
-    QFile ide(root.filePath("ide/platform-tools/adb"));
-    QFile sleep(root.filePath("usr/bin/sleep"));
-    QVERIFY(ide.open(QIODevice::WriteOnly) && sleep.open(QIODevice::WriteOnly));
-    ide.close();
-    sleep.close();
-    const QMap<QString, QString> processes{
-        {"4120", _adb->adbPath},
-        {"9876", QFileInfo(_adb->adbPath).canonicalFilePath()},
-        {"555", ide.fileName()},
-        {"777", sleep.fileName()},
-    };
-    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
-        QVERIFY(root.mkpath("proc/" + it.key()));
-        QVERIFY(QFile::link(it.value(), root.filePath("proc/" + it.key() + "/exe")));
-    }
-    _box->installStandIn("pgrep");
-    _box->installStandIn("kill");
-    QJsonArray killRules;
-    for (const QString &pid : {QStringLiteral("4120"), QStringLiteral("9876")}) {
-        const QPair<int, QString> answer = answers.value(pid, {0, QString()});
-        killRules << DoubleSandbox::rule({"-9", pid}, "", answer.first, answer.second);
-    }
-    _box->setScenario({
-        {"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "", 0, "")}},
-        {"kill", killRules},
-    });
-    _adb->procRoot = root.filePath("proc");
-    QVERIFY(!QCoro::waitFor(_adb->terminateADB()));
-    QCOMPARE(_box->callsOf("adb"), QList<QStringList>{{"kill-server"}});
-    QVERIFY(_box->callsOf("pgrep").isEmpty());
-    QCOMPARE(_box->callsOf("kill"), (QList<QStringList>{{"-9", "4120"}, {"-9", "9876"}}));
-    QCOMPARE(logLines(), QStringList{QStringLiteral("ADB kill-server result:  ")} + expected +
-                             QStringList{QStringLiteral("ADB termination process completed.")});
-}
-
 void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
 {
     const DoubleSandbox::SweepTools sweep = DoubleSandbox::sweepTools();
@@ -427,20 +288,6 @@ void TestAdbManager::shutdownWithoutAdbSkipsTheSweep()
     QVERIFY(_box->journal().isEmpty());
     QCOMPARE(logLines().size(), 1);
     QVERIFY(logLines().first().startsWith(QStringLiteral("Error during ADB termination: ")));
-
-    // A lister that cannot be run ends the sweep with its own line. Windows has its own
-    // tasklist: a file of that name that is no program is met first and cannot be started.
-    if (hostPlatform() == Platform::Windows) {
-        QFile unrunnable(_box->root() + QStringLiteral("/tasklist.exe"));
-        QVERIFY(unrunnable.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        unrunnable.write("not a program");
-    }
-    ADBManager windows(Platform::Windows);
-    windows.adbPath = _box->installAdb();
-    _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule({"kill-server"}, "")}}});
-    QVERIFY(!QCoro::waitFor(windows.terminateADB()));
-    QVERIFY(logLines().filter(QStringLiteral("Error terminating Windows ADB processes: ")).size() ==
-            1);
 }
 
 void TestAdbManager::everyCallIsBounded_data()
@@ -451,8 +298,6 @@ void TestAdbManager::everyCallIsBounded_data()
                            << "Error running shell command \\[wm size\\]: timed out";
     QTest::newRow("process check") << "ps"
                                    << "Error checking process .*: timed out";
-    QTest::newRow("app launch") << "launch"
-                                << "Error launching app .*: timed out";
     QTest::newRow("tcpip") << "tcpip"
                            << "Error setting TCP IP for device .*: timed out";
     QTest::newRow("connect") << "connect"
@@ -473,8 +318,6 @@ void TestAdbManager::everyCallIsBounded()
                     .startsWith("Error running shell command: timed out"));
     } else if (call == u"ps") {
         QVERIFY(!QCoro::waitFor(_adb->isProcessRunning("R58M", "com.tessvane.master")));
-    } else if (call == u"launch") {
-        QVERIFY(QCoro::waitFor(_adb->launchApp("R58M")).startsWith("Error: timed out"));
     } else {
         const AdbConnection result =
             call == u"tcpip"     ? QCoro::waitFor(_adb->setDeviceTcpIp("R58M", "5555"))
@@ -497,6 +340,69 @@ void TestAdbManager::childEndedBySignalReportsItsExitCode()
     QCOMPARE(result->stdOut, QStringLiteral("partial\n"));
     const QString end = logLines().last();
     QVERIFY2(end.startsWith(QStringLiteral("ADB [ps] exitCode=")), qPrintable(end));
+}
+
+void TestAdbManager::displayMetrics_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("density");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("physical wins over override")
+        << "Physical size: 1440x3120\nOverride size: 1080x2340\n"
+        << "Physical density: 560\nOverride density: 420\n"
+        << QList<int>{1440, 3120, 560};
+    QTest::newRow("density unreadable") << "Physical size: 1080x2400\n"
+                                        << "Override density: 420\n"
+                                        << QList<int>{0, 0, 0};
+    QTest::newRow("size unreadable") << "error: no devices\n"
+                                     << "Physical density: 440\n"
+                                     << QList<int>{0, 0, 0};
+}
+
+void TestAdbManager::displayMetrics()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, density);
+    QFETCH(QList<int>, expected);
+    _box->setScenario({{"adb", QJsonArray{answer(shellArgs({"wm size"}), size),
+                                          answer(shellArgs({"wm density"}), density)}}});
+    const QMap<QString, int> metrics = QCoro::waitFor(_adb->getDisplayMetrics(serial));
+    QCOMPARE(metrics.keys(), (QStringList{"dpi", "height", "width"}));
+    QCOMPARE((QList<int>{metrics["width"], metrics["height"], metrics["dpi"]}), expected);
+    // Each asked once; both go out together, so their journal order is not fixed.
+    QList<QStringList> calls = _box->callsOf("adb");
+    std::sort(calls.begin(), calls.end());
+    QCOMPARE(calls, (QList<QStringList>{shellArgs({"wm density"}), shellArgs({"wm size"})}));
+}
+
+void TestAdbManager::apiLevel_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("level with line end") << "35\n" << 35;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("not a number") << "unknown\n" << 0;
+}
+
+void TestAdbManager::apiLevel()
+{
+    QFETCH(QString, output);
+    QFETCH(int, expected);
+    _box->setScenario(
+        {{"adb", QJsonArray{answer(shellArgs({"getprop ro.build.version.sdk"}), output)}}});
+    QCOMPARE(QCoro::waitFor(_adb->getApiLevel(serial)), expected);
+}
+
+void TestAdbManager::processListIsSearchedWhole()
+{
+    const QString ps =
+        QStringLiteral("USER PID PPID VSZ RSS WCHAN ADDR S NAME\n"
+                       "u0_a234 4120 612 1234 5678 0 0 S com.tessvane.core:i_helper\n");
+    _box->setScenario({{"adb", QJsonArray{answer(shellArgs({"ps"}), ps)}}});
+    // Part of a longer name counts; the search is not per line or per word.
+    QVERIFY(QCoro::waitFor(_adb->isProcessRunning(serial, "com.tessvane.core:i")));
+    QVERIFY(QCoro::waitFor(_adb->isProcessRunning(serial, "S com.tessvane")));
+    QVERIFY(!QCoro::waitFor(_adb->isProcessRunning(serial, "com.tessvane.master")));
 }
 
 QTEST_GUILESS_MAIN(TestAdbManager)

@@ -2,6 +2,17 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QList<ConnectInfo>)
+
+namespace {
+const QString package = QStringLiteral("com.tessvane.master");
+
+ConnectInfo device(const QString &serial, bool connectable, const QString &model, bool wifi)
+{
+    return ConnectInfo{serial, connectable, model, wifi};
+}
+} // namespace
+
 // What adb's answers mean, read from literal outputs as adb prints them.
 class TestAdbOutput : public QObject {
     Q_OBJECT
@@ -15,6 +26,13 @@ private Q_SLOTS:
     void packageListings();
     void deviceStates_data();
     void deviceStates();
+    void parseDevices_data();
+    void parseDevices();
+    void parseIpAddress_data();
+    void parseIpAddress();
+    void packageLineMatching_data();
+    void packageLineMatching();
+    void dumpsysMatching();
 };
 
 void TestAdbOutput::connect_data()
@@ -163,6 +181,102 @@ void TestAdbOutput::deviceStates()
     QFETCH(QString, output);
     QFETCH(StateMap, states);
     QCOMPARE(parseDeviceStates(output), states);
+}
+
+void TestAdbOutput::parseDevices_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QList<ConnectInfo>>("devices");
+    QTest::newRow("header only") << "List of devices attached\n\n" << QList<ConnectInfo>{};
+    QTest::newRow("usb device")
+        << "List of devices attached\nR58M123ABC     device usb:1-4 product:x model:Pixel_7 "
+           "device:panther transport_id:3\n\n"
+        << QList<ConnectInfo>{device("R58M123ABC", true, "Pixel_7", true)};
+    QTest::newRow("wifi device")
+        << "192.168.1.23:5555\tdevice product:y model:SM_S918B:extra transport_id:4\n"
+        << QList<ConnectInfo>{device("192.168.1.23:5555", true, "SM_S918B", false)};
+    QTest::newRow("unauthorized without model")
+        << "ABC unauthorized usb:1-4 transport_id:6\n"
+        << QList<ConnectInfo>{device("ABC", false, "unknown", true)};
+    QTest::newRow("two tokens are skipped") << "ABC device\nDEF unauthorized\n"
+                                            << QList<ConnectInfo>{};
+    QTest::newRow("other states are skipped")
+        << "A offline usb:1\nB recovery usb:2\nC authorized usb:3\n"
+        << QList<ConnectInfo>{device("C", false, "unknown", true)};
+    QTest::newRow("daemon notices and CRLF")
+        << "* daemon not running; starting now at tcp:5037\r\n* daemon started successfully\r\n"
+           "List of devices attached\r\nR58M device usb:1 model:Galaxy_S24\r\n\r\n"
+        << QList<ConnectInfo>{device("R58M", true, "Galaxy_S24", true)};
+    QTest::newRow("address-like serial counts as wifi")
+        << "999.1.1.1:5 device model:X\n"
+        << QList<ConnectInfo>{device("999.1.1.1:5", true, "X", false)};
+    QTest::newRow("leading blank shifts the tokens") << "  R58M device model:X\n"
+                                                     << QList<ConnectInfo>{};
+    QTest::newRow("leading blank before a state word gives no nameless phone")
+        << " device usb:1 model:X\nR58M device usb:2 model:Y\n"
+        << QList<ConnectInfo>{device("R58M", true, "Y", true)};
+    QTest::newRow("order kept") << "B device model:b\nA device model:a\n"
+                                << QList<ConnectInfo>{device("B", true, "b", true),
+                                                      device("A", true, "a", true)};
+}
+
+void TestAdbOutput::parseDevices()
+{
+    QFETCH(QString, output);
+    QFETCH(QList<ConnectInfo>, devices);
+    QCOMPARE(parseDevicesOutput(output), devices);
+}
+
+void TestAdbOutput::parseIpAddress_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("ip addr") << "3: wlan0: <BROADCAST,MULTICAST,UP>\n    inet 192.168.1.23/24 brd "
+                                "192.168.1.255 scope global wlan0\n"
+                             << "192.168.1.23";
+    QTest::newRow("ifconfig inet addr form") << "wlan0 Link\n inet addr:192.168.1.5  Bcast"
+                                             << "";
+    QTest::newRow("first match wins") << "inet 10.0.0.2/8\ninet 192.168.1.9/24"
+                                      << "10.0.0.2";
+    QTest::newRow("nothing") << "Device \"wlan0\" does not exist."
+                             << "";
+}
+
+void TestAdbOutput::parseIpAddress()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, address);
+    QCOMPARE(::parseIpAddress(output), address);
+}
+
+void TestAdbOutput::packageLineMatching_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << "package:com.tessvane.master\n" << true;
+    QTest::newRow("among others, CRLF, padded")
+        << "package:com.other\r\n  package:com.tessvane.master  \r\npackage:x" << true;
+    QTest::newRow("lone CR") << "package:a\rpackage:com.tessvane.master" << true;
+    QTest::newRow("longer id only") << "package:com.tessvane.master.debug\n" << false;
+    QTest::newRow("without prefix") << "com.tessvane.master\n" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestAdbOutput::packageLineMatching()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, found);
+    QCOMPARE(hasExactPackageLine(output, package), found);
+}
+
+void TestAdbOutput::dumpsysMatching()
+{
+    QVERIFY(dumpsysHasPackage(
+        "Packages:\n  Package [com.tessvane.master] (3f2a1c):\n    userId=10234\n", package));
+    QVERIFY(!dumpsysHasPackage("  Package [com.tessvane.masterx] (3f2a1c):\n", package));
+    // The dots are literal, not "any character".
+    QVERIFY(!dumpsysHasPackage("Package [comXtessvaneXmaster]", package));
+    QVERIFY(!dumpsysHasPackage("package [com.tessvane.master]", package));
 }
 
 QTEST_GUILESS_MAIN(TestAdbOutput)

@@ -2,8 +2,10 @@
 #include "double_sandbox.h"
 
 #include "adb/device_monitor.h"
+#include "app/services.h"
 #include "modules/index/index_controller.h"
 #include "modules/settings/settings_controller.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "storage/key_value_store.h"
 #include "utils/platform.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void startsAndHandsOverToHome();
     void windowIsSetUpInTheStoredLanguage();
     void closingDuringTheSplashDoesNothing();
+    void eachEngineHasItsOwnServices();
+    void qmlNamesTheRoutesAndTheTransitions();
     void closingStopsAdbWithoutWaiting();
     void aLaterStartBringsTheWindowForward_data();
     void aLaterStartBringsTheWindowForward();
@@ -52,8 +57,8 @@ void TestAppShell::startsAndHandsOverToHome()
     QVERIFY(app.start());
     QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QVERIFY(ServiceRegistry::instance()->find<IndexController>());
-    QVERIFY(ServiceRegistry::instance()->find<SettingsController>());
+    QVERIFY(app.context().registry()->find<IndexController>());
+    QVERIFY(app.context().registry()->find<SettingsController>());
 
     const QStringList lines = app.logLines();
     QVERIFY(lines.size() >= 2);
@@ -94,11 +99,60 @@ void TestAppShell::closingDuringTheSplashDoesNothing()
     AppHarness app(box);
     QVERIFY(app.start());
     QCOMPARE(app.context().router()->currentRoute(), QStringLiteral("/"));
+    QSignalSpy closing(app.window(), &QQuickWindow::closing);
     app.window()->close();
-    QTest::qWait(100);
+    // The close request has been answered (at once), and the window stays.
+    QCOMPARE(closing.count(), 1);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(app.window()->isVisible());
     // Home still comes, and from then on the close button works.
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+}
+
+void TestAppShell::eachEngineHasItsOwnServices()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    Services *shown = Services::of(app.engine());
+    QVERIFY(shown);
+    QCOMPARE(shown->router(), app.context().router());
+    QCOMPARE(shown->messenger(), app.context().messenger());
+    QCOMPARE(shown->windowManager(), app.context().windowManager());
+    QCOMPARE(shown->app(), app.context().app());
+    QVERIFY(!shown->versionName().isEmpty());
+    // Another engine in the same process gets a fresh one, given nothing yet; the first keeps
+    // its own.
+    QQmlEngine other;
+    Services *fresh = Services::of(other);
+    QVERIFY(fresh);
+    QVERIFY(fresh != shown);
+    QVERIFY(!fresh->router());
+    QCOMPARE(Services::of(app.engine()), shown);
+    QVERIFY(app.waitForRoute(QStringLiteral("/index")));
+}
+
+void TestAppShell::qmlNamesTheRoutesAndTheTransitions()
+{
+    DoubleSandbox box(QStringLiteral(TOOL_DOUBLE_PATH));
+    emptyPhoneScenario(box);
+    AppHarness app(box);
+    QVERIFY(app.start());
+    // The router's floor knows nothing of QML: its names reach the pages through the module.
+    QQmlComponent component(&app.engine());
+    component.setData("import QtQml\nimport Pelmora\nQtObject {\n"
+                      "    readonly property string settings: Routes.settings\n"
+                      "    readonly property string wifi: Routes.wifiConnect\n"
+                      "    readonly property int slideUp: Router.TransitionSlideUp\n"
+                      "    readonly property string current: Services.router.currentRoute\n}",
+                      QUrl());
+    std::unique_ptr<QObject> probe(component.create());
+    QVERIFY2(probe, qPrintable(component.errorString()));
+    QCOMPARE(probe->property("settings").toString(), RouteName::settings);
+    QCOMPARE(probe->property("wifi").toString(), RouteName::wifiConnect);
+    QCOMPARE(probe->property("slideUp").toInt(), int(Router::TransitionSlideUp));
+    QCOMPARE(probe->property("current").toString(), app.context().router()->currentRoute());
 }
 
 void TestAppShell::closingStopsAdbWithoutWaiting()
@@ -117,7 +171,7 @@ void TestAppShell::closingStopsAdbWithoutWaiting()
     AppHarness app(box);
     QVERIFY(app.start());
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    QTRY_VERIFY(ServiceRegistry::instance()->find<DeviceMonitor>()->isPolling());
+    QTRY_VERIFY(app.context().registry()->find<DeviceMonitor>()->isPolling());
 
     app.window()->close();
     // The window goes at once; adb's shutdown is still under way.

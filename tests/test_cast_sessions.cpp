@@ -2,6 +2,7 @@
 #include "phone_scenario.h"
 
 #include "adb/device_monitor.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_flow.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/cast_window_tracker.h"
@@ -383,8 +384,8 @@ void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
     KeyValueStore *store = _home->bridge.store.get();
     LiveSettings *live = _home->bridge.registry->find<LiveSettings>();
     PhoneCastSettings phones(store, _home->phones(), live);
-    CastSessions casts(_home->bridge.adb, _home->bridge.scrcpy, _home->monitor(), store, live,
-                       &phones, &tracker);
+    CastSessions casts(_home->bridge.adb, _home->bridge.registry->find<CompanionApp>(),
+                       _home->bridge.scrcpy, _home->monitor(), store, live, &phones, &tracker);
     casts.screens = [] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; };
     connect(_home->monitor(), &DeviceMonitor::listApplied, &casts, &CastSessions::onListing);
     const ConnectInfo device = listWifiPhone();

@@ -252,7 +252,8 @@ void TestJourneys::castsOnAndroid15()
     QTRY_COMPARE(_app->context().registry()->find<IndexController>()->selectedIndex(), 1);
     press("dexButton");
     QTRY_COMPARE(notice(), trKey("Information") + "\n" + trKey("Require Android 15 or Above"));
-    QTest::qWait(300);
+    // The press has ended without a cast.
+    QTRY_VERIFY(!_app->context().registry()->find<IndexController>()->property("dexBusy").toBool());
     QCOMPARE(casts().size(), 3);
 }
 
@@ -277,8 +278,10 @@ void TestJourneys::androidWithoutTheAppLeadsToTheTutorial()
                                   "cmd package list packages --user 0 com.tessvane.master",
                                   "pm list packages com.tessvane.master",
                                   "dumpsys package com.tessvane.master"}));
-    // The process list asked alongside is ignored: nothing was launched or activated.
-    QTest::qWait(300);
+    // The process list asked alongside is ignored: once the press has ended, nothing was
+    // launched or activated.
+    QTRY_VERIFY(
+        !_app->context().registry()->find<IndexController>()->property("screenCastBusy").toBool());
     for (const QStringList &call : _box->callsOf("adb")) {
         if (call.value(1) != a14)
             continue;
@@ -393,7 +396,7 @@ void TestJourneys::languageSwitchesAndBack()
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1)); // 中文（繁體）
     QTRY_COMPARE(_app->context().store()->read("language").toString(), QStringLiteral("zh_TW"));
     QTRY_COMPARE(_app->findByName("settingsTitle")->property("text").toString(),
-                 Message::instance()->translate("Settings", AppLocale{"zh", "TW"}));
+                 _app->context().message()->translate("Settings", AppLocale{"zh", "TW"}));
     QVERIFY(_app->findByName("settingsTitle")->property("text").toString() !=
             QStringLiteral("Settings"));
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 0)); // English
@@ -511,11 +514,21 @@ void TestJourneys::closingTheWindowOnTheWifiScreenStopsAdb()
     QTRY_VERIFY(_box->callsOf("adb").contains(QStringList{"kill-server"}));
     QTRY_VERIFY(_app->logLines().join('\n').contains(
         QStringLiteral("ADB server terminated successfully.")));
-    // Windows lists the adb processes (Linux reads its own from /proc); none is there to end.
+    // Windows lists the adb processes (Linux reads its own from /proc).
     const Command list = adbProcessListCommand(hostPlatform());
     QCOMPARE(_box->callsOf(DoubleSandbox::sweepTools().lister),
              list.program.isEmpty() ? QList<QStringList>() : QList<QStringList>{list.arguments});
-    QVERIFY(_box->callsOf(DoubleSandbox::sweepTools().killer).isEmpty());
+    // Whatever the sweep ends is one of the program's own adb children that was still running
+    // then (a poll of the screen left open can be): never anything else.
+    QSet<QString> adbPids;
+    for (const QJsonObject &entry : _box->journal()) {
+        if (entry.value(QStringLiteral("tool")).toString() == QLatin1String("adb"))
+            adbPids.insert(QString::number(entry.value(QStringLiteral("pid")).toInteger()));
+    }
+    for (const QStringList &kill : _box->callsOf(DoubleSandbox::sweepTools().killer)) {
+        QVERIFY2(hostPlatform() != Platform::Windows, qPrintable(kill.join(' ')));
+        QVERIFY2(!kill.isEmpty() && adbPids.contains(kill.last()), qPrintable(kill.join(' ')));
+    }
 }
 
 QTEST_MAIN(TestJourneys)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void localeFromText_data();
     void localeFromText();
     void toolkitTextsStayEnglish();
+    void trKeyAnswersFromTheNewestMessage();
 };
 
 void TestLocalisation::tablesHoldTheSameKeysInOrder()
@@ -389,6 +390,26 @@ void TestLocalisation::toolkitTextsStayEnglish()
     // "OK" has a row of ours, but a toolkit context is never translated.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
     QCOMPARE(QCoreApplication::translate("Message", "OK"), trKey("OK"));
+}
+
+void TestLocalisation::trKeyAnswersFromTheNewestMessage()
+{
+    const QString key = QStringLiteral("Screen Cast");
+    // Without tables, and before a locale is chosen, the key is its own text.
+    QCOMPARE(trKey(key), key);
+    Message older;
+    QCOMPARE(trKey(key), key);
+    older.setCurrentLocale({"zh", "CN"});
+    QCOMPARE(trKey(key), older.translate(key));
+    QVERIFY(trKey(key) != key);
+    {
+        Message newer;
+        newer.setCurrentLocale({"zh", "TW"});
+        QCOMPARE(trKey(key), QStringLiteral("投屏到電腦"));
+    }
+    // Once the newer one has gone, the older answers again.
+    QCOMPARE(trKey(key), older.translate(key));
+    QCOMPARE(trKey(""), QString());
 }
 
 QTEST_GUILESS_MAIN(TestLocalisation)

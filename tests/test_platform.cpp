@@ -1,4 +1,4 @@
-#include "adb/file_manager.h"
+#include "app/file_manager.h"
 #include "log_capture.h"
 #include "utils/platform.h"
 

@@ -1,6 +1,7 @@
 #include "adb_calls.h"
 #include "bridge_fixture.h"
 
+#include "adb/adb_commands.h"
 #include "adb/adb_manager.h"
 #include "adb/mdns_watcher.h"
 #include "adb/qr_pairing.h"
@@ -152,7 +153,7 @@ void TestQrPairing::pairCommandHidesTheCode()
     }));
     for (const QString &line : log)
         QVERIFY2(!line.contains(QStringLiteral("482913")), qPrintable(line));
-    QCOMPARE(ADBManager::_maskedPairArgs({"devices", "-l"}), (QStringList{"devices", "-l"}));
+    QCOMPARE(AdbCommands::maskedPair({"devices", "-l"}), (QStringList{"devices", "-l"}));
 }
 
 void TestQrPairing::pairOutcomes_data()

@@ -6,10 +6,10 @@
 #include "adb/screenshot.h"
 #include "adb/wifi_connection.h"
 #include "adb/wifi_reconnector.h"
+#include "companion/companion_app.h"
 #include "utils/process_runner.h"
 
 #include <QCoroTask>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<ConnectInfo>)
@@ -106,10 +107,7 @@ void TestRealAdb::initTestCase()
     _serverStarted = true;
     // The first listing starts the server; the emulator shows once its handshake is through
     // (until then adb lists it offline, which the listing leaves out).
-    const QDeadlineTimer deadline(10000);
-    while (ourDevices().isEmpty() && !deadline.hasExpired())
-        QTest::qWait(100);
-    QCOMPARE(ourDevices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ourDevices().size(), 1, 10000);
 }
 
 void TestRealAdb::cleanupTestCase()
@@ -212,7 +210,8 @@ void TestRealAdb::deviceQueries()
     QCOMPARE(metrics.value("dpi"), 420);
     // Separate adb arguments reach the phone as one command line; the first way of asking
     // finds the companion app.
-    QVERIFY(QCoro::waitFor(_adb->isAppInstalled(_emulatorSerial)));
+    CompanionApp companion(_adb.get());
+    QVERIFY(QCoro::waitFor(companion.isAppInstalled(_emulatorSerial)));
     QCOMPARE(_emulator.services().last(),
              QStringLiteral("shell:pm path --user 0 com.tessvane.master"));
     // An output many times the phone's message size arrives whole.
@@ -332,17 +331,16 @@ void TestRealAdb::wifiConnectWaitsForTheRestart()
 
 void TestRealAdb::droppedWifiPhoneComesBack_data()
 {
-    QTest::addColumn<int>("awayMs");
     QTest::addColumn<bool>("throughOurConnect");
     // adb keeps a dropped network phone listed offline for about a minute and retries by
-    // itself; after that the row is gone and only a connect brings the phone back.
-    QTest::newRow("away 5 s: adb's own retry") << 5000 << false;
-    QTest::newRow("away 70 s: our connect") << 70000 << true;
+    // itself; after that the row is gone and only a connect brings the phone back. The phone
+    // returns once the listing shows it offline, or once its row is gone.
+    QTest::newRow("back while offline: adb's own retry") << false;
+    QTest::newRow("back after its row went: our connect") << true;
 }
 
 void TestRealAdb::droppedWifiPhoneComesBack()
 {
-    QFETCH(int, awayMs);
     QFETCH(bool, throughOurConnect);
     FakePhone phone;
     phone.model = "CPH2581";
@@ -353,38 +351,45 @@ void TestRealAdb::droppedWifiPhoneComesBack()
     WifiReconnector reconnector(_adb.get(), &phones, nullptr);
     reconnector.schedule.pausesMs = {500, 1000, 2000};
     QSignalSpy back(&reconnector, &WifiReconnector::phoneBack);
-    // As the home screen's poll does, once a second.
-    const auto poll = [&]() -> QString {
+    QStringList states;
+    // As the home screen's poll does: a timer, once a second. Each listing is awaited inside the
+    // tick, so a tick is skipped while one is still out.
+    bool polling = false;
+    const auto poll = [&] {
+        if (polling)
+            return;
+        polling = true;
         const std::optional<DeviceListing> listing = QCoro::waitFor(_adb->listDevices());
-        if (!listing)
-            return QStringLiteral("(no answer)");
-        reconnector.onListing(listing->devices, listing->states);
-        return listing->states.value(serial);
+        QString state = QStringLiteral("(no answer)");
+        if (listing) {
+            reconnector.onListing(listing->devices, listing->states);
+            state = listing->states.value(serial);
+        }
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+        polling = false;
     };
-    QCOMPARE(poll(), QStringLiteral("device"));
+    poll();
+    QCOMPARE(states, QStringList{QStringLiteral("device")});
     QVERIFY(phones.find(serial).has_value());
     const qsizetype logged = logMessages(_home.path()).size();
 
+    QTimer ticker;
+    ticker.setInterval(1000);
+    QObject::connect(&ticker, &QTimer::timeout, poll);
+    ticker.start();
     phone.goAway();
-    QElapsedTimer away;
-    away.start();
-    QStringList states;
-    while (away.elapsed() < awayMs) {
-        const QString state = poll();
-        if (states.isEmpty() || states.last() != state)
-            states << state;
-        QTest::qWait(1000);
-    }
-    QVERIFY2(states.contains(QStringLiteral("offline")), qPrintable(states.join(u',')));
+    QTRY_VERIFY2_WITH_TIMEOUT(states.contains(QStringLiteral("offline")),
+                              qPrintable(states.join(u',')), 20000);
+    if (throughOurConnect) // adb gives up on the phone after about a minute
+        QTRY_VERIFY2_WITH_TIMEOUT(states.last().isEmpty(), qPrintable(states.join(u',')), 120000);
     QVERIFY(reconnector.isReconnecting(serial));
     QVERIFY(phone.comeBack());
     QElapsedTimer returned;
     returned.start();
-    while (back.isEmpty() && returned.elapsed() < 60000) {
-        poll();
-        QTest::qWait(250);
-    }
-    QCOMPARE(back.size(), 1);
+    ticker.setInterval(250);
+    QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 60000);
+    ticker.stop();
     qInfo("%s: usable again %.1f s after the phone returned", QTest::currentDataTag(),
           returned.elapsed() / 1000.0);
     const QStringList attempts =

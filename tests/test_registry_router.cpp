@@ -1,6 +1,8 @@
 #include "app/app_pages.h"
 #include "app/app_services.h"
+#include "router/route_names.h"
 #include "router/router.h"
+#include "router/routes.h"
 #include "storage/key_value_store.h"
 #include "utils/service_registry.h"
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void tagsAreSeparateKinds();
     void routeScopedEntriesGoWithTheirRoute();
     void navigation();
+    void pagesGetTheirRouteAndTheRouter();
+    void qmlSeesEveryRouteName();
 };
 
 void TestRegistryRouter::firstRegistrationWins()
@@ -72,6 +76,7 @@ void TestRegistryRouter::navigation()
     QTemporaryDir folder;
     KeyValueStore store(folder.filePath(QStringLiteral("settings.json")));
     ServiceRegistry registry;
+    // The home controller still reads the registry as the current one; goes with instance().
     ServiceRegistry::setInstance(&registry);
     // The home route's controller works on the app-wide services.
     registerAppServices(registry, &store);
@@ -100,6 +105,53 @@ void TestRegistryRouter::navigation()
     router.back(); // the last route stays
     QCOMPARE(pops.count(), 1);
     ServiceRegistry::setInstance(nullptr);
+}
+
+void TestRegistryRouter::pagesGetTheirRouteAndTheRouter()
+{
+    ServiceRegistry registry;
+    const RouteBinding nothing = [](ServiceRegistry &, int, const QVariantMap &) {
+        return QVariantMap{{QStringLiteral("controller"), QStringLiteral("stand-in")}};
+    };
+    Router router(
+        &registry,
+        {{RouteName::splash, QUrl(QStringLiteral("qrc:/a.qml")), nothing, RouteTransition::Default},
+         {RouteName::index, QUrl(QStringLiteral("qrc:/b.qml")), nothing, RouteTransition::None}});
+    QSignalSpy pushes(&router, &Router::pushRequested);
+    QSignalSpy replaces(&router, &Router::replaceRequested);
+    router.start(RouteName::splash);
+    router.offToIndex();
+    QCOMPARE(pushes.count(), 1);
+    QCOMPARE(replaces.count(), 1);
+    // Each opening is a route of its own: the page hands exactly its id back.
+    int previousId = 0;
+    for (const QVariantMap &properties :
+         {pushes.first().at(1).toMap(), replaces.first().at(1).toMap()}) {
+        QCOMPARE(properties.value(QStringLiteral("controller")).toString(),
+                 QStringLiteral("stand-in"));
+        QCOMPARE(properties.value(QStringLiteral("router")).value<QObject *>(), &router);
+        const int id = properties.value(QStringLiteral("routeId")).toInt();
+        QVERIFY(id > previousId);
+        previousId = id;
+    }
+}
+
+void TestRegistryRouter::qmlSeesEveryRouteName()
+{
+    // QML navigates only by these names: each route of the table has one, and none is extra.
+    Routes routes;
+    QStringList offered;
+    const QMetaObject *meta = routes.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        offered << meta->property(i).read(&routes).toString();
+    QStringList table;
+    for (const RouteDefinition &route : AppPages::routes())
+        table << route.name;
+    offered.sort();
+    table.sort();
+    QCOMPARE(offered, table);
+    QCOMPARE(routes.property("wifiConnect").toString(), QStringLiteral("/wifi_connect"));
+    QVERIFY(table.contains(AppPages::initialRoute()));
 }
 
 QTEST_GUILESS_MAIN(TestRegistryRouter)

@@ -31,7 +31,6 @@ void TestShell::init()
 {
     _dir = std::make_unique<QTemporaryDir>();
     _store = std::make_unique<KeyValueStore>(_dir->path() + "/settings.json");
-    KeyValueStore::setInstance(_store.get());
 }
 
 void TestShell::cleanup()
@@ -61,7 +60,7 @@ void TestShell::themeMode()
         _store->write("isAutoTheme", autoTheme.toBool());
     if (darkMode.isValid())
         _store->write("isDarkMode", darkMode.toBool());
-    PelmoraApp app;
+    PelmoraApp app(_store.get(), nullptr, nullptr);
     app.build();
     QCOMPARE(int(app.themeMode()), mode);
     QCOMPARE(_store->read("isDarkMode").toBool(), true);
@@ -73,11 +72,11 @@ void TestShell::themeMode()
 
 void TestShell::resetThemeComesBackWithTheNextBuild()
 {
-    PelmoraApp app;
+    PelmoraApp app(_store.get(), nullptr, nullptr);
     app.build();
     _store->erase();
     QVERIFY(!_store->has("isDarkMode"));
-    QCOMPARE(ThemeService::theme(), ThemeMode::System);
+    QCOMPARE(ThemeService::theme(_store.get()), ThemeMode::System);
     app.build();
     QCOMPARE(_store->read("isDarkMode").toBool(), true);
     QCOMPARE(app.buildCount(), 2);
@@ -100,7 +99,7 @@ void TestShell::startLocaleFromTheStore()
     if (stored.isValid())
         _store->write("language", stored.toString());
     Message message;
-    PelmoraApp app;
+    PelmoraApp app(_store.get(), &message, nullptr);
     app.build();
     QCOMPARE(message.currentLocale()->toString(), locale);
     // Later builds leave the current locale alone.
@@ -122,26 +121,27 @@ void TestShell::noticesWaitForTheWindow()
 {
     AppMessenger messenger;
     QSignalSpy shown(&messenger, &AppMessenger::noticeShown);
-    showAppSnackBar(QString(), "early");
+    messenger.showAppSnackBar(QString(), "early");
     QVERIFY(!messenger.isVisible());
     QCOMPARE(shown.count(), 0);
     messenger.attach();
     QCOMPARE(shown.count(), 1);
     QCOMPARE(messenger.text(), QStringLiteral("early"));
-    showAppSnackBar("Information", "No valid device selected");
+    messenger.showAppSnackBar("Information", "No valid device selected");
     QCOMPARE(messenger.text(), QStringLiteral("Information\nNo valid device selected"));
 }
 
 void TestShell::aNewNoticeReplacesTheOldOne()
 {
     AppMessenger messenger;
-    messenger.durationMs = 1000;
+    messenger.durationMs = 500;
     messenger.attach();
     QSignalSpy visibility(&messenger, &AppMessenger::visibleChanged);
-    showAppSnackBar("", "first");
-    QTest::qWait(300);
+    messenger.showAppSnackBar("", "first");
     QVERIFY(messenger.isVisible());
-    showAppSnackBar("", "second");
+    // The second asks for longer than the first had left: only a fresh time keeps it that long.
+    messenger.durationMs = 1500;
+    messenger.showAppSnackBar("", "second");
     QElapsedTimer shown;
     shown.start();
     // The first went at once (hidden, then shown again with the second text)...

@@ -93,7 +93,7 @@ void TestThemeFollowsDesktop::pageColoursFollowTheDesktop()
     app.writeStore("{}");
     QVERIFY(app.start());
     QVERIFY(app.waitForRoute(QStringLiteral("/index")));
-    DesktopAppearance *desktop = DesktopAppearance::instance();
+    DesktopAppearance *desktop = app.context().appearance();
     QVERIFY(desktop);
     QTRY_VERIFY(desktop->hasAnswered());
     expectColours(app, MorwickThemes::dark());

@@ -5,8 +5,8 @@
 // Stand-ins play scrcpy, adb, tasklist and Windows' settings broadcast.
 
 #include "adb/adb_output.h"
-#include "adb/file_manager.h"
 #include "adb/remembered_phones.h"
+#include "app/file_manager.h"
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_settings.h"
 #include "scrcpy/encoder_list.h"

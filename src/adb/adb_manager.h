@@ -2,9 +2,9 @@
 
 #include "adb/adb_output.h"
 #include "adb/adb_pairing.h"
+#include "adb/adb_runner.h"
 #include "adb/connect_info.h"
 #include "utils/platform.h"
-#include "utils/process_runner.h"
 
 #include <QList>
 #include <QMap>
@@ -14,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 // Outcome of one guarded adb run that ended in time.
@@ -54,7 +53,12 @@ public:
     // Where the Linux shutdown sweep looks for running adb processes; tests hand it a made-up tree.
     QString procRoot = QStringLiteral("/proc");
 
-    static constexpr auto companionPackage = "com.tessvane.master";
+    // How every command of this manager is run: its adb, its time-out.
+    AdbRunner runner() const { return AdbRunner(adbPath, timeoutMs); }
+
+    // One logged adb run under the time-out: nullopt when adb could not be run or did not end in
+    // time (the log says which), otherwise its exit code and whole output.
+    QCoro::Task<std::optional<AdbCommandResult>> _runAdbCommand(QString label, QStringList args);
 
     // Device discovery. nullopt only when adb did not answer in time (the caller keeps what it
     // had); a missing adb gives an empty list.
@@ -66,9 +70,8 @@ public:
     // One shell command line on the device; its trimmed output or an error text.
     QCoro::Task<QString> runShellCommand(QString serial, QString command);
 
-    // Stops the adb server, then ends the adb processes left: on Windows every adb.exe, on Linux
-    // this user's processes of adbPath only. Returns the error when adb itself
-    // could not be run (the sweep is then skipped).
+    // Stops the adb server, then ends the adb processes left (see sweepAdbProcesses). Returns the
+    // error when adb itself could not be run (the sweep is then skipped).
     QCoro::Task<std::optional<QString>> terminateADB();
 
     // Wireless connection, each under the runner's time-out. Failed, with the reason, when adb
@@ -77,16 +80,8 @@ public:
     QCoro::Task<AdbConnection> connectToDevice(QString address, QString port);
     QCoro::Task<AdbConnection> disconnectToDevice(QString serial);
 
-    // The companion app's scripts: logged with the device's model and started without waiting,
-    // since no outcome is shown.
-    enum class CompanionScript { Activate, Deactivate };
-    void runCompanionScript(const ConnectInfo &device, CompanionScript script);
-
-    // ---- Device queries and companion-app control ----
-    // Each absorbs every failure: zero metrics, level 0, false, or "Error: " and the reason.
-
-    static constexpr auto companionActivity =
-        "com.tessvane.master/com.tessvane.master.SplashActivity";
+    // ---- Device queries ----
+    // Each absorbs every failure: zero metrics, level 0, false, or an error text.
 
     // "width", "height" and "dpi" of the physical display; all 0 when unreadable. "wm size" and
     // "wm density" are asked at the same time.
@@ -94,46 +89,17 @@ public:
     // The same, or nullopt when either command did not answer in time.
     QCoro::Task<std::optional<QMap<QString, int>>> readDisplayMetrics(QString serial);
     QCoro::Task<int> getApiLevel(QString serial);
-    // Up to five ways of asking, each under the runner's time-out; the first that finds the
-    // companion app ends the search.
-    QCoro::Task<bool> isAppInstalled(QString serial);
-    // The same checks in the same order. With `stopWhenSilent`, a check that times out ends the
-    // search with NoAnswer instead of moving on: a phone that let one check hang for the whole
-    // time-out would most likely let the next one hang too.
-    QCoro::Task<PhoneAnswer> findCompanionApp(QString serial, bool stopWhenSilent);
     // True when the device's process list contains `name` anywhere.
     QCoro::Task<bool> isProcessRunning(QString serial, QString name);
     // The device's process list, read once to answer for every name in `names`; a failure prints
     // the process check's diagnostic line for each of them.
     QCoro::Task<ProcessListing> readProcessList(QString serial, QStringList names);
-    // Starts the companion app's first screen; answers what the activity manager printed.
-    QCoro::Task<QString> launchApp(QString serial);
 
     // `adb -s <serial> exec-out screencap -p`: the phone's PNG as raw bytes, under its own
     // limits, since a 4K tablet's picture passes the runner's usual output cap.
     QCoro::Task<ScreenCapture> captureScreen(QString serial);
     int screenshotTimeoutMs = 8000;
     qint64 screenshotMaxBytes = 64 * 1024 * 1024;
-    static bool _hasExactPackageLine(const QString &output, const QString &packageId)
-    {
-        return hasExactPackageLine(output, packageId);
-    }
-    static bool _dumpsysHasPackage(const QString &output, const QString &packageId)
-    {
-        return dumpsysHasPackage(output, packageId);
-    }
-
-    // Internal steps, public for the tests.
-    QCoro::Task<std::optional<AdbCommandResult>> _runAdbCommand(QString label, QStringList args);
-    QCoro::Task<void> _terminateWindowsADBProcesses();
-    static QString _formatArgs(const QStringList &args);
-    static QString _truncateForLog(const QString &text);
-    static QList<ConnectInfo> _parseDevicesOutput(const QString &output)
-    {
-        return parseDevicesOutput(output);
-    }
-    static QString _parseIpAddress(const QString &output) { return parseIpAddress(output); }
-    static QString formatTimeout(int milliseconds);
 
     // ---- Wireless debugging (Android 11+) ----
     // Each under the runner's time-out; a run that failed or timed out is Failed with the reason.
@@ -144,37 +110,11 @@ public:
     QCoro::Task<MdnsListing> checkMdns();
     // `adb mdns services`. Not logged when it works: it is polled every second or so.
     QCoro::Task<MdnsListing> listMdnsServices();
-    // What the log shows of a pair command line: the code replaced by asterisks.
-    static QStringList _maskedPairArgs(const QStringList &args);
 
 private:
-    struct _PackageCheck {
-        QString label;
-        QStringList args;
-        std::function<bool(const AdbCommandResult &)> matches;
-    };
-    QList<_PackageCheck> _packageChecks(const QString &serial) const;
-
-    struct _Run {
-        bool ok = false;
-        QString error; // why adb could not be run or did not finish, when !ok
-        int exitCode = 0;
-        QString stdOut;
-        QString stdErr;
-        bool timedOut = false;
-    };
-    // One adb run under the time-out, without the runner's start and end lines: a failure (not
-    // started, timed out) is reported through the debug print after `failurePrefix` (a null
-    // prefix: the caller reports it).
-    QCoro::Task<_Run> _runQuietly(QStringList args, QString failurePrefix);
-    // `command` in the phone's shell, quietly, as runShellCommand runs it.
-    QCoro::Task<_Run> _runShell(const QString &serial, const QString &command);
-    // One adb run under the time-out with the runner's start and end lines, the command shown
-    // as `shownArgs` (so a secret can be left out of the log).
-    QCoro::Task<_Run> _runLogged(QString label, QStringList args, QStringList shownArgs);
-    ProcessSpec _request(const QStringList &args) const;
-    // Why a run gave no answer: not started, timed out or past the output cap; null when it did.
-    static QString _failureOf(const ProcessResult &run, int limitMs);
+    // A quiet run whose failure goes to the debug print after `failurePrefix`, output read in the
+    // local code page.
+    QCoro::Task<AdbRun> _runReported(QStringList args, QString failurePrefix) const;
 
     Platform _platform;
 };

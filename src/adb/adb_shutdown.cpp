@@ -3,33 +3,19 @@
 #include "adb/adb_manager.h"
 #include "adb/wifi_reconnector.h"
 #include "utils/logger.h"
-#include "utils/window_manager.h"
 
 AdbShutdown::AdbShutdown(QPointer<ADBManager> adb, WifiReconnector *reconnector, QObject *parent)
     : QObject(parent), _adb(adb), _reconnector(reconnector)
 {
 }
 
-void AdbShutdown::closeWindow()
+QCoro::Task<> AdbShutdown::shutDown()
 {
     // Before adb's server goes: its end drops every Wi-Fi phone, which is no reason to
     // reconnect, and the phones connected now are the ones to bring back at the next start.
     if (_reconnector)
         _reconnector->shutdown();
-    WindowManager *windows = WindowManager::instance();
-    if (windows)
-        windows->holdExit();
-    // Started, not awaited: the window closes at once.
-    [](QPointer<AdbShutdown> self, QPointer<WindowManager> windows) -> QCoro::Task<> {
-        if (self)
-            co_await self->terminateADB();
-        if (windows)
-            windows->releaseExit();
-    }(this, windows);
-    if (!windows)
-        return;
-    windows->setPreventClose(false);
-    windows->close();
+    return terminateADB();
 }
 
 QCoro::Task<> AdbShutdown::terminateADB()

@@ -1,9 +1,9 @@
 #include "app_context.h"
 
 #include "adb/adb_manager.h"
-#include "adb/file_manager.h"
 #include "app/app_pages.h"
 #include "app/app_services.h"
+#include "app/file_manager.h"
 #include "app/pelmora_app.h"
 #include "app/services.h"
 #include "message/message.h"
@@ -62,6 +62,7 @@ void AppContext::startUp()
     Logger::installMessageHandler();
 
     _registry = std::make_unique<ServiceRegistry>();
+    // Still read by code that has not been handed the registry's services; goes with instance().
     ServiceRegistry::setInstance(_registry.get());
     _registry->putValue(VersionInfo::current());
 
@@ -81,10 +82,11 @@ void AppContext::startUp()
     _registry->put(scrcpy, {}, true);
 
     _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
+    // Still read by code that has not been handed the store; goes with instance().
     KeyValueStore::setInstance(_store.get());
     _registry->lend(_store.get());
     _registry->lend(_windowManager.get());
-    registerAppServices(*_registry, _store.get());
+    registerAppServices(*_registry, _store.get(), _windowManager.get());
 }
 
 bool AppContext::show(QQmlApplicationEngine &engine)
@@ -92,19 +94,15 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     _messenger = std::make_unique<AppMessenger>();
     _message = std::make_unique<Message>();
     _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
-    _app = std::make_unique<PelmoraApp>();
-    // The "system" theme follows the desktop's light or dark preference while the program runs.
     _appearance = std::make_unique<DesktopAppearance>();
+    // Still read by code that has not been handed the appearance; goes with instance().
     DesktopAppearance::setInstance(_appearance.get());
-    connect(_appearance.get(), &DesktopAppearance::prefersDarkChanged, _app.get(),
-            &PelmoraApp::themeChanged);
+    _app = std::make_unique<PelmoraApp>(_store.get(), _message.get(), _appearance.get());
     // What the bindings hand to the controllers they build.
     _registry->lend(_messenger.get());
     _registry->lend(_message.get());
     _registry->lend(_router.get());
     _registry->lend(_app.get());
-    _services = std::make_unique<Services>(_registry.get(), _router.get(), _messenger.get(),
-                                           _windowManager.get(), _app.get());
 
     _app->build();
     applyPlatformLook();
@@ -113,6 +111,13 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     connect(_message.get(), &Message::localeChanged, &engine, &QQmlEngine::retranslate);
 
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // The pages' view of the application belongs to this engine.
+    Services *services = Services::of(engine);
+    if (!services)
+        return false;
+    const VersionInfo *version = _registry->findValue<VersionInfo>();
+    services->provide(_registry.get(), _router.get(), _messenger.get(), _windowManager.get(),
+                      _app.get(), version ? version->versionName : QString());
     engine.load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
@@ -131,11 +136,6 @@ bool AppContext::show(QQmlApplicationEngine &engine)
         },
         Qt::SingleShotConnection);
     return true;
-}
-
-ADBManager *AppContext::adbManager() const
-{
-    return _registry ? _registry->find<ADBManager>() : nullptr;
 }
 
 ScrcpyManager *AppContext::scrcpyManager() const

@@ -14,8 +14,6 @@ class KeyValueStore;
 class Router;
 class PelmoraApp;
 class DesktopAppearance;
-class Services;
-class ADBManager;
 class ScrcpyManager;
 
 // Composes the application's services in start-up order and shows the root window.
@@ -37,7 +35,7 @@ public:
     KeyValueStore *store() const { return _store.get(); }
     Router *router() const { return _router.get(); }
     PelmoraApp *app() const { return _app.get(); }
-    ADBManager *adbManager() const;
+    DesktopAppearance *appearance() const { return _appearance.get(); }
     ScrcpyManager *scrcpyManager() const;
 
 private:
@@ -49,5 +47,4 @@ private:
     std::unique_ptr<Router> _router;
     std::unique_ptr<DesktopAppearance> _appearance;
     std::unique_ptr<PelmoraApp> _app;
-    std::unique_ptr<Services> _services;
 };

@@ -1,11 +1,11 @@
 #include "app_pages.h"
 
 #include "modules/index/index_binding.h"
-#include "router/route_names.h"
 #include "modules/settings/settings_binding.h"
 #include "modules/splash/splash_binding.h"
 #include "modules/tutorial/tutorial_binding.h"
 #include "modules/wifi_connect/wifi_connect_binding.h"
+#include "router/route_names.h"
 
 namespace {
 // The home page shows the settings' forwarding switches, so its route registers the settings
@@ -38,8 +38,8 @@ const QList<RouteDefinition> &AppPages::routes()
         {RouteName::index, page("IndexPage"), &homeDependencies, RouteTransition::None},
         {RouteName::tutorial, page("TutorialPage"), &TutorialBinding::dependencies,
          RouteTransition::SlideUp},
-        {RouteName::wifiConnect, page("WifiConnectPage"),
-         &WifiConnectBinding::dependencies, RouteTransition::SlideUp},
+        {RouteName::wifiConnect, page("WifiConnectPage"), &WifiConnectBinding::dependencies,
+         RouteTransition::SlideUp},
         {RouteName::settings, page("SettingsPage"), &SettingsBinding::dependencies,
          RouteTransition::SlideUp},
     };

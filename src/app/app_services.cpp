@@ -5,6 +5,7 @@
 #include "adb/device_monitor.h"
 #include "adb/remembered_phones.h"
 #include "adb/wifi_reconnector.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_sessions.h"
 #include "scrcpy/cast_window_place.h"
 #include "scrcpy/cast_window_tracker.h"
@@ -14,9 +15,11 @@
 #include "storage/settings.h"
 #include "utils/process_window.h"
 #include "utils/service_registry.h"
+#include "utils/window_manager.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -43,7 +46,7 @@ CastWindowTracker *castWindowTracker()
 }
 } // namespace
 
-void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
+void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, WindowManager *windows)
 {
     if (registry.find<DeviceMonitor>())
         return;
@@ -54,6 +57,7 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     if (store)
         registry.lend(store);
     auto *monitor = registry.put(new DeviceMonitor(adb), {}, true);
+    auto *companion = registry.put(new CompanionApp(adb), {}, true);
     // Beside the settings, whichever store this run uses.
     const QString storeFile = store ? store->filePath() : KeyValueStore::defaultFilePath();
     auto *phones =
@@ -65,10 +69,16 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store)
     auto *live = registry.put(new LiveSettings(), {}, true);
     auto *phoneSettings = registry.put(new PhoneCastSettings(store, phones, live), {}, true);
     auto *tracker = registry.put(castWindowTracker(), {}, true);
-    auto *casts = registry.put(
-        new CastSessions(adb, scrcpy, monitor, store, live, phoneSettings, tracker), {}, true);
+    auto *casts = registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live,
+                                                phoneSettings, tracker),
+                               {}, true);
     casts->screens = desktopScreens;
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
+    if (windows) {
+        casts->windowSize = [windows = QPointer<WindowManager>(windows)] {
+            return windows ? windows->physicalSize() : QSize();
+        };
+    }
 
     QObject::connect(monitor, &DeviceMonitor::listApplied, reconnector, [monitor, reconnector] {
         reconnector->onListing(monitor->devices(), monitor->states());

@@ -10,25 +10,31 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+PelmoraApp::PelmoraApp(KeyValueStore *store, Message *message, DesktopAppearance *desktop,
+                       QObject *parent)
+    : QObject(parent), _store(store), _message(message), _desktop(desktop)
+{
+    // The "system" theme follows the desktop's light or dark preference while the program runs.
+    if (_desktop)
+        connect(_desktop, &DesktopAppearance::prefersDarkChanged, this, &PelmoraApp::themeChanged);
+}
+
 void PelmoraApp::build()
 {
-    ThemeService::_saveThemeToBox();
-    if (_builds++ == 0) {
+    ThemeService::_saveThemeToBox(_store);
+    if (_builds++ == 0 && _message) {
         // The stored language wins when it has the form xx_YY; otherwise the system decides.
-        const std::optional<QString> stored =
-            Settings::read(KeyValueStore::instance(), Settings::language);
-        if (Message *message = Message::instance())
-            message->setCurrentLocale(
-                StringUtils::getLocaleByLanguage(stored, StringUtils::getDefaultLocale()));
+        const std::optional<QString> stored = Settings::read(_store, Settings::language);
+        _message->setCurrentLocale(
+            StringUtils::getLocaleByLanguage(stored, StringUtils::getDefaultLocale()));
     }
-    _mode = ThemeService::theme();
+    _mode = ThemeService::theme(_store);
     Q_EMIT themeChanged();
 }
 
-bool PelmoraApp::systemPrefersDark()
+bool PelmoraApp::systemPrefersDark() const
 {
-    const DesktopAppearance *desktop = DesktopAppearance::instance();
-    return desktop ? desktop->prefersDark() : DesktopAppearance::paletteIsDark();
+    return _desktop ? _desktop->prefersDark() : DesktopAppearance::paletteIsDark();
 }
 
 bool PelmoraApp::isDark() const

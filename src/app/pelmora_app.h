@@ -4,14 +4,18 @@
 
 #include <QObject>
 #include <QVariantMap>
-#include <QtQmlIntegration>
+
+class DesktopAppearance;
+class KeyValueStore;
+class Message;
 
 // The root application's state: the locale chosen at the first build and the theme. It is
 // built at start and again whenever the settings are saved (the whole application redraws).
+// Reads the theme and the language from `store`, sets the start locale on `message` and follows
+// `desktop` for the "system" theme; any of them may be null (then the store's defaults, no
+// locale, the palette).
 class PelmoraApp : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(int themeMode READ themeModeValue NOTIFY themeChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY themeChanged)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY themeChanged)
@@ -19,7 +23,8 @@ public:
     enum Mode { ModeSystem, ModeDark, ModeLight };
     Q_ENUM(Mode)
 
-    using QObject::QObject;
+    PelmoraApp(KeyValueStore *store, Message *message, DesktopAppearance *desktop,
+               QObject *parent = nullptr);
 
     // One build: "isDarkMode" stored true, the start locale (first build only), the theme read.
     void build();
@@ -30,13 +35,16 @@ public:
     QVariantMap colors() const;
     int buildCount() const { return _builds; }
 
-    // Whether the system is set to a dark look (replaceable for tests).
-    static bool systemPrefersDark();
+    // Whether the desktop is set to a dark look.
+    bool systemPrefersDark() const;
 
 Q_SIGNALS:
     void themeChanged();
 
 private:
+    KeyValueStore *_store;
+    Message *_message;
+    DesktopAppearance *_desktop;
     ThemeMode _mode = ThemeMode::System;
     int _builds = 0;
 };

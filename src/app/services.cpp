@@ -1,66 +1,56 @@
 #include "services.h"
 
 #include "utils/product_info.h"
-#include "utils/service_registry.h"
 #include "utils/url_launcher.h"
-#include "utils/version_info.h"
 
-#include <QJSEngine>
+#include <QQmlEngine>
 
-namespace {
-Services *currentServices = nullptr;
+Services::Services(QObject *parent) : QObject(parent) {}
+
+void Services::provide(ServiceRegistry *registry, Router *router, AppMessenger *messenger,
+                       WindowManager *windowManager, PelmoraApp *app, const QString &versionName)
+{
+    _registry = registry;
+    _router = router;
+    _messenger = messenger;
+    _windowManager = windowManager;
+    _app = app;
+    _versionName = versionName;
+    if (registry)
+        connect(registry, &ServiceRegistry::changed, this, &Services::registryChanged);
 }
 
-Services::Services(ServiceRegistry *registry, Router *router, AppMessenger *messenger,
-                   WindowManager *windowManager, PelmoraApp *app, QObject *parent)
-    : QObject(parent), _registry(registry), _router(router), _messenger(messenger),
-      _windowManager(windowManager), _app(app)
+Services *Services::of(QQmlEngine &engine)
 {
-    currentServices = this;
-    connect(registry, &ServiceRegistry::changed, this, &Services::registryChanged);
-}
-
-Services::~Services()
-{
-    if (currentServices == this)
-        currentServices = nullptr;
-}
-
-Services *Services::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(currentServices, QJSEngine::CppOwnership);
-    return currentServices;
+    // The engine owns the one it asks for.
+    static const int typeId = qmlRegisterSingletonType<Services>(
+        "Pelmora", 1, 0, "Services", [](QQmlEngine *, QJSEngine *) { return new Services; });
+    return engine.singletonInstance<Services *>(typeId);
 }
 
 IndexController *Services::index() const
 {
-    return _registry->find<IndexController>();
+    return !_registry ? nullptr : _registry->find<IndexController>();
 }
 
 SettingsController *Services::settings() const
 {
-    return _registry->find<SettingsController>();
+    return !_registry ? nullptr : _registry->find<SettingsController>();
 }
 
 SplashController *Services::splash() const
 {
-    return _registry->find<SplashController>();
+    return !_registry ? nullptr : _registry->find<SplashController>();
 }
 
 TutorialController *Services::tutorial() const
 {
-    return _registry->find<TutorialController>();
+    return !_registry ? nullptr : _registry->find<TutorialController>();
 }
 
 WifiConnectController *Services::wifiConnect() const
 {
-    return _registry->find<WifiConnectController>();
-}
-
-QString Services::versionName() const
-{
-    const VersionInfo *info = _registry->findValue<VersionInfo>();
-    return info ? info->versionName : QString();
+    return !_registry ? nullptr : _registry->find<WifiConnectController>();
 }
 
 QString Services::siteName() const

@@ -10,23 +10,25 @@
 #include "utils/app_messenger.h"
 #include "utils/window_manager.h"
 
+#include "utils/service_registry.h"
+
 #include <QObject>
-#include <QtQmlIntegration>
+#include <QPointer>
 
 class QQmlEngine;
-class QJSEngine;
-class ServiceRegistry;
 
-// What the pages see of the service registry: the application's services and the controllers
-// that the routes have registered (null while none is).
+// What the pages see of the application: its router, notices, window, theme and texts, as the
+// QML singleton Services of the module Pelmora. Each QML engine makes its own; the application
+// provides its objects to it before the root window loads. It is registered from here, the
+// composition root, since the QML module sits on a lower floor. The controller properties are
+// going: the pages get their controller as a property of their own.
 class Services : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppMessenger *messenger READ messenger CONSTANT)
     Q_PROPERTY(WindowManager *windowManager READ windowManager CONSTANT)
     Q_PROPERTY(PelmoraApp *app READ app CONSTANT)
+    // To be removed once no page reads them.
     Q_PROPERTY(IndexController *index READ index NOTIFY registryChanged)
     Q_PROPERTY(SettingsController *settings READ settings NOTIFY registryChanged)
     Q_PROPERTY(SplashController *splash READ splash NOTIFY registryChanged)
@@ -36,11 +38,14 @@ class Services : public QObject {
     Q_PROPERTY(QString siteName READ siteName CONSTANT)
     Q_PROPERTY(QString siteAddress READ siteAddress CONSTANT)
 public:
-    Services(ServiceRegistry *registry, Router *router, AppMessenger *messenger,
-             WindowManager *windowManager, PelmoraApp *app, QObject *parent = nullptr);
-    ~Services() override;
+    // Made by the engine that uses it.
+    explicit Services(QObject *parent = nullptr);
 
-    static Services *create(QQmlEngine *, QJSEngine *);
+    // What the pages read; given once, before any page exists (the properties are constant).
+    void provide(ServiceRegistry *registry, Router *router, AppMessenger *messenger,
+                 WindowManager *windowManager, PelmoraApp *app, const QString &versionName);
+    // This engine's own (registering the type in the process first, once).
+    static Services *of(QQmlEngine &engine);
 
     Router *router() const { return _router; }
     AppMessenger *messenger() const { return _messenger; }
@@ -51,7 +56,7 @@ public:
     SplashController *splash() const;
     TutorialController *tutorial() const;
     WifiConnectController *wifiConnect() const;
-    QString versionName() const;
+    QString versionName() const { return _versionName; }
     QString siteName() const;
     QString siteAddress() const;
 
@@ -62,9 +67,10 @@ Q_SIGNALS:
     void registryChanged();
 
 private:
-    ServiceRegistry *_registry;
-    Router *_router;
-    AppMessenger *_messenger;
-    WindowManager *_windowManager;
-    PelmoraApp *_app;
+    QPointer<ServiceRegistry> _registry;
+    Router *_router = nullptr;
+    AppMessenger *_messenger = nullptr;
+    WindowManager *_windowManager = nullptr;
+    PelmoraApp *_app = nullptr;
+    QString _versionName;
 };

@@ -105,11 +105,11 @@ QString Message::translate(const QString &key, const std::optional<AppLocale> &l
 
 QString trKey(const QString &key)
 {
-    Message *message = Message::instance();
-    return message ? message->translate(key) : key;
+    return trKey(key.toUtf8().constData());
 }
 
 QString trKey(const char *key)
 {
-    return trKey(QString::fromUtf8(key));
+    // The newest Message's translator answers the context first; without one the key comes back.
+    return QCoreApplication::translate(context, key);
 }

@@ -11,6 +11,8 @@
 #include <optional>
 
 // The translation tables ("en_US", "zh_CN", "zh_TW", in this order) and the current locale.
+// While it lives, it answers the application's translations of the context "Message" (installed
+// as a translator of the application, the newest Message first).
 // Texts are looked up by their English key in the context "Message"; QML uses
 // qsTranslate("Message", key) and is re-evaluated when the locale changes.
 class Message : public QObject {
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<QTranslator> _appTranslator;
 };
 
-// Shorthand for C++ callers.
+// Shorthand for C++ callers: the application's translation of `key` in the context "Message",
+// which the newest Message answers with its lookup (the key itself while none exists).
 QString trKey(const char *key);
 QString trKey(const QString &key);

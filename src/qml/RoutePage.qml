@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Pelmora
 
-// Base of every route's page: hands the route's controllers back when the page goes.
+// Base of every route's page: the router opened it with the route's id, and gets the id back
+// (with the route's controllers) when the page goes.
 Page {
-    property int routeId: 0
+    required property Router router
+    required property int routeId
 
-    StackView.onRemoved: Services.router.pageRemoved(routeId)
+    StackView.onRemoved: router.pageRemoved(routeId)
 }

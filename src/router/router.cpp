@@ -5,6 +5,7 @@
 #include "utils/service_registry.h"
 
 namespace {
+// Goes with instance() once nothing reads it.
 Router *currentRouter = nullptr;
 
 int toQmlTransition(RouteTransition transition)
@@ -54,7 +55,9 @@ QVariantMap Router::open(const QString &name, const QVariantMap &arguments, int 
     }
     const int id = ++_nextId;
     QVariantMap properties = route->binding(*_registry, id, arguments);
+    // The page hands its route back through these when it goes (RoutePage.qml).
     properties.insert(QStringLiteral("routeId"), id);
+    properties.insert(QStringLiteral("router"), QVariant::fromValue(this));
     *transition = toQmlTransition(route->transition);
     _stack.append({name, id});
     return properties;

@@ -7,16 +7,14 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQmlIntegration>
 
 class ServiceRegistry;
 
 // Named navigation over one stack of pages. The window's StackView follows the requests this
-// object emits; route-scoped controllers go when their page has been removed.
+// object emits; every page gets its route's id and the router among its properties, and
+// route-scoped controllers go when their page has been removed.
 class Router : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
 public:
     // Values of the transition passed to the page stack.

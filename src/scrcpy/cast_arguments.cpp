@@ -1,5 +1,6 @@
 #include "cast_arguments.h"
 
+#include "companion/companion_app.h"
 #include "scrcpy/encoder_list.h"
 #include "utils/file_names.h"
 #include "utils/logger.h"
@@ -11,7 +12,6 @@
 #include <limits>
 
 namespace {
-const QString companionPackage = QStringLiteral("com.tessvane.master");
 const QString recordOption = QStringLiteral("--record=");
 
 QStringList audioSourceArguments(const std::optional<AudioSource> &source)
@@ -83,7 +83,7 @@ QStringList castArguments(const CastSettings &settings, CastMode mode,
              << QStringLiteral("-b") << QString::number(castNumber(settings.bitrate)) + u'M'
              << QStringLiteral("--max-fps") << QString::number(castNumber(settings.fps));
         if (mode == CastMode::Dex) {
-            args << QStringLiteral("--start-app=") + companionPackage;
+            args << QStringLiteral("--start-app=") + CompanionApp::package();
             if (settings.dexScreenOff)
                 args << QStringLiteral("--turn-screen-off");
             args << QStringLiteral("--new-display=%1x%2/%3")

@@ -1,6 +1,7 @@
 #include "cast_flow.h"
 
 #include "adb/adb_manager.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_window_place.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "utils/logger.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-const QString coreProcess = QStringLiteral("com.tessvane.core:i");
-
 // The width of a Dex display from the chosen resolution, or for "Max" from the phone's longer
 // side.
 int dexWidth(int resolution, const QMap<QString, int> &metrics)
@@ -30,13 +29,11 @@ struct PhoneChecks {
     std::optional<QCoro::Task<std::optional<QMap<QString, int>>>> metrics;
 };
 
-PhoneChecks askPhone(ADBManager &adb, const QString &serial, bool needMetrics)
+PhoneChecks askPhone(ADBManager &adb, CompanionApp &companion, const QString &serial,
+                     bool needMetrics)
 {
-    PhoneChecks checks{
-        adb.findCompanionApp(serial, true),
-        adb.readProcessList(serial,
-                            {QString::fromLatin1(ADBManager::companionPackage), coreProcess}),
-        std::nullopt};
+    PhoneChecks checks{companion.findCompanionApp(serial, true), companion.readProcesses(serial),
+                       std::nullopt};
     if (needMetrics)
         checks.metrics = adb.readDisplayMetrics(serial);
     return checks;
@@ -54,12 +51,12 @@ QCoro::Task<bool> isDexable(QPointer<ADBManager> adb, QString serial)
     co_return dexable;
 }
 
-QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
-                                 CastRequest request)
+QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                                 QPointer<ScrcpyManager> scrcpy, CastRequest request)
 {
     const ConnectInfo &device = request.device;
     const QString serial = device.serial;
-    if (!adb)
+    if (!adb || !companion)
         co_return CastOutcome::NoBridge;
     // Known before anything runs on the phone: a missing or old scrcpy cannot cast.
     ScrcpyReadiness readiness;
@@ -68,11 +65,11 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
         if (!readiness.allowsCast())
             co_return CastOutcome::ScrcpyNotReady;
     }
-    if (!adb)
+    if (!adb || !companion)
         co_return CastOutcome::NoBridge;
     const bool dex = request.mode == CastMode::Dex && !request.composed;
     const int resolution = castNumber(request.settings.resolution);
-    PhoneChecks checks = askPhone(*adb, serial, dex && resolution < 1);
+    PhoneChecks checks = askPhone(*adb, *companion, serial, dex && resolution < 1);
 
     // The package check decides first: without the app nothing else matters.
     const PhoneAnswer installed = co_await checks.installed;
@@ -87,14 +84,14 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManage
     // scrcpy would only hang on a phone that cannot even list its processes.
     if (processes.timedOut || (checks.metrics && !metrics))
         co_return CastOutcome::PhoneSilent;
-    if (!adb)
+    if (!adb || !companion)
         co_return CastOutcome::NoBridge;
 
     // The launch and the activation run on the phone while the cast is composed.
-    if (!processes.contains(QString::fromLatin1(ADBManager::companionPackage)))
-        adb->launchApp(serial);
-    if (!processes.contains(coreProcess))
-        adb->runCompanionScript(device, ADBManager::CompanionScript::Activate);
+    if (!processes.contains(CompanionApp::package()))
+        companion->launchApp(serial);
+    if (!processes.contains(CompanionApp::coreProcess()))
+        companion->runCompanionScript(device, CompanionApp::Script::Activate);
 
     DexDisplay display;
     if (dex) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ADBManager;
+class CompanionApp;
 class ScrcpyManager;
 
 struct CastRequest {
@@ -52,8 +53,8 @@ enum class CastOutcome {
 // size); the app and its activation script are started without waiting when they are not running;
 // scrcpy's arguments are composed and scrcpy is started. A phone that lets a check time out gets
 // nothing started.
-QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
-                                 CastRequest request);
+QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                                 QPointer<ScrcpyManager> scrcpy, CastRequest request);
 
 // Dex mode needs Android 15 (SDK level 35) or later. Logs the level read.
 QCoro::Task<bool> isDexable(QPointer<ADBManager> adb, QString serial);

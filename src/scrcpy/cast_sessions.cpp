@@ -1,6 +1,7 @@
 #include "cast_sessions.h"
 
 #include "adb/device_monitor.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_flow.h"
 #include "scrcpy/cast_window_place.h"
 #include "scrcpy/cast_window_tracker.h"
@@ -9,13 +10,13 @@
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
 #include "utils/logger.h"
-#include "utils/window_manager.h"
 
-CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy,
-                           DeviceMonitor *monitor, KeyValueStore *store, LiveSettings *live,
-                           PhoneCastSettings *phones, CastWindowTracker *windows, QObject *parent)
-    : QObject(parent), _adb(adb), _scrcpy(scrcpy), _monitor(monitor), _store(store), _live(live),
-      _phones(phones), _windows(windows), _recordings(store)
+CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                           QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
+                           KeyValueStore *store, LiveSettings *live, PhoneCastSettings *phones,
+                           CastWindowTracker *windows, QObject *parent)
+    : QObject(parent), _adb(adb), _companion(companion), _scrcpy(scrcpy), _monitor(monitor),
+      _store(store), _live(live), _phones(phones), _windows(windows), _recordings(store)
 {
     if (_scrcpy) {
         connect(_scrcpy, &ScrcpyManager::castStarted, this, &CastSessions::onCastStarted);
@@ -25,10 +26,7 @@ CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scr
 
 QSize CastSessions::currentWindowSize() const
 {
-    if (windowSize)
-        return windowSize();
-    WindowManager *windows = WindowManager::instance();
-    return windows ? windows->physicalSize() : QSize();
+    return windowSize ? windowSize() : QSize();
 }
 
 QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
@@ -51,7 +49,7 @@ QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
         co_return CastOutcome::RecordingRefused;
     if (const std::optional<QString> folder = _recordings.folderFor(mode))
         request.recordFile = _recordings.freshFile(*folder, device.model, clock());
-    co_return co_await runCast(_adb, _scrcpy, request);
+    co_return co_await runCast(_adb, _companion, _scrcpy, request);
 }
 
 QList<RunningCast> CastSessions::running() const
@@ -174,7 +172,7 @@ QCoro::Task<> CastSessions::resume(PendingResume pending)
     if (dropped.recordFile)
         request.recordFile = _recordings.resumedFile(*dropped.recordFile, device->model, clock());
     QPointer<CastSessions> self(this);
-    const CastOutcome outcome = co_await runCast(_adb, _scrcpy, request);
+    const CastOutcome outcome = co_await runCast(_adb, _companion, _scrcpy, request);
     if (!self)
         co_return;
     if (outcome != CastOutcome::Started)

@@ -21,6 +21,7 @@
 
 class ADBManager;
 class CastWindowTracker;
+class CompanionApp;
 class DeviceMonitor;
 class KeyValueStore;
 class LiveSettings;
@@ -39,12 +40,13 @@ class CastSessions : public QObject {
 public:
     // `phones` decides which settings a phone's cast gets (none: the page's); `windows` follows
     // the casts' windows (none: places are neither kept nor given).
-    CastSessions(QPointer<ADBManager> adb, QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
-                 KeyValueStore *store, LiveSettings *live, PhoneCastSettings *phones = nullptr,
+    CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
+                 QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor, KeyValueStore *store,
+                 LiveSettings *live, PhoneCastSettings *phones = nullptr,
                  CastWindowTracker *windows = nullptr, QObject *parent = nullptr);
 
-    // The time that names recordings, and the window's size in physical pixels for a Dex display;
-    // replaceable for tests.
+    // The time that names recordings (replaceable for tests), and the window's size in physical
+    // pixels for a Dex display, given by the application (none: no size).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QSize()> windowSize;
     QSize currentWindowSize() const;
@@ -94,6 +96,7 @@ private:
     QCoro::Task<> resume(PendingResume pending);
 
     QPointer<ADBManager> _adb;
+    QPointer<CompanionApp> _companion;
     QPointer<ScrcpyManager> _scrcpy;
     DeviceMonitor *_monitor;
     KeyValueStore *_store;

@@ -14,26 +14,26 @@ QVariantMap scheme(std::initializer_list<std::pair<const char *, const char *>> 
 }
 } // namespace
 
-ThemeMode ThemeService::theme()
+ThemeMode ThemeService::theme(KeyValueStore *store)
 {
-    if (isAutoTheme())
+    if (isAutoTheme(store))
         return ThemeMode::System;
-    return _loadThemeFromBox() ? ThemeMode::Dark : ThemeMode::Light;
+    return _loadThemeFromBox(store) ? ThemeMode::Dark : ThemeMode::Light;
 }
 
-bool ThemeService::isAutoTheme()
+bool ThemeService::isAutoTheme(KeyValueStore *store)
 {
-    return Settings::read(KeyValueStore::instance(), Settings::isAutoTheme);
+    return Settings::read(store, Settings::isAutoTheme);
 }
 
-bool ThemeService::_loadThemeFromBox()
+bool ThemeService::_loadThemeFromBox(KeyValueStore *store)
 {
-    return Settings::read(KeyValueStore::instance(), Settings::isDarkMode);
+    return Settings::read(store, Settings::isDarkMode);
 }
 
-void ThemeService::_saveThemeToBox()
+void ThemeService::_saveThemeToBox(KeyValueStore *store)
 {
-    Settings::write(KeyValueStore::instance(), Settings::isDarkMode, true);
+    Settings::write(store, Settings::isDarkMode, true);
 }
 
 const QVariantMap &MorwickThemes::light()

@@ -3,17 +3,19 @@
 #include <QColor>
 #include <QVariantMap>
 
+class KeyValueStore;
+
 enum class ThemeMode { System, Dark, Light };
 
-// Chooses light, dark or the system's setting from two flags of the store.
+// Chooses light, dark or the system's setting from two flags of the store it is given.
 class ThemeService {
 public:
     ThemeService() = delete;
 
-    static ThemeMode theme();
-    static bool isAutoTheme();
-    static bool _loadThemeFromBox();
-    static void _saveThemeToBox();
+    static ThemeMode theme(KeyValueStore *store);
+    static bool isAutoTheme(KeyValueStore *store);
+    static bool _loadThemeFromBox(KeyValueStore *store);
+    static void _saveThemeToBox(KeyValueStore *store);
 };
 
 // The application's two colour schemes (Material 3 roles), by role name.

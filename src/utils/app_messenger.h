@@ -4,7 +4,6 @@
 #include <QPair>
 #include <QString>
 #include <QTimer>
-#include <QtQmlIntegration>
 
 #include <functional>
 
@@ -12,8 +11,6 @@
 // every screen. Anything can raise one, also before the window exists.
 class AppMessenger : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     // The notice's one button ("Open folder"); empty when it has none.
@@ -70,7 +67,8 @@ private:
     QTimer _timer;
 };
 
-// The one way to show a notice. Texts are already translated; the title may be empty.
+// Going away with AppMessenger::instance(): new code calls the member on the messenger it is
+// handed. The one way to show a notice. Texts are already translated; the title may be empty.
 void showAppSnackBar(const QString &title, const QString &message);
 // The same with one button, e.g. "Open folder", that runs `action` when pressed.
 void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,

@@ -52,12 +52,6 @@ void Logger::initWithDocumentsFolder(const QString &documentsFolder)
     logFile = folder + QStringLiteral("/log.txt");
 }
 
-QString Logger::logFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-           QStringLiteral("/Pelmora");
-}
-
 QString Logger::logFilePath()
 {
     QMutexLocker lock(&pathMutex);

@@ -28,7 +28,6 @@ public:
     // Installs customDebugPrint as Qt's message handler.
     static void installMessageHandler();
 
-    static QString logFolder();
     static QString logFilePath();
 
     // The line's time stamp: local time, ISO-8601 without zone, microseconds only when present.

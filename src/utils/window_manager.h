@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QTimer>
-#include <QtQmlIntegration>
 
 #include <QQuickWindow>
 
@@ -34,8 +33,6 @@ bool keepsCloseMessageFrom(Platform platform, quintptr target, quintptr mainWind
 // shown and closed.
 class WindowManager : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the application")
 public:
     explicit WindowManager(QObject *parent = nullptr);
     ~WindowManager() override;
@@ -46,7 +43,6 @@ public:
     QQuickWindow *window() const { return _window; }
 
     void setPreventClose(bool prevent) { _preventClose = prevent; }
-    bool isPreventClose() const { return _preventClose; }
 
     // Whether something (the home screen) answers a close request now.
     bool hasCloseHandler() const;

@@ -116,8 +116,10 @@ QQuickItem *AppHarness::findByText(const QString &text) const
 void AppHarness::settle()
 {
     // The page stack ignores input while a page slides in or out.
-    if (QQuickItem *stack = findByName(QStringLiteral("pageStack")))
-        QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 3000);
+    if (QQuickItem *stack = findByName(QStringLiteral("pageStack"))) {
+        if (!QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 3000))
+            qWarning("The page stack was still moving after 3 s");
+    }
     QSignalSpy frame(window(), &QQuickWindow::frameSwapped);
     window()->update();
     frame.wait(1000);

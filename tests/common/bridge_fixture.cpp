@@ -25,7 +25,7 @@ BridgeFixture::BridgeFixture(DebugPrint debugPrint) : box(QStringLiteral(TOOL_DO
 BridgeFixture::~BridgeFixture()
 {
     stopRunningProcesses(); // children of waits the test left behind (a hung double)
-    if (ServiceRegistry::instance() == registry.get())
+    if (registry)
         ServiceRegistry::setInstance(nullptr);
     registry.reset();
     store.reset();
@@ -40,8 +40,9 @@ QStringList BridgeFixture::logLines() const
 void BridgeFixture::registerServices()
 {
     registry = std::make_unique<ServiceRegistry>();
-    ServiceRegistry::setInstance(registry.get());
     store = std::make_unique<KeyValueStore>(documents() + QStringLiteral("/settings.json"));
+    // For code that still reads the current registry and store; goes with instance().
+    ServiceRegistry::setInstance(registry.get());
     KeyValueStore::setInstance(store.get());
     adb = registry->put(new ADBManager(hostPlatform()), {}, true);
     adb->adbPath = box.installAdb();

@@ -4,6 +4,7 @@ class ADBManager;
 class AdbShutdown;
 class AppMessenger;
 class CastSessions;
+class CompanionApp;
 class DeviceMonitor;
 class KeyValueStore;
 class LiveSettings;
@@ -18,6 +19,7 @@ class WindowManager;
 // and no close is handled.
 struct HomeServices {
     ADBManager *adb = nullptr;
+    CompanionApp *companion = nullptr;
     ScrcpyManager *scrcpy = nullptr;
     DeviceMonitor *monitor = nullptr;
     CastSessions *casts = nullptr;

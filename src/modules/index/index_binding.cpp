@@ -4,6 +4,7 @@
 #include "adb/adb_shutdown.h"
 #include "adb/device_monitor.h"
 #include "adb/wifi_reconnector.h"
+#include "companion/companion_app.h"
 #include "modules/index/index_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_sessions.h"
@@ -17,6 +18,7 @@
 HomeServices IndexBinding::services(const ServiceRegistry &registry)
 {
     return {.adb = registry.find<ADBManager>(),
+            .companion = registry.find<CompanionApp>(),
             .scrcpy = registry.find<ScrcpyManager>(),
             .monitor = registry.find<DeviceMonitor>(),
             .casts = registry.find<CastSessions>(),

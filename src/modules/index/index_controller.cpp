@@ -5,6 +5,7 @@
 #include "adb/device_monitor.h"
 #include "adb/screenshot.h"
 #include "adb/wifi_reconnector.h"
+#include "companion/companion_app.h"
 #include "message/message.h"
 #include "modules/index/cast_notices.h"
 #include "modules/index/encoder_choices.h"
@@ -122,14 +123,14 @@ void IndexController::setShowCast()
 
 void IndexController::activateDevice(const ConnectInfo &device)
 {
-    if (_adbManager)
-        _adbManager->runCompanionScript(device, ADBManager::CompanionScript::Activate);
+    if (_services.companion)
+        _services.companion->runCompanionScript(device, CompanionApp::Script::Activate);
 }
 
 void IndexController::deactivateDevice(const ConnectInfo &device)
 {
-    if (_adbManager)
-        _adbManager->runCompanionScript(device, ADBManager::CompanionScript::Deactivate);
+    if (_services.companion)
+        _services.companion->runCompanionScript(device, CompanionApp::Script::Deactivate);
 }
 
 void IndexController::activatePressed()
@@ -184,14 +185,11 @@ void IndexController::onWindowClose()
     if (!windows)
         return;
     disconnect(windows, &WindowManager::closeRequested, this, &IndexController::onWindowClose);
-    // TODO(merge): the next line and the lambda's first become `_services.shutdown->shutDown()`
-    // once AdbShutdown has it; AdbShutdown::closeWindow then no longer touches the window.
-    _services.reconnector->shutdown();
     // The program waits for adb's end after the window has gone.
     windows->holdExit();
     [](QPointer<AdbShutdown> shutdown, QPointer<WindowManager> windows) -> QCoro::Task<> {
         if (shutdown)
-            co_await shutdown->terminateADB();
+            co_await shutdown->shutDown();
         if (windows)
             windows->releaseExit();
     }(_services.shutdown, windows);

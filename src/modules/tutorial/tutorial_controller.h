@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/companion_app.h"
 #include "utils/service_registry.h"
 
 #include <QtQmlIntegration>
@@ -15,10 +16,7 @@ public:
     using Controller::Controller;
 
     // The companion app's page in the app store.
-    static QString storeAddress()
-    {
-        return QStringLiteral("https://play.google.com/store/apps/details?id=com.tessvane.master");
-    }
+    static QString storeAddress() { return CompanionApp::storeAddress(); }
 
     int currentStep() const { return _currentStep; }
     Q_INVOKABLE void nextStep();

@@ -5,6 +5,7 @@
 #include <QString>
 
 // Where the bundled tools are: under the working directory at start, not beside the executable.
+// Composed once by start-up, which hands the paths to ADBManager and ScrcpyManager.
 class FileManager {
 public:
     explicit FileManager(Platform platform = hostPlatform()) : _platform(platform) {}
