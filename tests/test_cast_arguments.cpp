@@ -318,8 +318,7 @@ void TestCastArguments::recording()
                             "--window-height=600"};
     job.windowPlace = place;
     QCOMPARE(job.arguments(),
-             records ? plain + place +
-                           QStringList{"--record=" + QDir::toNativeSeparators(later)}
+             records ? plain + place + QStringList{"--record=" + QDir::toNativeSeparators(later)}
                      : plain + place);
     job.recordFile.reset();
     QCOMPARE(job.arguments(), plain + place);

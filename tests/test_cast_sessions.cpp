@@ -373,10 +373,11 @@ void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
     const QJsonObject closed{{"stayMs", 300}, {"exit", 0}};
     _box->setScenario(
         {{"adb", wifiPhoneDropping(1)},
-         {"scrcpy", QJsonArray{versionRule(),
-                               QJsonObject{{"prefix", QJsonArray{"-s", address}},
-                                           {"responses", QJsonArray{dropped ? ::dropped : closed,
-                                                                    QJsonObject{{"hang", true}}}}}}}});
+         {"scrcpy",
+          QJsonArray{versionRule(),
+                     QJsonObject{{"prefix", QJsonArray{"-s", address}},
+                                 {"responses", QJsonArray{dropped ? ::dropped : closed,
+                                                          QJsonObject{{"hang", true}}}}}}}});
     _home->writeStore({{"castWindowPlaces", switchOn}});
     const QRect left(200, 100, 420, 880);
     WindowsAt windows(left);
@@ -399,10 +400,9 @@ void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
         QCOMPARE(QCoro::waitFor(casts.cast(device, CastMode::ScreenCast)), CastOutcome::Started);
     }
     QTRY_COMPARE_WITH_TIMEOUT(_box->scrcpyCasts().size(), 2, 15000);
-    const QStringList expected =
-        switchOn ? QStringList{"--window-x=200", "--window-y=100", "--window-width=420",
-                               "--window-height=880"}
-                 : QStringList();
+    const QStringList expected = switchOn ? QStringList{"--window-x=200", "--window-y=100",
+                                                        "--window-width=420", "--window-height=880"}
+                                          : QStringList();
     QCOMPARE(windowArguments(_box->scrcpyCasts().at(1)), expected);
     QCOMPARE(phones.windowPlace(address, CastMode::ScreenCast),
              switchOn ? std::optional<QRect>(left) : std::nullopt);

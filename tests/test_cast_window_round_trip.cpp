@@ -1,12 +1,25 @@
 #include "double_sandbox.h"
+#include "home_fixture.h"
+#include "phone_scenario.h"
 #include "private_x_display.h"
+
+#include "adb/device_monitor.h"
+#include "companion/companion_app.h"
+#include "scrcpy/cast_flow.h"
+#include "scrcpy/cast_sessions.h"
+#include "scrcpy/phone_cast_settings.h"
+#include "scrcpy/scrcpy_manager.h"
+#include "storage/settings.h"
+#include "utils/service_registry.h"
 
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_window_place.h"
 #include "scrcpy/cast_window_tracker.h"
 
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -21,6 +34,7 @@ class TestCastWindowRoundTrip : public QObject {
 private Q_SLOTS:
     void movedWindowOpensThereAgain_data();
     void movedWindowOpensThereAgain();
+    void castKeepsItsWindowsPlaceForTheNextCast();
 };
 
 namespace {
@@ -122,6 +136,80 @@ void TestCastWindowRoundTrip::movedWindowOpensThereAgain()
     QCOMPARE(casts.last().mid(casts.last().size() - 4), place);
     second.terminate();
     QVERIFY(second.waitForFinished(20000));
+}
+
+// The same through the program's casts: the cast follows its own scrcpy's window, keeps the
+// place it was left at when it ends, and the next cast of that phone opens there.
+void TestCastWindowRoundTrip::castKeepsItsWindowsPlaceForTheNextCast()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed");
+    PrivateXDisplay display;
+    QString why;
+    if (!display.start(false, &why))
+        QSKIP(qPrintable(why));
+    HomeFixture home(HomeParts{.settingsController = false, .homeController = false});
+    // scrcpy (the stand-in) shows its window on the test's own X server.
+    const QProcessEnvironment x = display.environment();
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray shownOn = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", x.value(QStringLiteral("DISPLAY")).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", x.value(QStringLiteral("QT_QPA_PLATFORM")).toLocal8Bit());
+    qunsetenv("WAYLAND_DISPLAY");
+    const auto restore = qScopeGuard([&] {
+        qputenv("DISPLAY", shownOn);
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (!wayland.isEmpty())
+            qputenv("WAYLAND_DISPLAY", wayland);
+    });
+    using namespace PhoneScenario;
+    QJsonObject cast{{"prefix", QJsonArray{"-s", PhoneScenario::serial}},
+                     {"exec", QJsonArray{QStringLiteral(DEMO_CAST_WINDOW)}}};
+    home.box.setScenario({{"adb", phoneRules()}, {"scrcpy", QJsonArray{versionRule(), cast}}});
+
+    const auto windows = ProcessWindows::create(WindowSystem::X11, nullptr, display.name());
+    QVERIFY(windows->available());
+    CastWindowTracker tracker(*windows, [](QObject *, std::function<void()>) {});
+    KeyValueStore *store = home.bridge.store.get();
+    LiveSettings *live = home.bridge.registry->find<LiveSettings>();
+    PhoneCastSettings phones(store, home.phones(), live);
+    CastSessions casts(home.bridge.adb, home.bridge.registry->find<CompanionApp>(),
+                       home.bridge.scrcpy, home.monitor(), store, live, &phones, &tracker);
+    casts.screens = [] { return screens; };
+    const auto runningPid = [&]() -> qint64 {
+        const QList<RunningCast> running = casts.running();
+        return running.isEmpty() ? 0 : running.first().pid;
+    };
+
+    QCOMPARE(QCoro::waitFor(casts.cast(phone, CastMode::ScreenCast)), CastOutcome::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(runningPid() > 0, 20000);
+    const qint64 pid = runningPid();
+    const QString id =
+        xdotool(x, {"search", "--sync", "--onlyvisible", "--pid", QString::number(pid)});
+    QVERIFY2(!id.isEmpty(), "the stand-in's window did not show");
+    QTRY_VERIFY_WITH_TIMEOUT(tracker.lastPlace(pid).has_value(), 20000);
+    const QRect moved(380, 120, 340, 620);
+    xdotool(x, {"windowsize", "--sync", id, QString::number(moved.width()),
+                QString::number(moved.height())});
+    xdotool(x,
+            {"windowmove", "--sync", id, QString::number(moved.x()), QString::number(moved.y())});
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.lastPlace(pid), std::optional(moved), 20000);
+
+    casts.stopCasts(PhoneScenario::serial);
+    QTRY_VERIFY_WITH_TIMEOUT(casts.running().isEmpty(), 20000);
+    QCOMPARE(phones.windowPlace(PhoneScenario::serial, CastMode::ScreenCast), std::optional(moved));
+
+    QCOMPARE(QCoro::waitFor(casts.cast(phone, CastMode::ScreenCast)), CastOutcome::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(runningPid() > 0, 20000);
+    const QStringList place{"--window-x=380", "--window-y=120", "--window-width=340",
+                            "--window-height=620"};
+    QTRY_COMPARE_WITH_TIMEOUT(home.box.scrcpyCasts().size(), 2, 20000);
+    const QStringList second = home.box.scrcpyCasts().last();
+    QCOMPARE(second.mid(second.size() - place.size()), place);
+    QTRY_COMPARE_WITH_TIMEOUT(windows->placeOf(runningPid()), std::optional(moved), 20000);
+    casts.stopCasts(PhoneScenario::serial);
+    QTRY_VERIFY_WITH_TIMEOUT(casts.running().isEmpty(), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestCastWindowRoundTrip)

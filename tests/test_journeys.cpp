@@ -455,10 +455,9 @@ void TestJourneys::ownCastSettingsReachThatPhonesCastsOnly()
 
     press("screenCastButton");
     QTRY_COMPARE(casts().size(), 1);
-    QCOMPARE(casts().last(),
-             cast(a15, QStringList{"--max-size", "1920", "-b", "8M", "--max-fps", "60",
-                                   "--mouse-bind=++++", "-M", "-K", "-G"} +
-                           tail));
+    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "8M", "--max-fps",
+                                                   "60", "--mouse-bind=++++", "-M", "-K", "-G"} +
+                                           tail));
     // Another phone keeps the page's.
     select(wifi);
     press("screenCastButton");

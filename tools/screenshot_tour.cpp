@@ -156,9 +156,9 @@ int main(int argc, char *argv[])
                 tour.shot(QStringLiteral("cast_settings_own"));
                 if (QQuickItem *scroller = app.findByName(QStringLiteral("castSettingsScroller"))) {
                     if (QQuickItem *flick = scroller->property("contentItem").value<QQuickItem *>())
-                        flick->setProperty(
-                            "contentY", std::max(0.0, flick->property("contentHeight").toReal() -
-                                                          flick->height()));
+                        flick->setProperty("contentY",
+                                           std::max(0.0, flick->property("contentHeight").toReal() -
+                                                             flick->height()));
                     tour.shot(QStringLiteral("cast_settings_own_end"));
                 }
                 tour.press(QStringLiteral("ownCastSettingsSwitch"));

@@ -69,9 +69,9 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, Window
     auto *live = registry.put(new LiveSettings(), {}, true);
     auto *phoneSettings = registry.put(new PhoneCastSettings(store, phones, live), {}, true);
     auto *tracker = registry.put(castWindowTracker(), {}, true);
-    auto *casts = registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live,
-                                                phoneSettings, tracker),
-                               {}, true);
+    auto *casts = registry.put(
+        new CastSessions(adb, companion, scrcpy, monitor, store, live, phoneSettings, tracker), {},
+        true);
     casts->screens = desktopScreens;
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
     if (windows) {

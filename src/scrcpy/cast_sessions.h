@@ -6,8 +6,8 @@
 #include "scrcpy/cast_resume.h"
 
 #include <QDateTime>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRect>

@@ -8,9 +8,9 @@
 namespace {
 // The keys a phone keeps of its own; the others are the page's alone.
 const QLatin1String ownKeys[] = {
-    QLatin1String(Settings::resolution.key),  QLatin1String(Settings::bitrate.key),
-    QLatin1String(Settings::fps.key),         QLatin1String(Settings::lockOrientation.key),
-    QLatin1String(Settings::audioSource.key), QLatin1String(Settings::fullScreen.key),
+    QLatin1String(Settings::resolution.key),   QLatin1String(Settings::bitrate.key),
+    QLatin1String(Settings::fps.key),          QLatin1String(Settings::lockOrientation.key),
+    QLatin1String(Settings::audioSource.key),  QLatin1String(Settings::fullScreen.key),
     QLatin1String(Settings::keepScreenOn.key),
 };
 
@@ -120,6 +120,6 @@ std::optional<QRect> PhoneCastSettings::windowPlace(const QString &serial, CastM
 void PhoneCastSettings::keepWindowPlace(const QString &serial, CastMode mode, const QRect &place)
 {
     const QString phone = phoneOf(serial);
-    Settings::setPhoneSettings(_store, phone,
-                               withWindowPlace(Settings::phoneSettings(_store, phone), mode, place));
+    Settings::setPhoneSettings(
+        _store, phone, withWindowPlace(Settings::phoneSettings(_store, phone), mode, place));
 }
