@@ -388,6 +388,8 @@ void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
     CastSessions casts(_home->bridge.adb, _home->bridge.registry->find<CompanionApp>(),
                        _home->bridge.scrcpy, _home->monitor(), store, live, &phones, &tracker);
     casts.screens = [] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; };
+    // The app's own casts see the same screens (they resume a dropped cast too).
+    _home->casts()->screens = casts.screens;
     connect(_home->monitor(), &DeviceMonitor::listApplied, &casts, &CastSessions::onListing);
     const ConnectInfo device = listWifiPhone();
 
@@ -399,18 +401,18 @@ void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
         QTRY_VERIFY(casts.running().isEmpty());
         QCOMPARE(QCoro::waitFor(casts.cast(device, CastMode::ScreenCast)), CastOutcome::Started);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(_box->scrcpyCasts().size(), 2, 15000);
+    // The app's own casts resume a dropped cast too, from the same store: every later cast opens
+    // at the place kept, after everything the settings give.
+    QTRY_VERIFY_WITH_TIMEOUT(_box->scrcpyCasts().size() >= 2, 15000);
     const QStringList expected = switchOn ? QStringList{"--window-x=200", "--window-y=100",
                                                         "--window-width=420", "--window-height=880"}
                                           : QStringList();
-    QCOMPARE(windowArguments(_box->scrcpyCasts().at(1)), expected);
+    for (const QStringList &later : _box->scrcpyCasts().mid(1)) {
+        QCOMPARE(windowArguments(later), expected);
+        QCOMPARE(later.mid(later.size() - expected.size()), expected);
+    }
     QCOMPARE(phones.windowPlace(address, CastMode::ScreenCast),
              switchOn ? std::optional<QRect>(left) : std::nullopt);
-    // Placed before the recording's argument, after everything the settings give.
-    if (switchOn) {
-        const QStringList call = _box->scrcpyCasts().at(1);
-        QCOMPARE(call.mid(call.size() - expected.size()), expected);
-    }
     _home->monitor()->stop();
     for (const RunningCast &running : casts.running())
         _home->bridge.scrcpy->stopCast(running.id);

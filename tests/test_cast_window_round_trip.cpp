@@ -170,7 +170,9 @@ void TestCastWindowRoundTrip::castKeepsItsWindowsPlaceForTheNextCast()
 
     const auto windows = ProcessWindows::create(WindowSystem::X11, nullptr, display.name());
     QVERIFY(windows->available());
-    CastWindowTracker tracker(*windows, [](QObject *, std::function<void()>) {});
+    // The window shows a moment after scrcpy starts: read again and again until it does, as
+    // the program does every couple of seconds.
+    CastWindowTracker tracker(*windows, CastWindowTracker::every(std::chrono::milliseconds(100)));
     KeyValueStore *store = home.bridge.store.get();
     LiveSettings *live = home.bridge.registry->find<LiveSettings>();
     PhoneCastSettings phones(store, home.phones(), live);

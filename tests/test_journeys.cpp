@@ -437,9 +437,10 @@ void TestJourneys::ownCastSettingsReachThatPhonesCastsOnly()
     _app->click(AppHarness::findIn(
         _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "castSettingsButton"));
     QTRY_VERIFY(_app->findByName("ownCastSettingsSwitch"));
-    QVERIFY(!_app->findByName("ownCastSettings")->isVisible());
+    // The phone's own values show once its switch is on.
+    QVERIFY(!_app->findByName("ownBitrateSlider"));
     press("ownCastSettingsSwitch");
-    QTRY_VERIFY(_app->findByName("ownCastSettings")->isVisible());
+    QTRY_VERIFY(_app->findByName("ownBitrateSlider"));
     // It starts from the page's values.
     QQuickItem *slider = _app->findByName("ownBitrateSlider");
     QVERIFY(slider);
@@ -451,7 +452,7 @@ void TestJourneys::ownCastSettingsReachThatPhonesCastsOnly()
     press("castSettingsOk");
     QTRY_VERIFY(!_app->findByName("castSettingsOk"));
     // The page's own value is untouched.
-    QCOMPARE(_app->context().store()->read("bitrate").toDouble(), 16.0);
+    QCOMPARE(_app->context().store()->readNumber("bitrate", 16), 16.0);
 
     press("screenCastButton");
     QTRY_COMPARE(casts().size(), 1);

@@ -104,15 +104,19 @@ std::optional<QRect> CastSessions::keptPlace(const QString &serial, CastMode mod
 
 void CastSessions::onCastStarted(const RunningCast &cast)
 {
-    if (_windows && cast.pid > 0)
+    if (_windows && cast.pid > 0) {
+        _followed.insert(cast.id, cast.pid);
         _windows->follow(cast.pid);
+    }
     Q_EMIT castsChanged();
 }
 
 void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
-    if (_windows && cast.pid > 0) {
-        const std::optional<QRect> last = _windows->finish(cast.pid);
+    // The end is reported with the cast as it was asked for, before it had a process.
+    const qint64 pid = _followed.take(cast.id);
+    if (_windows && pid > 0) {
+        const std::optional<QRect> last = _windows->finish(pid);
         const std::optional<QRect> kept = placeToKeep(last, currentScreens());
         if (kept && _phones && Settings::read(_store, Settings::castWindowPlaces)) {
             _phones->keepWindowPlace(cast.job.serial, cast.job.mode, *kept);

@@ -28,11 +28,11 @@ MaterialDialog {
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
-    width: Math.min(560, Overlay.overlay ? Overlay.overlay.width - 64 : 560)
+    // Wide enough for the longest audio source.
+    width: Math.min(680, Overlay.overlay ? Overlay.overlay.width - 64 : 680)
     // The phone's own settings make it taller than a small window: they scroll inside it.
     height: Math.min(implicitHeight, Overlay.overlay ? Overlay.overlay.height - 48 : implicitHeight)
 
-    onSerialChanged: phoneChoices.serial = serial
     // Not waited for: the stored choices load at once, the lists when scrcpy answers.
     onAboutToShow: {
         phoneChoices.serial = serial

@@ -76,16 +76,19 @@ void PhoneCastChoices::setFps(double fps)
     change([&](CastSettings &s) { s.fps = fps; });
 }
 
-QString PhoneCastChoices::lockOrientation() const
+QVariant PhoneCastChoices::lockOrientation() const
 {
-    return values().lockOrientation.value_or(QString());
+    const std::optional<QString> degrees = values().lockOrientation;
+    return degrees ? QVariant(*degrees) : QVariant();
 }
 
-void PhoneCastChoices::setLockOrientation(const QString &degrees)
+void PhoneCastChoices::setLockOrientation(const QVariant &degrees)
 {
-    // "" is the page's "no lock".
+    // Kept as the page keeps it: the blank choice is stored as "", which locks nothing.
     change([&](CastSettings &s) {
-        s.lockOrientation = degrees.isEmpty() ? std::nullopt : std::optional<QString>(degrees);
+        s.lockOrientation = degrees.isValid() && !degrees.isNull()
+                                ? std::optional<QString>(degrees.toString())
+                                : std::nullopt;
     });
 }
 

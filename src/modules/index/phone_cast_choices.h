@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtQmlIntegration>
 
 class PhoneCastSettings;
@@ -11,7 +12,7 @@ struct CastSettings;
 // The cast-settings dialog's own settings for the phone whose dialog is open: the switch that
 // gives the phone cast settings of its own, and those values, each change stored at once.
 // Labels are the settings page's: the resolution's ("1080P"), the audio source's English one,
-// the orientation's degrees ("" for none).
+// the orientation's degrees as chosen.
 class PhoneCastChoices : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,7 +23,7 @@ class PhoneCastChoices : public QObject {
     Q_PROPERTY(double bitrate READ bitrate WRITE setBitrate NOTIFY valuesChanged)
     Q_PROPERTY(double fps READ fps WRITE setFps NOTIFY valuesChanged)
     Q_PROPERTY(
-        QString lockOrientation READ lockOrientation WRITE setLockOrientation NOTIFY valuesChanged)
+        QVariant lockOrientation READ lockOrientation WRITE setLockOrientation NOTIFY valuesChanged)
     Q_PROPERTY(QString audioSource READ audioSource WRITE setAudioSource NOTIFY valuesChanged)
     Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY valuesChanged)
     Q_PROPERTY(bool keepScreenOn READ keepScreenOn WRITE setKeepScreenOn NOTIFY valuesChanged)
@@ -44,8 +45,9 @@ public:
     void setBitrate(double bitrate);
     double fps() const;
     void setFps(double fps);
-    QString lockOrientation() const;
-    void setLockOrientation(const QString &degrees);
+    // Null while none was chosen (the dropdown shows its hint), as on the settings page.
+    QVariant lockOrientation() const;
+    void setLockOrientation(const QVariant &degrees);
     QString audioSource() const;
     void setAudioSource(const QString &label);
     bool fullScreen() const;
