@@ -131,7 +131,8 @@ int main(int argc, char *argv[])
         request.windowSize = [] { return QSize(1200, 680); };
         const double before =
             timePresses([&] { QCoro::waitFor(pressOneAfterAnother(&adb, &scrcpy, request)); });
-        const double now = timePresses([&] { QCoro::waitFor(runCast(&adb, &companion, &scrcpy, request)); });
+        const double now =
+            timePresses([&] { QCoro::waitFor(runCast(&adb, &companion, &scrcpy, request)); });
         std::printf("  %-22s one after another %7.1f ms (%.1f calls)   at once %7.1f ms (%.1f "
                     "calls)\n",
                     mode == CastMode::Dex ? "Dex at Max:" : "screen cast:", before,

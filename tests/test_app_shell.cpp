@@ -121,7 +121,6 @@ void TestAppShell::eachEngineHasItsOwnServices()
     QCOMPARE(shown->messenger(), app.context().messenger());
     QCOMPARE(shown->windowManager(), app.context().windowManager());
     QCOMPARE(shown->app(), app.context().app());
-    QVERIFY(!shown->versionName().isEmpty());
     // Another engine in the same process gets a fresh one, given nothing yet; the first keeps
     // its own.
     QQmlEngine other;

@@ -237,7 +237,7 @@ void TestHomeDialogs::castSettingsChooseAndClear()
     QVERIFY(aac);
     app.click(aac);
     QTRY_VERIFY(!popup->property("visible").toBool());
-    KeyValueStore *store = KeyValueStore::instance();
+    KeyValueStore *store = app.context().store();
     QCOMPARE(store->read("R58M123ABC_audioEncoder").toString(),
              QStringLiteral("aac : c2.android.aac.encoder"));
     QCOMPARE(audio->property("displayText").toString(),
@@ -260,7 +260,7 @@ void TestHomeDialogs::castSettingsWithoutEncodersCannotOpen()
     QObject *dialog =
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
     QVERIFY(dialog);
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    IndexController *controller = app.context().registry()->find<IndexController>();
     QTRY_VERIFY(controller->encoders()->deviceEncodersMap().contains(wifiSerial));
     QQuickItem *video = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
     QVERIFY(!video->isEnabled());
@@ -288,7 +288,7 @@ void TestHomeDialogs::choicesStayWithTheirDevice()
     app.click(video);
     QTRY_VERIFY(app.findByText(QStringLiteral("h264 : c2.qti.avc.encoder")));
     app.click(app.findByText(QStringLiteral("h264 : c2.qti.avc.encoder")));
-    KeyValueStore *store = KeyValueStore::instance();
+    KeyValueStore *store = app.context().store();
     QTRY_COMPARE(store->read("R58M123ABC_videoEncoder").toString(),
                  QStringLiteral("h264 : c2.qti.avc.encoder"));
     QCOMPARE(store->read("192.168.1.20:5555_videoEncoder").toString(),
@@ -300,7 +300,7 @@ void TestHomeDialogs::choicesStayWithTheirDevice()
     QObject *second =
         openDialog(app, QStringLiteral("CastSettingsDialog.qml"), device(wifiSerial, "Pixel_7"));
     QVERIFY(second);
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    IndexController *controller = app.context().registry()->find<IndexController>();
     QCOMPARE(controller->encoders()->videoEncoder(),
              std::optional<QString>("h264 : other.encoder"));
     QQuickItem *secondVideo = app.findByName(QStringLiteral("videoEncoderDropdownCombo"));
@@ -431,7 +431,7 @@ void TestHomeDialogs::openedFromTheHomePage()
     QQuickItem *usbRow = app.findByName(QStringLiteral("deviceRow_") + usbSerial);
     QQuickItem *wifiRow = app.findByName(QStringLiteral("deviceRow_") + wifiSerial);
     QVERIFY(usbRow && wifiRow);
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    IndexController *controller = app.context().registry()->find<IndexController>();
 
     // The one dialog of the page, told its device each time: every opening lists that device.
     app.click(childNamed(usbRow, QStringLiteral("castSettingsButton")));

@@ -120,8 +120,9 @@ bool TestHomePage::startWith(const QStringList &devices, const QByteArray &store
         _app->writeStore(store);
     if (!_app->start() || !_app->waitForRoute("/index"))
         return false;
-    _notices = std::make_unique<QSignalSpy>(AppMessenger::instance(), &AppMessenger::noticeShown);
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    _notices =
+        std::make_unique<QSignalSpy>(_app->context().messenger(), &AppMessenger::noticeShown);
+    IndexController *controller = _app->context().registry()->find<IndexController>();
     // The first poll has been applied once the list shows what adb said.
     return QTest::qWaitFor(
                [&] { return controller->devices().size() == devices.size() && item("home"); }) &&
@@ -180,7 +181,7 @@ void TestHomePage::emptyState()
     back();
     _app->click(item("emptyWirelessButton"));
     QVERIFY(_app->waitForRoute("/wifi_connect"));
-    QVERIFY(!ServiceRegistry::instance()->find<WifiConnectController>()->device());
+    QVERIFY(!_app->context().registry()->find<WifiConnectController>()->device());
     back();
     QTRY_VERIFY(item("troubleShootingButton"));
     _app->click(item("troubleShootingButton"));
@@ -212,7 +213,7 @@ void TestHomePage::unauthorizedOnlyDevice()
     QCOMPARE(background.value<QQuickItem *>()->property("color").value<QColor>(),
              QColor(_app->context().app()->colors().value("inversePrimary").toString()));
     _app->click(row);
-    QCOMPARE(ServiceRegistry::instance()->find<IndexController>()->selectedIndex(), 0);
+    QCOMPARE(_app->context().registry()->find<IndexController>()->selectedIndex(), 0);
 
     // Selected but not allowed on the phone: the press says what to do and runs nothing.
     _app->click(item("screenCastButton"));
@@ -225,7 +226,7 @@ void TestHomePage::unauthorizedOnlyDevice()
 void TestHomePage::rowsOfThreeDevices()
 {
     QVERIFY(startWith({usbPhone, unauthorized, wifiPhone}));
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
+    IndexController *controller = _app->context().registry()->find<IndexController>();
     QQuickItem *usb = item("deviceRow_R58M123ABC");
     QQuickItem *locked = item("deviceRow_R58UNAUTH");
     QQuickItem *wireless = item("deviceRow_192.168.1.23:5555");
@@ -283,7 +284,7 @@ void TestHomePage::rowsOfThreeDevices()
 
     _app->click(connectWifi);
     QVERIFY(_app->waitForRoute("/wifi_connect"));
-    const auto device = ServiceRegistry::instance()->find<WifiConnectController>()->device();
+    const auto device = _app->context().registry()->find<WifiConnectController>()->device();
     QVERIFY(device);
     QCOMPARE(device->serial, "R58M123ABC");
 }
@@ -301,7 +302,7 @@ void TestHomePage::actionPane()
     }
     QVERIFY(_box->scrcpyCasts().isEmpty());
 
-    SettingsController *settings = ServiceRegistry::instance()->find<SettingsController>();
+    SettingsController *settings = _app->context().registry()->find<SettingsController>();
     QQuickItem *keyboard = item("connectKeyboardSwitch");
     QVERIFY(keyboard->property("checked").toBool());
     _notices->clear();
@@ -356,8 +357,8 @@ void TestHomePage::castsAndReconnectsBesideTheList()
     QVERIFY(_app->findByText("Pixel_7a · Reconnecting…"));
     _app->click(item("stopReconnectButton", strip));
     QTRY_VERIFY(!item("reconnecting_" + address));
-    IndexController *controller = ServiceRegistry::instance()->find<IndexController>();
-    QVERIFY(!ServiceRegistry::instance()->find<RememberedPhones>()->find(address)->connected);
+    IndexController *controller = _app->context().registry()->find<IndexController>();
+    QVERIFY(!_app->context().registry()->find<RememberedPhones>()->find(address)->connected);
 }
 
 // The style's raised controls draw their shadow through two offscreen layers each (with a GPU

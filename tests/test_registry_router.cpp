@@ -76,8 +76,6 @@ void TestRegistryRouter::navigation()
     QTemporaryDir folder;
     KeyValueStore store(folder.filePath(QStringLiteral("settings.json")));
     ServiceRegistry registry;
-    // The home controller still reads the registry as the current one; goes with instance().
-    ServiceRegistry::setInstance(&registry);
     // The home route's controller works on the app-wide services.
     registerAppServices(registry, &store);
     Router router(&registry, AppPages::routes());
@@ -104,7 +102,6 @@ void TestRegistryRouter::navigation()
     QCOMPARE(router.stack(), QStringList{QStringLiteral("/index")});
     router.back(); // the last route stays
     QCOMPARE(pops.count(), 1);
-    ServiceRegistry::setInstance(nullptr);
 }
 
 void TestRegistryRouter::pagesGetTheirRouteAndTheRouter()

@@ -203,7 +203,7 @@ QQuickItem *TestWheelScrolling::open()
         const QString many = _app->home() + QStringLiteral("/many");
         for (int i = 1; i <= 40; ++i)
             QDir().mkpath(many + QStringLiteral("/folder %1").arg(i, 2, 10, QLatin1Char('0')));
-        Router::instance()->toNamed(QStringLiteral("/settings"));
+        _app->context().router()->toNamed(QStringLiteral("/settings"));
         if (!QTest::qWaitFor([&] { return _app->findByName(QStringLiteral("settingsPage")); }))
             return nullptr;
         _app->settle();
@@ -217,8 +217,9 @@ QQuickItem *TestWheelScrolling::open()
         if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }))
             return nullptr;
     } else {
-        Router::instance()->toNamed(words.first());
-        if (!QTest::qWaitFor([&] { return Router::instance()->currentRoute() == words.first(); }))
+        _app->context().router()->toNamed(words.first());
+        if (!QTest::qWaitFor(
+                [&] { return _app->context().router()->currentRoute() == words.first(); }))
             return nullptr;
         // The Wi-Fi screen is complete once it lists the phones nearby.
         if (words.first() == QStringLiteral("/wifi_connect") &&

@@ -61,8 +61,8 @@ struct Tour {
     }
     void waitRoute(const char *route)
     {
-        QTest::qWaitFor([&] { return Router::instance()->currentRoute() == QLatin1String(route); },
-                        5000);
+        QTest::qWaitFor(
+            [&] { return app.context().router()->currentRoute() == QLatin1String(route); }, 5000);
     }
 };
 
@@ -214,7 +214,7 @@ int main(int argc, char *argv[])
                 tour.shot(QStringLiteral("settings_end"));
             }
             tour.press(QStringLiteral("chooseRecordingFolderButton"));
-            tour.shot(QStringLiteral("settings_folder_chooser"));
+            tour.shot(QStringLiteral("settings_folder_dialog"));
             tour.escape();
             failures += tour.failures;
         }

@@ -604,18 +604,6 @@
         <translation>Choose the recording folder</translation>
     </message>
     <message>
-        <source>Up one folder</source>
-        <translation>Up one folder</translation>
-    </message>
-    <message>
-        <source>No folders inside</source>
-        <translation>No folders inside</translation>
-    </message>
-    <message>
-        <source>Use this folder</source>
-        <translation>Use this folder</translation>
-    </message>
-    <message>
         <source>Recording not possible</source>
         <translation>Recording not possible</translation>
     </message>

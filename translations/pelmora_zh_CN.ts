@@ -604,18 +604,6 @@
         <translation>选择录像文件夹</translation>
     </message>
     <message>
-        <source>Up one folder</source>
-        <translation>上一级文件夹</translation>
-    </message>
-    <message>
-        <source>No folders inside</source>
-        <translation>此处没有文件夹</translation>
-    </message>
-    <message>
-        <source>Use this folder</source>
-        <translation>使用此文件夹</translation>
-    </message>
-    <message>
         <source>Recording not possible</source>
         <translation>无法录制</translation>
     </message>

@@ -604,18 +604,6 @@
         <translation>選擇錄影資料夾</translation>
     </message>
     <message>
-        <source>Up one folder</source>
-        <translation>上一層資料夾</translation>
-    </message>
-    <message>
-        <source>No folders inside</source>
-        <translation>此處沒有資料夾</translation>
-    </message>
-    <message>
-        <source>Use this folder</source>
-        <translation>使用此資料夾</translation>
-    </message>
-    <message>
         <source>Recording not possible</source>
         <translation>無法錄製</translation>
     </message>

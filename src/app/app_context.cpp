@@ -62,8 +62,6 @@ void AppContext::startUp()
     Logger::installMessageHandler();
 
     _registry = std::make_unique<ServiceRegistry>();
-    // Still read by code that has not been handed the registry's services; goes with instance().
-    ServiceRegistry::setInstance(_registry.get());
     _registry->putValue(VersionInfo::current());
 
     const FileManager files;
@@ -82,8 +80,6 @@ void AppContext::startUp()
     _registry->put(scrcpy, {}, true);
 
     _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
-    // Still read by code that has not been handed the store; goes with instance().
-    KeyValueStore::setInstance(_store.get());
     _registry->lend(_store.get());
     _registry->lend(_windowManager.get());
     registerAppServices(*_registry, _store.get(), _windowManager.get());
@@ -95,8 +91,6 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     _message = std::make_unique<Message>();
     _router = std::make_unique<Router>(_registry.get(), AppPages::routes());
     _appearance = std::make_unique<DesktopAppearance>();
-    // Still read by code that has not been handed the appearance; goes with instance().
-    DesktopAppearance::setInstance(_appearance.get());
     _app = std::make_unique<PelmoraApp>(_store.get(), _message.get(), _appearance.get());
     // What the bindings hand to the controllers they build.
     _registry->lend(_messenger.get());
@@ -115,9 +109,7 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     Services *services = Services::of(engine);
     if (!services)
         return false;
-    const VersionInfo *version = _registry->findValue<VersionInfo>();
-    services->provide(_registry.get(), _router.get(), _messenger.get(), _windowManager.get(),
-                      _app.get(), version ? version->versionName : QString());
+    services->provide(_router.get(), _messenger.get(), _windowManager.get(), _app.get());
     engine.load(QUrl(QStringLiteral("qrc:/Pelmora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

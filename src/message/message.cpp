@@ -4,7 +4,6 @@
 
 namespace {
 
-Message *currentMessage = nullptr;
 const char *const context = "Message";
 
 // Answers Qt's translation calls for our own context only, so the toolkit's built-in texts
@@ -38,7 +37,6 @@ Message::Message(QObject *parent) : QObject(parent)
     _appTranslator = std::make_unique<AppTranslator>(this);
     if (QCoreApplication::instance())
         QCoreApplication::installTranslator(_appTranslator.get());
-    currentMessage = this;
 }
 
 Message::~Message()
@@ -46,13 +44,6 @@ Message::~Message()
     if (QCoreApplication::instance())
         QCoreApplication::removeTranslator(_appTranslator.get());
     qDeleteAll(_tables);
-    if (currentMessage == this)
-        currentMessage = nullptr;
-}
-
-Message *Message::instance()
-{
-    return currentMessage;
 }
 
 QStringList Message::tableNames()

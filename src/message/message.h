@@ -21,8 +21,6 @@ public:
     explicit Message(QObject *parent = nullptr);
     ~Message() override;
 
-    static Message *instance();
-
     // Table names in order.
     static QStringList tableNames();
     static AppLocale fallbackLocale() { return {QStringLiteral("en"), QStringLiteral("US")}; }

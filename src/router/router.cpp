@@ -5,8 +5,6 @@
 #include "utils/service_registry.h"
 
 namespace {
-// Goes with instance() once nothing reads it.
-Router *currentRouter = nullptr;
 
 int toQmlTransition(RouteTransition transition)
 {
@@ -25,12 +23,6 @@ int toQmlTransition(RouteTransition transition)
 Router::Router(ServiceRegistry *registry, QList<RouteDefinition> routes, QObject *parent)
     : QObject(parent), _registry(registry), _routes(std::move(routes))
 {
-    currentRouter = this;
-}
-
-Router *Router::instance()
-{
-    return currentRouter;
 }
 
 QString Router::currentRoute() const

@@ -23,8 +23,6 @@ public:
 
     Router(ServiceRegistry *registry, QList<RouteDefinition> routes, QObject *parent = nullptr);
 
-    static Router *instance();
-
     QString currentRoute() const;
     QStringList stack() const;
 

@@ -14,10 +14,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-namespace {
-KeyValueStore *currentStore = nullptr;
-}
-
 KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent, const QString &name)
     : QObject(parent), _filePath(filePath), _name(name), _writer(new QThreadPool(this))
 {
@@ -28,18 +24,6 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent, const QSt
 KeyValueStore::~KeyValueStore()
 {
     waitForFlush();
-    if (currentStore == this)
-        currentStore = nullptr;
-}
-
-KeyValueStore *KeyValueStore::instance()
-{
-    return currentStore;
-}
-
-void KeyValueStore::setInstance(KeyValueStore *store)
-{
-    currentStore = store;
 }
 
 QString KeyValueStore::defaultFilePath()

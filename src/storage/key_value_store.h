@@ -21,8 +21,6 @@ public:
     ~KeyValueStore() override;
 
     // The store every part of the application uses; set by start-up (or a test).
-    static KeyValueStore *instance();
-    static void setInstance(KeyValueStore *store);
     // <Documents>/Pelmora/settings.json
     static QString defaultFilePath();
 

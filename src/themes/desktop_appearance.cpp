@@ -3,30 +3,12 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
-DesktopAppearance *currentAppearance = nullptr;
-}
-
 DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
 {
     startWatching();
 }
 
-DesktopAppearance::~DesktopAppearance()
-{
-    if (currentAppearance == this)
-        currentAppearance = nullptr;
-}
-
-DesktopAppearance *DesktopAppearance::instance()
-{
-    return currentAppearance;
-}
-
-void DesktopAppearance::setInstance(DesktopAppearance *appearance)
-{
-    currentAppearance = appearance;
-}
+DesktopAppearance::~DesktopAppearance() {}
 
 bool DesktopAppearance::paletteIsDark()
 {

@@ -23,8 +23,6 @@ public:
     ~DesktopAppearance() override;
 
     // The one the application follows; set by start-up (or a test).
-    static DesktopAppearance *instance();
-    static void setInstance(DesktopAppearance *appearance);
 
     Scheme scheme() const { return _scheme; }
     // Dark or light as the desktop says; without a preference, the palette decides.

@@ -1,26 +1,12 @@
 #include "app_messenger.h"
 
-namespace {
-AppMessenger *currentMessenger = nullptr;
-}
-
 AppMessenger::AppMessenger(QObject *parent) : QObject(parent)
 {
-    currentMessenger = this;
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, [this] { setVisible(false); });
 }
 
-AppMessenger::~AppMessenger()
-{
-    if (currentMessenger == this)
-        currentMessenger = nullptr;
-}
-
-AppMessenger *AppMessenger::instance()
-{
-    return currentMessenger;
-}
+AppMessenger::~AppMessenger() {}
 
 void AppMessenger::attach()
 {
@@ -66,17 +52,4 @@ void AppMessenger::setVisible(bool visible)
         return;
     _visible = visible;
     Q_EMIT visibleChanged();
-}
-
-void showAppSnackBar(const QString &title, const QString &message)
-{
-    if (AppMessenger *messenger = AppMessenger::instance())
-        messenger->show(title, message);
-}
-
-void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
-                     std::function<void()> action)
-{
-    if (AppMessenger *messenger = AppMessenger::instance())
-        messenger->show(title, message, actionText, std::move(action));
 }

@@ -19,8 +19,6 @@ public:
     explicit AppMessenger(QObject *parent = nullptr);
     ~AppMessenger() override;
 
-    static AppMessenger *instance();
-
     void show(const QString &title, const QString &message, const QString &actionText = {},
               std::function<void()> action = {});
     // The one way to show a notice. Texts are already translated; the title may be empty.
@@ -66,10 +64,3 @@ private:
     bool _visible = false;
     QTimer _timer;
 };
-
-// Going away with AppMessenger::instance(): new code calls the member on the messenger it is
-// handed. The one way to show a notice. Texts are already translated; the title may be empty.
-void showAppSnackBar(const QString &title, const QString &message);
-// The same with one button, e.g. "Open folder", that runs `action` when pressed.
-void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
-                     std::function<void()> action);

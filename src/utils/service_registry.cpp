@@ -1,26 +1,8 @@
 #include "service_registry.h"
 
-namespace {
-ServiceRegistry *currentRegistry = nullptr;
-}
-
 ServiceRegistry::ServiceRegistry(QObject *parent) : QObject(parent) {}
 
-ServiceRegistry::~ServiceRegistry()
-{
-    if (currentRegistry == this)
-        currentRegistry = nullptr;
-}
-
-ServiceRegistry *ServiceRegistry::instance()
-{
-    return currentRegistry;
-}
-
-void ServiceRegistry::setInstance(ServiceRegistry *registry)
-{
-    currentRegistry = registry;
-}
+ServiceRegistry::~ServiceRegistry() {}
 
 void ServiceRegistry::removeRoute(int routeId)
 {

@@ -26,9 +26,6 @@ public:
     explicit ServiceRegistry(QObject *parent = nullptr);
     ~ServiceRegistry() override;
 
-    static ServiceRegistry *instance();
-    static void setInstance(ServiceRegistry *registry);
-
     // Takes ownership. Returns the registered object: `object` itself, or the earlier one of
     // the same kind (then `object` is deleted without being started). A Controller is started
     // (onInit) right after it has been put in.

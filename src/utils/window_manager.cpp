@@ -12,10 +12,6 @@
 #include <windows.h>
 #endif
 
-namespace {
-WindowManager *currentWindowManager = nullptr;
-}
-
 bool keepsCloseMessageFrom(Platform platform, quintptr target, quintptr mainWindow)
 {
     return platform == Platform::Windows && target != mainWindow;
@@ -67,7 +63,6 @@ QRect placeWindow(const QRect &available, const QSize &wanted, const QMargins &f
 
 WindowManager::WindowManager(QObject *parent) : QObject(parent)
 {
-    currentWindowManager = this;
     _graceTimer.setSingleShot(true);
     connect(&_graceTimer, &QTimer::timeout, this, [] { QCoreApplication::quit(); });
 }
@@ -76,13 +71,6 @@ WindowManager::~WindowManager()
 {
     if (_closeMessageFilter && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(_closeMessageFilter.get());
-    if (currentWindowManager == this)
-        currentWindowManager = nullptr;
-}
-
-WindowManager *WindowManager::instance()
-{
-    return currentWindowManager;
 }
 
 void WindowManager::attach(QQuickWindow *window)

@@ -37,8 +37,6 @@ public:
     explicit WindowManager(QObject *parent = nullptr);
     ~WindowManager() override;
 
-    static WindowManager *instance();
-
     void attach(QQuickWindow *window);
     QQuickWindow *window() const { return _window; }
 

@@ -25,8 +25,6 @@ BridgeFixture::BridgeFixture(DebugPrint debugPrint) : box(QStringLiteral(TOOL_DO
 BridgeFixture::~BridgeFixture()
 {
     stopRunningProcesses(); // children of waits the test left behind (a hung double)
-    if (registry)
-        ServiceRegistry::setInstance(nullptr);
     registry.reset();
     store.reset();
     Logger::flush();
@@ -41,9 +39,6 @@ void BridgeFixture::registerServices()
 {
     registry = std::make_unique<ServiceRegistry>();
     store = std::make_unique<KeyValueStore>(documents() + QStringLiteral("/settings.json"));
-    // For code that still reads the current registry and store; goes with instance().
-    ServiceRegistry::setInstance(registry.get());
-    KeyValueStore::setInstance(store.get());
     adb = registry->put(new ADBManager(hostPlatform()), {}, true);
     adb->adbPath = box.installAdb();
     scrcpy = registry->put(new ScrcpyManager(hostPlatform()), {}, true);
