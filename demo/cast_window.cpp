@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr QSize phoneSize(300, 560);
@@ -52,6 +53,41 @@ void paintPhone(QPainter &p, const QSize &size, const QString &serial, const QSt
                QStringLiteral("Simulated phone %1\n\n%2\n\n%3").arg(serial, mode, details));
 }
 
+// An option's value as scrcpy's parser takes it: "--name=value" or "--name value".
+std::optional<int> numberOption(const QStringList &args, const QString &name)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString value;
+        if (args[i].startsWith(name + u'='))
+            value = args[i].mid(name.size() + 1);
+        else if (args[i] == name && i + 1 < args.size())
+            value = args[i + 1];
+        else
+            continue;
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+// scrcpy's --window-x/-y/-width/-height: the client area, the frame outside it, as SDL places
+// its windows. Qt's setGeometry places the client area too (a static window gravity).
+void placeAsAsked(QWindow &window, const QStringList &args, QSize defaultSize)
+{
+    const auto x = numberOption(args, QStringLiteral("--window-x"));
+    const auto y = numberOption(args, QStringLiteral("--window-y"));
+    const auto width = numberOption(args, QStringLiteral("--window-width"));
+    const auto height = numberOption(args, QStringLiteral("--window-height"));
+    const QSize size(width.value_or(0) > 0 ? *width : defaultSize.width(),
+                     height.value_or(0) > 0 ? *height : defaultSize.height());
+    if (x || y)
+        window.setGeometry(QRect(QPoint(x.value_or(0), y.value_or(0)), size));
+    else
+        window.resize(size);
+}
+
 QString serialOf(const QStringList &args)
 {
     const qsizetype s = args.indexOf(QStringLiteral("-s"));
@@ -70,7 +106,7 @@ public:
                 _recordFile = arg.mid(9);
         }
         setTitle(QStringLiteral("%1 (demo cast)").arg(_serial));
-        resize(phoneSize);
+        placeAsAsked(*this, _args, phoneSize);
         startRecording();
         auto *timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {

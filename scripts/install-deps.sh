@@ -15,6 +15,8 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     fonts-noto-cjk fonts-dejavu-core
     libqrencode-dev zbar-tools
+    # Following a cast's window on X11; its tests move windows with and without a window manager.
+    libxcb1-dev openbox xdotool
     adb xvfb xauth imagemagick ffmpeg dbus-daemon
     # The Windows build (scripts/windows-build.sh): MinGW-w64 with its C headers and tools; and
     # Wine to run its tests (scripts/windows-test.sh).

@@ -313,7 +313,16 @@ void TestCastArguments::recording()
     const QStringList resumed = job.arguments();
     QCOMPARE(resumed,
              records ? plain + QStringList{"--record=" + QDir::toNativeSeparators(later)} : plain);
+    // The place the window was left at goes after the settings' arguments, before the recording.
+    const QStringList place{"--window-x=10", "--window-y=20", "--window-width=300",
+                            "--window-height=600"};
+    job.windowPlace = place;
+    QCOMPARE(job.arguments(),
+             records ? plain + place + QStringList{"--record=" + QDir::toNativeSeparators(later)}
+                     : plain + place);
     job.recordFile.reset();
+    QCOMPARE(job.arguments(), plain + place);
+    job.windowPlace.clear();
     QCOMPARE(job.arguments(), plain);
     verifyRealClientAccepts(recorded);
     verifyRealClientAccepts(resumed);

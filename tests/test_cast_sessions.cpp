@@ -2,9 +2,15 @@
 #include "phone_scenario.h"
 
 #include "adb/device_monitor.h"
+#include "companion/companion_app.h"
 #include "scrcpy/cast_flow.h"
 #include "scrcpy/cast_sessions.h"
+#include "scrcpy/cast_window_tracker.h"
+#include "scrcpy/phone_cast_settings.h"
 #include "scrcpy/scrcpy_manager.h"
+#include "storage/key_value_store.h"
+#include "storage/settings.h"
+#include "utils/service_registry.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -12,6 +18,8 @@
 #include <QtTest>
 
 using namespace PhoneScenario;
+
+Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 const QString address = QStringLiteral("192.168.1.57:5555");
@@ -40,6 +48,26 @@ QJsonArray wifiPhoneDropping(int drops)
         rules << rule;
     return rules;
 }
+// Every process's window at one place, as a window system of the test's own says.
+class WindowsAt : public ProcessWindows {
+public:
+    explicit WindowsAt(const QRect &place) : _place(place) {}
+    bool available() const override { return true; }
+    std::optional<QRect> placeOf(qint64) override { return _place; }
+
+private:
+    QRect _place;
+};
+
+QStringList windowArguments(const QStringList &call)
+{
+    QStringList found;
+    for (const QString &argument : call) {
+        if (argument.startsWith(QStringLiteral("--window-")))
+            found << argument;
+    }
+    return found;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(CastMode)
@@ -60,6 +88,8 @@ private Q_SLOTS:
     void unwritableRecordingFolderIsRefused_data();
     void unwritableRecordingFolderIsRefused();
     void resumedRecordingKeepsTheEarlierFile();
+    void castWindowOpensWhereTheLastWasLeft_data();
+    void castWindowOpensWhereTheLastWasLeft();
 
 private:
     // Polls every 100 ms until the Wi-Fi phone is listed, and returns it.
@@ -324,6 +354,69 @@ void TestCastSessions::resumedRecordingKeepsTheEarlierFile()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.first(), QList<QVariant>{first});
     QVERIFY(QFile::exists(first));
+}
+
+void TestCastSessions::castWindowOpensWhereTheLastWasLeft_data()
+{
+    QTest::addColumn<bool>("dropped"); // the phone drops: the cast resumes by itself
+    QTest::addColumn<bool>("switchOn");
+    QTest::newRow("closed, cast again") << false << true;
+    // The person left the window there just before the drop.
+    QTest::newRow("dropped, resumed") << true << true;
+    QTest::newRow("switch off: nothing kept") << false << false;
+}
+
+void TestCastSessions::castWindowOpensWhereTheLastWasLeft()
+{
+    QFETCH(bool, dropped);
+    QFETCH(bool, switchOn);
+    const QJsonObject closed{{"stayMs", 300}, {"exit", 0}};
+    _box->setScenario(
+        {{"adb", wifiPhoneDropping(1)},
+         {"scrcpy",
+          QJsonArray{versionRule(),
+                     QJsonObject{{"prefix", QJsonArray{"-s", address}},
+                                 {"responses", QJsonArray{dropped ? ::dropped : closed,
+                                                          QJsonObject{{"hang", true}}}}}}}});
+    _home->writeStore({{"castWindowPlaces", switchOn}});
+    const QRect left(200, 100, 420, 880);
+    WindowsAt windows(left);
+    CastWindowTracker tracker(windows, [](QObject *, std::function<void()>) {});
+    KeyValueStore *store = _home->bridge.store.get();
+    LiveSettings *live = _home->bridge.registry->find<LiveSettings>();
+    PhoneCastSettings phones(store, _home->phones(), live);
+    CastSessions casts(_home->bridge.adb, _home->bridge.registry->find<CompanionApp>(),
+                       _home->bridge.scrcpy, _home->monitor(), store, live, &phones, &tracker);
+    casts.screens = [] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; };
+    // The app's own casts see the same screens (they resume a dropped cast too).
+    _home->casts()->screens = casts.screens;
+    connect(_home->monitor(), &DeviceMonitor::listApplied, &casts, &CastSessions::onListing);
+    const ConnectInfo device = listWifiPhone();
+
+    QCOMPARE(QCoro::waitFor(casts.cast(device, CastMode::ScreenCast)), CastOutcome::Started);
+    QTRY_COMPARE(_box->scrcpyCasts().size(), 1);
+    // No place kept yet: the first opens where scrcpy puts it.
+    QCOMPARE(windowArguments(_box->scrcpyCasts().at(0)), QStringList());
+    if (!dropped) {
+        QTRY_VERIFY(casts.running().isEmpty());
+        QCOMPARE(QCoro::waitFor(casts.cast(device, CastMode::ScreenCast)), CastOutcome::Started);
+    }
+    // The app's own casts resume a dropped cast too, from the same store: every later cast opens
+    // at the place kept, after everything the settings give.
+    QTRY_VERIFY_WITH_TIMEOUT(_box->scrcpyCasts().size() >= 2, 15000);
+    const QStringList expected = switchOn ? QStringList{"--window-x=200", "--window-y=100",
+                                                        "--window-width=420", "--window-height=880"}
+                                          : QStringList();
+    for (const QStringList &later : _box->scrcpyCasts().mid(1)) {
+        QCOMPARE(windowArguments(later), expected);
+        QCOMPARE(later.mid(later.size() - expected.size()), expected);
+    }
+    QCOMPARE(phones.windowPlace(address, CastMode::ScreenCast),
+             switchOn ? std::optional<QRect>(left) : std::nullopt);
+    _home->monitor()->stop();
+    for (const RunningCast &running : casts.running())
+        _home->bridge.scrcpy->stopCast(running.id);
+    QTRY_VERIFY(casts.running().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCastSessions)

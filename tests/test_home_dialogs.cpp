@@ -4,6 +4,7 @@
 #include "adb/connect_info.h"
 #include "modules/index/encoder_choices.h"
 #include "modules/index/index_controller.h"
+#include "modules/index/phone_cast_choices.h"
 #include "storage/key_value_store.h"
 #include "utils/service_registry.h"
 
@@ -110,13 +111,17 @@ QObject *TestHomeDialogs::openDialog(AppHarness &app, const QString &file, const
     dialog->setParent(app.window());
     // As the home page builds them: its controller's parts set at creation.
     IndexController *home = app.context().registry()->find<IndexController>();
-    component.setInitialProperties(
-        dialog,
-        {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())},
-         {QStringLiteral("device"), QVariant::fromValue(info)},
-         file == QStringLiteral("DisconnectDialog.qml")
-             ? std::pair{QStringLiteral("controller"), QVariant::fromValue(home)}
-             : std::pair{QStringLiteral("encoders"), QVariant::fromValue(home->encoders())}});
+    QVariantMap properties{
+        {QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())},
+        {QStringLiteral("device"), QVariant::fromValue(info)}};
+    if (file == QStringLiteral("DisconnectDialog.qml")) {
+        properties.insert(QStringLiteral("controller"), QVariant::fromValue(home));
+    } else {
+        properties.insert(QStringLiteral("encoders"), QVariant::fromValue(home->encoders()));
+        properties.insert(QStringLiteral("phoneChoices"),
+                          QVariant::fromValue(home->phoneCastChoices()));
+    }
+    component.setInitialProperties(dialog, properties);
     component.completeCreate();
     QMetaObject::invokeMethod(dialog, "open");
     if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000))

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void settingsSurviveARestartAndReachTheNextCast();
     void languageSwitchesAndBack();
     void encoderChoiceReachesTheNextCastOfThatDeviceOnly();
+    void ownCastSettingsReachThatPhonesCastsOnly();
     void wifiConnectFromAUsbRowAndDisconnectFromAWifiRow();
     void closingTheWindowOnTheWifiScreenStopsAdb();
 
@@ -424,6 +425,43 @@ void TestJourneys::encoderChoiceReachesTheNextCastOfThatDeviceOnly()
                                    "--video-codec", "h265", "--video-encoder",
                                    "c2.qti.hevc.encoder", "--mouse-bind=++++", "-M", "-K", "-G"} +
                            tail));
+}
+
+void TestJourneys::ownCastSettingsReachThatPhonesCastsOnly()
+{
+    startApp();
+    _app->click(AppHarness::findIn(
+        _app->findByName(QStringLiteral("deviceRow_") + QLatin1String(a15)), "castSettingsButton"));
+    QTRY_VERIFY(_app->findByName("ownCastSettingsSwitch"));
+    // The phone's own values show once its switch is on.
+    QVERIFY(!_app->findByName("ownBitrateSlider"));
+    press("ownCastSettingsSwitch");
+    QTRY_VERIFY(_app->findByName("ownBitrateSlider"));
+    // It starts from the page's values.
+    QQuickItem *slider = _app->findByName("ownBitrateSlider");
+    QVERIFY(slider);
+    QCOMPARE(slider->property("value").toDouble(), 16.0);
+    slider->setProperty("value", 8.0);
+    QMetaObject::invokeMethod(slider, "moved");
+    QTRY_COMPARE(_app->findByName("ownBitrateTitle")->property("text").toString().left(15),
+                 trKey("Bitrate (M)") + ": 8 ");
+    press("castSettingsOk");
+    QTRY_VERIFY(!_app->findByName("castSettingsOk"));
+    // The page's own value is untouched.
+    QCOMPARE(_app->context().store()->readNumber("bitrate", 16), 16.0);
+
+    press("screenCastButton");
+    QTRY_COMPARE(casts().size(), 1);
+    QCOMPARE(casts().last(), cast(a15, QStringList{"--max-size", "1920", "-b", "8M", "--max-fps",
+                                                   "60", "--mouse-bind=++++", "-M", "-K", "-G"} +
+                                           tail));
+    // Another phone keeps the page's.
+    select(wifi);
+    press("screenCastButton");
+    QTRY_COMPARE(casts().size(), 2);
+    QVERIFY(casts().last().mid(0, 2) == cast(wifi, {}));
+    QVERIFY2(casts().last().join(u' ').contains(QStringLiteral(" -b 16M ")),
+             qPrintable(casts().last().join(u' ')));
 }
 
 void TestJourneys::wifiConnectFromAUsbRowAndDisconnectFromAWifiRow()

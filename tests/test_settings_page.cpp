@@ -304,7 +304,7 @@ void TestSettingsPage::switchesWriteAtOnce()
     startOnSettings();
     KeyValueStore *store = _app->context().store();
     // Reached and toggled from the keyboard, as a user without a mouse would.
-    for (const char *name : {"fullScreen", "keepScreenOn", "dexScreenOff"}) {
+    for (const char *name : {"fullScreen", "keepScreenOn", "dexScreenOff", "castWindowPlaces"}) {
         QQuickItem *toggle = item(QLatin1String(name) + QStringLiteral("Switch"));
         QVERIFY(toggle);
         const bool before = toggle->property("checked").toBool();

@@ -212,6 +212,18 @@ int main(int argc, char *argv[])
                 },
                 5000);
             tour.shot(QStringLiteral("cast_settings"));
+            // The phone's own settings, at the top and scrolled to their end.
+            if (tour.press(QStringLiteral("ownCastSettingsSwitch"))) {
+                tour.shot(QStringLiteral("cast_settings_own"));
+                if (QQuickItem *scroller = app.findByName(QStringLiteral("castSettingsScroller"))) {
+                    if (QQuickItem *flick = scroller->property("contentItem").value<QQuickItem *>())
+                        flick->setProperty("contentY",
+                                           std::max(0.0, flick->property("contentHeight").toReal() -
+                                                             flick->height()));
+                    tour.shot(QStringLiteral("cast_settings_own_end"));
+                }
+                tour.press(QStringLiteral("ownCastSettingsSwitch"));
+            }
             tour.escape();
 
             tour.press(QStringLiteral("wifiButton"),

@@ -746,6 +746,12 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>Drop to send to this phone</translation>
+        <source>Own cast settings for this phone</source>
+        <translation>Own cast settings for this phone</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>Cast windows open where they were</translation>
     </message>
 </context>
 </TS>

@@ -746,6 +746,12 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>松开即可发送到这台手机</translation>
+        <source>Own cast settings for this phone</source>
+        <translation>此手机使用自己的投屏设置</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏窗口在上次的位置打开</translation>
     </message>
 </context>
 </TS>

@@ -746,6 +746,12 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>放開即可傳送到這支手機</translation>
+        <source>Own cast settings for this phone</source>
+        <translation>此手機使用自己的投屏設定</translation>
+    </message>
+    <message>
+        <source>Cast windows open where they were</source>
+        <translation>投屏視窗在上次的位置開啟</translation>
     </message>
 </context>
 </TS>

@@ -8,14 +8,44 @@
 #include "adb/wifi_reconnector.h"
 #include "companion/companion_app.h"
 #include "scrcpy/cast_sessions.h"
+#include "scrcpy/cast_window_place.h"
+#include "scrcpy/cast_window_tracker.h"
+#include "scrcpy/phone_cast_settings.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
+#include "utils/process_window.h"
 #include "utils/service_registry.h"
 #include "utils/window_manager.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+
+namespace {
+// The screens in the desktop's pixels; none without a GUI (some tests).
+QList<QRect> desktopScreens()
+{
+    QList<QRect> screens;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screenInPixels(screen->geometry(), screen->devicePixelRatio());
+    return screens;
+}
+
+// Follows the casts' windows on this machine's window system (nothing on Wayland).
+CastWindowTracker *castWindowTracker()
+{
+    std::unique_ptr<ProcessWindows> windows = ProcessWindows::create(
+        windowSystem(hostPlatform(), QProcessEnvironment::systemEnvironment()));
+    auto *tracker = new CastWindowTracker(*windows);
+    // Its windows go with it, after it has stopped watching them.
+    windows.release()->setParent(tracker);
+    return tracker;
+}
+} // namespace
 
 void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, WindowManager *windows)
 {
@@ -38,8 +68,12 @@ void registerAppServices(ServiceRegistry &registry, KeyValueStore *store, Window
     auto *reconnector = registry.put(new WifiReconnector(adb, phones, store), {}, true);
     registry.put(phones, {}, true);
     auto *live = registry.put(new LiveSettings(), {}, true);
-    auto *casts =
-        registry.put(new CastSessions(adb, companion, scrcpy, monitor, store, live), {}, true);
+    auto *phoneSettings = registry.put(new PhoneCastSettings(store, phones, live), {}, true);
+    auto *tracker = registry.put(castWindowTracker(), {}, true);
+    auto *casts = registry.put(
+        new CastSessions(adb, companion, scrcpy, monitor, store, live, phoneSettings, tracker), {},
+        true);
+    casts->screens = desktopScreens;
     registry.put(new AdbShutdown(adb, reconnector), {}, true);
     registry.put(new FileSender(*adb), {}, true);
     if (windows) {

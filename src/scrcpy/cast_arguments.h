@@ -49,15 +49,24 @@ QString recordingFile(const QString &folder, const QString &model, const QDateTi
 
 // One cast as it was asked for: the phone, the mode, the arguments composed from the settings
 // and the file it records to. scrcpy gets arguments(); a cast started again after its phone
-// came back keeps everything but the file.
+// came back keeps everything but the file and the window's place, which it takes from where the
+// dropped cast's window was left.
 struct CastJob {
     QString serial;
     QString model;
     CastMode mode = CastMode::ScreenCast;
     QStringList composed; // from the settings, the encoders and the Dex display
     std::optional<QString> recordFile;
+    // "--window-*" from the place the last cast of that phone and mode was left at.
+    QStringList windowPlace;
+    // What the place's arguments depend on, for a cast started again.
+    bool fullScreen = false;
+    bool displayFollowsWindow = false;
 
-    QStringList arguments() const { return composed + recordingArguments(mode, recordFile); }
+    QStringList arguments() const
+    {
+        return composed + windowPlace + recordingArguments(mode, recordFile);
+    }
     // Whether scrcpy writes a recording for it: control only has no video to record.
     bool records() const { return recordFile && mode != CastMode::ControlOnly; }
 };

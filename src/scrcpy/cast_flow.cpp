@@ -2,6 +2,7 @@
 
 #include "adb/adb_manager.h"
 #include "companion/companion_app.h"
+#include "scrcpy/cast_window_place.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "utils/logger.h"
 
@@ -109,6 +110,12 @@ QCoro::Task<CastOutcome> runCast(QPointer<ADBManager> adb, QPointer<CompanionApp
                        : castArguments(request.settings, request.mode, request.videoEncoder,
                                        request.audioEncoder, display);
     job.recordFile = request.recordFile;
+    job.fullScreen = request.settings.fullScreen;
+    job.displayFollowsWindow =
+        request.composed ? request.composedFollowsWindow : display.followsWindow;
+    job.windowPlace = windowPlaceArguments(request.windowPlace, job.fullScreen,
+                                           job.displayFollowsWindow && job.mode == CastMode::Dex,
+                                           request.screens);
     if (scrcpy)
         co_await scrcpy->startCast(job);
     co_return CastOutcome::Started;

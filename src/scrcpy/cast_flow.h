@@ -4,7 +4,9 @@
 #include "scrcpy/cast_arguments.h"
 #include "scrcpy/cast_settings.h"
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <QCoroTask>
@@ -30,6 +32,11 @@ struct CastRequest {
     std::optional<QString> recordFile;
     // A Dex display should follow the window; sent only to a scrcpy that knows how.
     bool flexDisplay = false;
+    // Where the last cast of that phone in that mode was left, and the screens there are now.
+    std::optional<QRect> windowPlace;
+    QList<QRect> screens;
+    // For a cast started again (composed): whether its Dex display follows the window.
+    bool composedFollowsWindow = false;
 };
 
 enum class CastOutcome {

@@ -3,6 +3,9 @@
 #include "adb/device_monitor.h"
 #include "companion/companion_app.h"
 #include "scrcpy/cast_flow.h"
+#include "scrcpy/cast_window_place.h"
+#include "scrcpy/cast_window_tracker.h"
+#include "scrcpy/phone_cast_settings.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
@@ -10,12 +13,13 @@
 
 CastSessions::CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                            QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor,
-                           KeyValueStore *store, LiveSettings *live, QObject *parent)
+                           KeyValueStore *store, LiveSettings *live, PhoneCastSettings *phones,
+                           CastWindowTracker *windows, QObject *parent)
     : QObject(parent), _adb(adb), _companion(companion), _scrcpy(scrcpy), _monitor(monitor),
-      _store(store), _live(live), _recordings(store)
+      _store(store), _live(live), _phones(phones), _windows(windows), _recordings(store)
 {
     if (_scrcpy) {
-        connect(_scrcpy, &ScrcpyManager::castStarted, this, &CastSessions::castsChanged);
+        connect(_scrcpy, &ScrcpyManager::castStarted, this, &CastSessions::onCastStarted);
         connect(_scrcpy, &ScrcpyManager::castEnded, this, &CastSessions::onCastEnded);
     }
 }
@@ -31,15 +35,12 @@ QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
     CastRequest request;
     request.device = device;
     request.mode = mode;
-    if (_store)
-        request.settings = CastSettings::read(*_store);
+    request.settings = _phones ? _phones->forCast(device.serial)
+                               : PhoneCastSettings(_store, nullptr, _live).pageSettings();
     request.videoEncoder = Settings::videoEncoder(_store, device.serial);
     request.audioEncoder = Settings::audioEncoder(_store, device.serial);
-    // The audio source is the settings page's current choice, not the stored one; none is known
-    // before the page's controller has loaded.
-    const std::optional<QString> source = _live ? _live->audioSource() : std::nullopt;
-    request.settings.audioSource =
-        source ? CastSettings::audioSourceFromLabel(*source) : std::nullopt;
+    request.windowPlace = keptPlace(device.serial, mode);
+    request.screens = currentScreens();
     request.flexDisplay = Settings::read(_store, Settings::dexFlexDisplay);
     request.windowSize = [guard = QPointer<CastSessions>(this)] {
         return guard ? guard->currentWindowSize() : QSize();
@@ -94,8 +95,39 @@ void CastSessions::onListing()
         resume(pending);
 }
 
+std::optional<QRect> CastSessions::keptPlace(const QString &serial, CastMode mode) const
+{
+    if (!_phones || !_windows || !Settings::read(_store, Settings::castWindowPlaces))
+        return std::nullopt;
+    return _phones->windowPlace(serial, mode);
+}
+
+void CastSessions::onCastStarted(const RunningCast &cast)
+{
+    if (_windows && cast.pid > 0) {
+        _followed.insert(cast.id, cast.pid);
+        _windows->follow(cast.pid);
+    }
+    Q_EMIT castsChanged();
+}
+
 void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
+    // The end is reported with the cast as it was asked for, before it had a process.
+    const qint64 pid = _followed.take(cast.id);
+    if (_windows && pid > 0) {
+        const std::optional<QRect> last = _windows->finish(pid);
+        const std::optional<QRect> kept = placeToKeep(last, currentScreens());
+        if (kept && _phones && Settings::read(_store, Settings::castWindowPlaces)) {
+            _phones->keepWindowPlace(cast.job.serial, cast.job.mode, *kept);
+            Logger::log(QStringLiteral("The cast window of %1 was left at %2,%3 %4x%5")
+                            .arg(cast.job.serial)
+                            .arg(kept->x())
+                            .arg(kept->y())
+                            .arg(kept->width())
+                            .arg(kept->height()));
+        }
+    }
     Q_EMIT castsChanged();
     if (cast.job.records()) {
         const QString &file = *cast.job.recordFile;
@@ -136,6 +168,11 @@ QCoro::Task<> CastSessions::resume(PendingResume pending)
     request.device = *device;
     request.mode = dropped.mode;
     request.composed = dropped.composed;
+    // The window opens where the dropped cast's window was just left.
+    request.settings.fullScreen = dropped.fullScreen;
+    request.composedFollowsWindow = dropped.displayFollowsWindow;
+    request.windowPlace = keptPlace(device->serial, dropped.mode);
+    request.screens = currentScreens();
     if (dropped.recordFile)
         request.recordFile = _recordings.resumedFile(*dropped.recordFile, device->model, clock());
     QPointer<CastSessions> self(this);

@@ -6,9 +6,12 @@
 #include "scrcpy/cast_resume.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 
@@ -18,33 +21,42 @@
 #include <optional>
 
 class ADBManager;
+class CastWindowTracker;
 class CompanionApp;
 class DeviceMonitor;
 class KeyValueStore;
 class LiveSettings;
+class PhoneCastSettings;
 class ScrcpyManager;
 struct RunningCast;
 enum class CastOutcome;
 
 // The program's casts: starting one from the settings as they are now, the casts that run, ending
 // them, starting again a cast whose phone dropped (CastResumes decides when), and the recording
-// files that CastRecordings names and checks. It shows nothing itself: the screens turn its
-// results and signals into notices.
+// files that CastRecordings names and checks, and where each cast's window was left (kept per
+// phone and mode while the switch for it is on, and given to that phone's next cast in that
+// mode). It shows nothing itself: the screens turn its results and signals into notices.
 class CastSessions : public QObject {
     Q_OBJECT
 public:
+    // `phones` decides which settings a phone's cast gets (none: the page's); `windows` follows
+    // the casts' windows (none: places are neither kept nor given).
     CastSessions(QPointer<ADBManager> adb, QPointer<CompanionApp> companion,
                  QPointer<ScrcpyManager> scrcpy, DeviceMonitor *monitor, KeyValueStore *store,
-                 LiveSettings *live, QObject *parent = nullptr);
+                 LiveSettings *live, PhoneCastSettings *phones = nullptr,
+                 CastWindowTracker *windows = nullptr, QObject *parent = nullptr);
 
     // The time that names recordings (replaceable for tests), and the window's size in physical
     // pixels for a Dex display, given by the application (none: no size).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::function<QSize()> windowSize;
     QSize currentWindowSize() const;
+    // The screens in the desktop's pixels (a kept place must lie on one); set by the app.
+    std::function<QList<QRect>()> screens;
 
-    // A cast of `device` in `mode`, composed from the stored settings, the device's encoder
-    // choices and the settings page's audio source, read afresh so a change needs no restart.
+    // A cast of `device` in `mode`, composed from the stored settings (the phone's own while its
+    // switch is on), the device's encoder choices and the settings page's audio source, read
+    // afresh so a change needs no restart.
     QCoro::Task<CastOutcome> cast(ConnectInfo device, CastMode mode);
 
     // The folder a cast in `mode` records to; none when it records nothing.
@@ -77,7 +89,11 @@ Q_SIGNALS:
     void recordingNotSaved(const QString &file, const QString &reason);
 
 private:
+    void onCastStarted(const RunningCast &cast);
     void onCastEnded(const RunningCast &cast, int exitCode, const QString &reason);
+    // Where that phone's last cast in that mode was left, when such places are used at all.
+    std::optional<QRect> keptPlace(const QString &serial, CastMode mode) const;
+    QList<QRect> currentScreens() const { return screens ? screens() : QList<QRect>(); }
     QCoro::Task<> resume(PendingResume pending);
 
     QPointer<ADBManager> _adb;
@@ -86,7 +102,10 @@ private:
     DeviceMonitor *_monitor;
     KeyValueStore *_store;
     QPointer<LiveSettings> _live;
+    QPointer<PhoneCastSettings> _phones;
+    QPointer<CastWindowTracker> _windows;
     CastResumes _resumes;
     CastRecordings _recordings;
-    QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
+    QSet<quint64> _stoppedByPerson;   // casts ended from their row: never resumed
+    QHash<quint64, qint64> _followed; // cast id -> its scrcpy's process, whose window is followed
 };

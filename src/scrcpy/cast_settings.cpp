@@ -55,27 +55,54 @@ void loadAudioSource(CastSettings &settings, const std::optional<QString> &label
 }
 } // namespace
 
-CastSettings CastSettings::read(const KeyValueStore &store)
+namespace {
+// From the store or from one of its objects (a phone's own values): the same keys and types.
+template <class Source> CastSettings readFrom(const Source &source)
 {
     CastSettings settings;
 #define READ_FIELD(name, Name, type, key, fallback)                                                \
-    settings.name = Settings::read(&store, Settings::name);
+    settings.name = Settings::read(source, Settings::name);
 #define READ_OWN(name, Name, type, key, fallback)                                                  \
-    load##Name(settings, Settings::read(&store, Settings::name));
+    load##Name(settings, Settings::read(source, Settings::name));
     PELMORA_CAST_SETTINGS(READ_FIELD, READ_OWN)
 #undef READ_FIELD
 #undef READ_OWN
     return settings;
 }
 
-void CastSettings::write(KeyValueStore &store) const
+template <class Target> void writeTo(const CastSettings &settings, Target &target)
 {
-#define WRITE_FIELD(name, Name, type, key, fallback) Settings::write(&store, Settings::name, name);
+#define WRITE_FIELD(name, Name, type, key, fallback)                                               \
+    Settings::write(target, Settings::name, settings.name);
 #define WRITE_OWN(name, Name, type, key, fallback)                                                 \
-    Settings::write(&store, Settings::name, stored##Name(*this));
+    Settings::write(target, Settings::name, stored##Name(settings));
     PELMORA_CAST_SETTINGS(WRITE_FIELD, WRITE_OWN)
 #undef WRITE_FIELD
 #undef WRITE_OWN
+}
+} // namespace
+
+CastSettings CastSettings::read(const KeyValueStore &store)
+{
+    return readFrom(&store);
+}
+
+CastSettings CastSettings::read(const QJsonObject &object)
+{
+    return readFrom(object);
+}
+
+void CastSettings::write(KeyValueStore &store) const
+{
+    KeyValueStore *target = &store;
+    writeTo(*this, target);
+}
+
+QJsonObject CastSettings::toJson() const
+{
+    QJsonObject object;
+    writeTo(*this, object);
+    return object;
 }
 
 const QList<QPair<QString, int>> &CastSettings::resolutionOptions()

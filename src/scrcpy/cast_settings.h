@@ -2,6 +2,7 @@
 
 #include "storage/settings.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,6 +30,9 @@ struct CastSettings {
     // audio source label that is not one of ours gives Default.
     static CastSettings read(const KeyValueStore &store);
     void write(KeyValueStore &store) const;
+    // The same in one object, under the same keys (a phone's own values).
+    static CastSettings read(const QJsonObject &object);
+    QJsonObject toJson() const;
 
     // The resolution choices: label and pixels, in the order the settings page lists them.
     static const QList<QPair<QString, int>> &resolutionOptions();

@@ -120,8 +120,10 @@ void ScrcpyManager::_track(const RunningCast &cast, QPointer<QProcess> child)
     // A child that ended before this turn of the event loop has already been reported.
     if (!child || child->state() == QProcess::NotRunning)
         return;
-    _running.append({cast, child});
-    Q_EMIT castStarted(cast);
+    RunningCast started = cast;
+    started.pid = child->processId();
+    _running.append({started, child});
+    Q_EMIT castStarted(started);
 }
 
 QList<RunningCast> ScrcpyManager::runningCasts() const

@@ -23,6 +23,7 @@
 struct RunningCast {
     quint64 id = 0;
     CastJob job;
+    qint64 pid = 0; // its process, whose window shows the cast; 0 before it started
 };
 
 // The one place that starts scrcpy. It knows which casts run, so that one can be stopped or

@@ -2,6 +2,7 @@
 
 #include "storage/key_value_store.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace Settings {
@@ -80,5 +81,54 @@ void setAudioEncoder(KeyValueStore *store, const QString &serial,
 {
     if (store)
         store->write(audioEncoderKey(serial), textOrNull(choice));
+}
+
+bool read(const QJsonObject &object, const Flag &setting)
+{
+    const QJsonValue value = object.value(QLatin1String(setting.key));
+    return value.isBool() ? value.toBool() : setting.fallback;
+}
+
+double read(const QJsonObject &object, const Number &setting)
+{
+    const QJsonValue value = object.value(QLatin1String(setting.key));
+    return value.isDouble() ? value.toDouble() : setting.fallback;
+}
+
+std::optional<QString> read(const QJsonObject &object, const Text &setting)
+{
+    const QJsonValue value = object.value(QLatin1String(setting.key));
+    return value.isString() ? std::optional<QString>(value.toString()) : fallbackOf(setting);
+}
+
+void write(QJsonObject &object, const Flag &setting, bool value)
+{
+    object.insert(QLatin1String(setting.key), value);
+}
+
+void write(QJsonObject &object, const Number &setting, double value)
+{
+    object.insert(QLatin1String(setting.key), value);
+}
+
+void write(QJsonObject &object, const Text &setting, const std::optional<QString> &value)
+{
+    object.insert(QLatin1String(setting.key), textOrNull(value));
+}
+
+QJsonObject phoneSettings(const KeyValueStore *store, const QString &phone)
+{
+    if (!store || phone.isEmpty())
+        return {};
+    return store->read(QLatin1String(phonesKey)).toObject().value(phone).toObject();
+}
+
+void setPhoneSettings(KeyValueStore *store, const QString &phone, const QJsonObject &settings)
+{
+    if (!store || phone.isEmpty())
+        return;
+    QJsonObject phones = store->read(QLatin1String(phonesKey)).toObject();
+    phones.insert(phone, settings);
+    store->write(QLatin1String(phonesKey), phones);
 }
 } // namespace Settings

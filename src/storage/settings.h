@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -41,7 +42,8 @@ class KeyValueStore;
     FIELD(recordCasts, RecordCasts, bool, "recordCasts", false)                                    \
     OWN(recordingFolder, RecordingFolder, std::optional<QString>, "recordingFolder",               \
         nullptr) /* none: the default folder */                                                    \
-    FIELD(dexFlexDisplay, DexFlexDisplay, bool, "dexFlexDisplay", false)
+    FIELD(dexFlexDisplay, DexFlexDisplay, bool, "dexFlexDisplay", false)                           \
+    FIELD(castWindowPlaces, CastWindowPlaces, bool, "castWindowPlaces", true)
 
 // The language as "xx_YY" (at start a text of another form gives the system's language; the
 // settings page shows such a text as en_US), the home page's cast buttons and the theme.
@@ -119,6 +121,28 @@ void setVideoEncoder(KeyValueStore *store, const QString &serial,
                      const std::optional<QString> &choice);
 void setAudioEncoder(KeyValueStore *store, const QString &serial,
                      const std::optional<QString> &choice);
+
+// The same reads and writes over one object of the store (a phone's own values below).
+bool read(const QJsonObject &object, const Flag &setting);
+double read(const QJsonObject &object, const Number &setting);
+std::optional<QString> read(const QJsonObject &object, const Text &setting);
+void write(QJsonObject &object, const Flag &setting, bool value);
+void write(QJsonObject &object, const Number &setting, double value);
+void write(QJsonObject &object, const Text &setting, const std::optional<QString> &value);
+
+// Each phone's own settings, one object per phone under one key, the phone known by its USB
+// serial (a Wi-Fi phone by the USB serial it was switched over from):
+//   "phones": {"R58M123ABC": {"own": true,
+//                             "castSettings": {"resolution": 1280, "bitrate": 8, ...},
+//                             "windowPlaces": {"screenCast": {"x": 10, ...}, ...}}}
+// The cast settings inside use the keys and types of the cast settings table. A reset of the
+// store removes them with everything else.
+inline constexpr auto phonesKey = "phones";
+inline constexpr auto phoneOwnKey = "own";
+inline constexpr auto phoneCastSettingsKey = "castSettings";
+// That phone's object; empty when it has none (or a hand-edited file holds another type).
+QJsonObject phoneSettings(const KeyValueStore *store, const QString &phone);
+void setPhoneSettings(KeyValueStore *store, const QString &phone, const QJsonObject &settings);
 } // namespace Settings
 
 // The settings page's choices as they are now, for the parts of the program that act on them

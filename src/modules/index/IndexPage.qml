@@ -48,7 +48,7 @@ RoutePage {
     }
     function showSettingsDialog(device) {
         if (!castSettingsDialog)
-            castSettingsDialog = castSettingsComponent.createObject(page, { parent: page, encoders: page.controller.encoders })
+            castSettingsDialog = castSettingsComponent.createObject(page, { parent: page, encoders: page.controller.encoders, phoneChoices: page.controller.phoneCastChoices })
         castSettingsDialog.device = device
         castSettingsDialog.open()
     }

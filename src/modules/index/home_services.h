@@ -9,6 +9,7 @@ class DeviceMonitor;
 class FileSender;
 class KeyValueStore;
 class LiveSettings;
+class PhoneCastSettings;
 class Router;
 class ScrcpyManager;
 class WifiReconnector;
@@ -27,6 +28,7 @@ struct HomeServices {
     AdbShutdown *shutdown = nullptr;
     FileSender *sender = nullptr; // without it no row takes files
     LiveSettings *live = nullptr;
+    PhoneCastSettings *phoneSettings = nullptr; // a phone's own cast settings
     KeyValueStore *store = nullptr;
     AppMessenger *messenger = nullptr;
     Router *router = nullptr;

@@ -9,6 +9,7 @@
 #include "modules/index/index_controller.h"
 #include "router/router.h"
 #include "scrcpy/cast_sessions.h"
+#include "scrcpy/phone_cast_settings.h"
 #include "scrcpy/scrcpy_manager.h"
 #include "storage/key_value_store.h"
 #include "storage/settings.h"
@@ -26,6 +27,7 @@ HomeServices IndexBinding::services(const ServiceRegistry &registry)
             .shutdown = registry.find<AdbShutdown>(),
             .sender = registry.find<FileSender>(),
             .live = registry.find<LiveSettings>(),
+            .phoneSettings = registry.find<PhoneCastSettings>(),
             .store = registry.find<KeyValueStore>(),
             .messenger = registry.find<AppMessenger>(),
             .router = registry.find<Router>(),

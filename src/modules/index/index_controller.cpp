@@ -11,6 +11,7 @@
 #include "modules/index/encoder_choices.h"
 #include "modules/index/home_notices.h"
 #include "modules/index/sending_phones.h"
+#include "modules/index/phone_cast_choices.h"
 #include "router/route_names.h"
 #include "router/router.h"
 #include "scrcpy/cast_flow.h"
@@ -40,7 +41,8 @@ IndexController::IndexController(const HomeServices &services, QObject *parent)
     : Controller(parent), _services(services), _adbManager(services.adb),
       _notices(new HomeNotices(services, this)),
       _encoders(new EncoderChoices(services.store, encoderListing(services.scrcpy), this)),
-      _sending(new SendingPhones(services.sender, *services.monitor, services.messenger, this))
+      _sending(new SendingPhones(services.sender, *services.monitor, services.messenger, this)),
+      _phoneCastChoices(new PhoneCastChoices(services.phoneSettings, this))
 {
     screenshotFolder = [] {
         return pelmoraFolderIn(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));

@@ -21,6 +21,8 @@
 #include <optional>
 
 class EncoderChoices;
+class PhoneCastChoices;
+Q_MOC_INCLUDE("modules/index/phone_cast_choices.h")
 class HomeNotices;
 class SendingPhones;
 Q_MOC_INCLUDE("modules/index/sending_phones.h")
@@ -37,6 +39,7 @@ class IndexController : public Controller {
     Q_PROPERTY(EncoderChoices *encoders READ encoders CONSTANT)
     // The rows' files and APKs to their phones.
     Q_PROPERTY(SendingPhones *sending READ sending CONSTANT)
+    Q_PROPERTY(PhoneCastChoices *phoneCastChoices READ phoneCastChoices CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantMap deviceIps READ deviceIpsMap NOTIFY deviceIpsChanged)
     Q_PROPERTY(bool showCast READ showCast NOTIFY showCastChanged)
@@ -74,6 +77,7 @@ public:
 
     EncoderChoices *encoders() const { return _encoders; }
     SendingPhones *sending() const { return _sending; }
+    PhoneCastChoices *phoneCastChoices() const { return _phoneCastChoices; }
 
     // ---- Companion app scripts ----
     void activateDevice(const ConnectInfo &device);
@@ -167,6 +171,7 @@ private:
     HomeNotices *_notices;
     EncoderChoices *_encoders;
     SendingPhones *_sending;
+    PhoneCastChoices *_phoneCastChoices;
     bool _showCast = true;
 
     int _screenCastsRunning = 0;

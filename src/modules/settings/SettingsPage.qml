@@ -248,6 +248,13 @@ RoutePage {
                 }
 
                 SettingSwitch {
+                    objectName: "castWindowPlacesSwitch"
+                    text: qsTranslate("Message", "Cast windows open where they were")
+                    checked: page.controller.castWindowPlaces
+                    onToggled: page.controller.castWindowPlaces = checked
+                }
+
+                SettingSwitch {
                     objectName: "recordCastsSwitch"
                     text: qsTranslate("Message", "Record casts")
                     checked: page.controller.recordCasts
@@ -338,23 +345,6 @@ RoutePage {
                 destroy()
             }
             onRejected: destroy()
-        }
-    }
-
-    component SettingSwitch: SwitchDelegate {
-        id: settingSwitch
-        Layout.fillWidth: true
-        leftPadding: 16
-        rightPadding: 16
-        focusPolicy: Qt.StrongFocus
-        font.pixelSize: 16
-        Accessible.name: text
-        indicator: RaisedSwitchIndicator {
-            x: settingSwitch.text ? (settingSwitch.mirrored ? settingSwitch.leftPadding
-                                                            : settingSwitch.width - width - settingSwitch.rightPadding)
-                                  : settingSwitch.leftPadding + (settingSwitch.availableWidth - width) / 2
-            y: settingSwitch.topPadding + (settingSwitch.availableHeight - height) / 2
-            control: settingSwitch
         }
     }
 
