@@ -746,6 +746,8 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>Drop to send to this phone</translation>
+    </message>
+    <message>
         <source>Own cast settings for this phone</source>
         <translation>Own cast settings for this phone</translation>
     </message>

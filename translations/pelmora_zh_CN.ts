@@ -746,6 +746,8 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>松开即可发送到这台手机</translation>
+    </message>
+    <message>
         <source>Own cast settings for this phone</source>
         <translation>此手机使用自己的投屏设置</translation>
     </message>

@@ -746,6 +746,8 @@
     <message>
         <source>Drop to send to this phone</source>
         <translation>放開即可傳送到這支手機</translation>
+    </message>
+    <message>
         <source>Own cast settings for this phone</source>
         <translation>此手機使用自己的投屏設定</translation>
     </message>
