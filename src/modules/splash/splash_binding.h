@@ -5,5 +5,6 @@
 class ServiceRegistry;
 
 struct SplashBinding {
-    static QVariantMap dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
+    static QVariantMap dependencies(ServiceRegistry &registry, int routeId,
+                                    const QVariantMap &arguments);
 };

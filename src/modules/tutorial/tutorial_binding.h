@@ -5,5 +5,6 @@
 class ServiceRegistry;
 
 struct TutorialBinding {
-    static QVariantMap dependencies(ServiceRegistry &registry, int routeId, const QVariantMap &arguments);
+    static QVariantMap dependencies(ServiceRegistry &registry, int routeId,
+                                    const QVariantMap &arguments);
 };
