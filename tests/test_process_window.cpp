@@ -14,6 +14,14 @@
 using Windows = QList<ListedWindow>;
 Q_DECLARE_METATYPE(std::optional<QRect>)
 
+// A failed comparison then says which place was found.
+namespace QTest {
+template <> char *toString(const std::optional<QRect> &place)
+{
+    return place ? toString(*place) : qstrdup("nothing");
+}
+} // namespace QTest
+
 // Finding another process's top-level window and its place: which window system, which window
 // of the list, and (where this machine has them) a real window of a process the test starts.
 class TestProcessWindow : public QObject {

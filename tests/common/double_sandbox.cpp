@@ -90,7 +90,7 @@ QString DoubleSandbox::scrcpyRelativePath()
            executableName(hostPlatform(), QStringLiteral("scrcpy"));
 }
 
-QString DoubleSandbox::installTool(const QString &relativePath)
+QString DoubleSandbox::installTool(const QString &relativePath, bool copy)
 {
     QString target = QDir(root()).absoluteFilePath(relativePath);
     if (hostPlatform() == Platform::Windows &&
@@ -103,8 +103,9 @@ QString DoubleSandbox::installTool(const QString &relativePath)
     QFile::remove(target);
     // Windows has no symbolic links for programs (QFile::link makes a shortcut): a copy, which
     // finds its scenario from where it lies just the same.
-    const bool installed = hostPlatform() == Platform::Windows ? QFile::copy(m_double, target)
-                                                               : QFile::link(m_double, target);
+    const bool installed = copy || hostPlatform() == Platform::Windows
+                               ? QFile::copy(m_double, target)
+                               : QFile::link(m_double, target);
     if (!installed) {
         qWarning("DoubleSandbox: cannot install %s", qPrintable(target));
         return QString();
@@ -114,7 +115,7 @@ QString DoubleSandbox::installTool(const QString &relativePath)
 
 QString DoubleSandbox::installAdb()
 {
-    return installTool(adbRelativePath());
+    return installTool(adbRelativePath(), true);
 }
 
 QString DoubleSandbox::installScrcpy()

@@ -35,7 +35,9 @@ public:
 
     // Symlink the double to root()/relativePath (Windows: a copy, named with ".exe"); returns
     // the absolute path, or an empty string on failure.
-    QString installTool(const QString &relativePath);
+    QString installTool(const QString &relativePath, bool copy = false);
+    // A copy on every platform: the shutdown sweep ends the processes of the adb file itself
+    // (a symlink resolved), and a link would make every other test's doubles that file too.
     QString installAdb();
     QString installScrcpy();                     // also puts scrcpy's own adb beside it
     QString installStandIn(const QString &name); // root()/bin/<name>

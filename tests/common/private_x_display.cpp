@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,29 +21,57 @@ void end(QProcess &process)
     }
 }
 
-// Whether an EWMH window manager has announced itself on the root window.
-bool windowManagerRuns(const QString &display)
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+bool listedAsClient(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t clientList,
+                    xcb_window_t window)
+{
+    xcb_get_property_reply_t *clients = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, clientList, XCB_ATOM_WINDOW, 0, 4096),
+        nullptr);
+    bool listed = false;
+    if (clients && clients->format == 32) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(clients));
+        const int count = xcb_get_property_value_length(clients) / 4;
+        listed = std::find(ids, ids + count, window) != ids + count;
+    }
+    std::free(clients);
+    return listed;
+}
+
+// Whether the window manager manages windows: a probe window of our own, mapped, shows up in
+// its client list. Announcing itself on the root window is not enough: openbox sets that before
+// it takes map requests, and a window mapped in between is never managed (measured under load).
+bool windowManagerManages(const QString &display)
 {
     const QByteArray name = display.toLocal8Bit();
     xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
-    bool runs = false;
+    bool manages = false;
     if (!xcb_connection_has_error(connection)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        const char *atomName = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, uint16_t(strlen(atomName)), atomName),
-            nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            xcb_get_property_reply_t *check = xcb_get_property_reply(
-                connection,
-                xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            runs = check && xcb_get_property_value_length(check) == 4;
-            std::free(check);
-        }
-        std::free(atom);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_atom_t clientList = atom(connection, "_NET_CLIENT_LIST");
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(connection, probe);
+        xcb_flush(connection);
+        manages = QTest::qWaitFor(
+            [&] { return listedAsClient(connection, screen->root, clientList, probe); }, 2000);
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+        // Gone from the list again before the test's own windows come.
+        QTest::qWaitFor(
+            [&] { return !listedAsClient(connection, screen->root, clientList, probe); }, 2000);
     }
     xcb_disconnect(connection);
-    return runs;
+    return manages;
 }
 } // namespace
 
@@ -85,12 +114,14 @@ bool PrivateXDisplay::startWindowManager(QString *why)
     }
     _windowManager.setProcessEnvironment(environment());
     _windowManager.start(openbox, {QStringLiteral("--sm-disable")});
-    if (!QTest::qWaitFor(
-            [this] {
-                return windowManagerRuns(_name) || _windowManager.state() == QProcess::NotRunning;
-            },
-            20000) ||
-        !windowManagerRuns(_name)) {
+    bool manages = false;
+    QTest::qWaitFor(
+        [&] {
+            manages = _windowManager.state() != QProcess::NotRunning && windowManagerManages(_name);
+            return manages || _windowManager.state() == QProcess::NotRunning;
+        },
+        20000);
+    if (!manages) {
         *why = QStringLiteral("openbox did not come up: %1")
                    .arg(QString::fromLocal8Bit(_windowManager.readAllStandardError()));
         return false;
