@@ -30,11 +30,16 @@ QCoro::Task<AdbRun> ADBManager::_runReported(QStringList args, QString failurePr
     return runner().run(call);
 }
 
+QCoro::Task<AdbRun> ADBManager::_runShell(QStringList args) const
+{
+    const QString command = args.last();
+    return _runReported(std::move(args), QStringLiteral("Error running shell command [") + command +
+                                             QStringLiteral("]: "));
+}
+
 QCoro::Task<QString> ADBManager::runShellCommand(QString serial, QString command)
 {
-    const AdbRun run = co_await _runReported(AdbCommands::shell(serial, command),
-                                             QStringLiteral("Error running shell command [") +
-                                                 command + QStringLiteral("]: "));
+    const AdbRun run = co_await _runShell(AdbCommands::shell(serial, command));
     if (!run.ok)
         co_return QStringLiteral("Error running shell command: ") + run.error;
     co_return run.stdOut.trimmed();
@@ -148,14 +153,9 @@ QCoro::Task<QMap<QString, int>> ADBManager::getDisplayMetrics(QString serial)
 
 QCoro::Task<std::optional<QMap<QString, int>>> ADBManager::readDisplayMetrics(QString serial)
 {
-    const auto prefix = [](const char *command) {
-        return QStringLiteral("Error running shell command [") + QLatin1String(command) +
-               QStringLiteral("]: ");
-    };
     // Both started before either is awaited: over Wi-Fi each costs a round trip.
-    QCoro::Task<AdbRun> sizeRun = _runReported(AdbCommands::displaySize(serial), prefix("wm size"));
-    QCoro::Task<AdbRun> densityRun =
-        _runReported(AdbCommands::displayDensity(serial), prefix("wm density"));
+    QCoro::Task<AdbRun> sizeRun = _runShell(AdbCommands::displaySize(serial));
+    QCoro::Task<AdbRun> densityRun = _runShell(AdbCommands::displayDensity(serial));
     const AdbRun size = co_await sizeRun;
     const AdbRun density = co_await densityRun;
     if (size.timedOut || density.timedOut)
@@ -167,10 +167,9 @@ QCoro::Task<std::optional<QMap<QString, int>>> ADBManager::readDisplayMetrics(QS
 
 QCoro::Task<int> ADBManager::getApiLevel(QString serial)
 {
-    const QString output =
-        co_await runShellCommand(serial, QStringLiteral("getprop ro.build.version.sdk"));
+    const AdbRun run = co_await _runShell(AdbCommands::apiLevel(serial));
     bool ok = false;
-    const int level = output.trimmed().toInt(&ok);
+    const int level = run.ok ? run.stdOut.trimmed().toInt(&ok) : 0;
     co_return ok ? level : 0;
 }
 

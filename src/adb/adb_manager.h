@@ -115,9 +115,8 @@ private:
     // A quiet run whose failure goes to the debug print after `failurePrefix`, output read in the
     // local code page.
     QCoro::Task<AdbRun> _runReported(QStringList args, QString failurePrefix) const;
+    // A reported `adb shell` run: "Error running shell command [<command>]: " before a failure.
+    QCoro::Task<AdbRun> _runShell(QStringList args) const;
 
     Platform _platform;
 };
-
-QString toString(const QList<ConnectInfo> &devices);
-QString toString(const QMap<QString, QString> &ips);

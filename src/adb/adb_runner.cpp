@@ -11,13 +11,24 @@ QString decoded(const QByteArray &bytes, AdbRunner::Flags flags)
                                                     : QString::fromUtf8(bytes);
 }
 
+// Why a run gave no answer: timed out, not started or past the output cap; null when it did.
+QString failureOf(const ProcessResult &run, int limitMs)
+{
+    // A child ended by a signal still ends the run: its exit code is reported like any other.
+    if (run.timedOut)
+        return QStringLiteral("timed out after ") + AdbRunner::formatTimeout(limitMs);
+    if (!run.started || run.outputCapped)
+        return run.errorString;
+    return QString();
+}
+
 // By value throughout: the runner that started it may be gone before the child ends.
 QCoro::Task<AdbRun> execute(ProcessSpec request, AdbRunner::Call call)
 {
     const QString prefix = QStringLiteral("ADB [") + call.label + u']';
     if (call.flags.testFlag(AdbRunner::LogStart))
-        Logger::log(prefix + QStringLiteral(" start: ") +
-                    AdbRunner::formatArgs(call.shownArgs.isEmpty() ? call.args : call.shownArgs));
+        Logger::log(AdbRunner::startLine(call.label,
+                                         call.shownArgs.isEmpty() ? call.args : call.shownArgs));
     const ProcessResult run = co_await runProcess(request);
 
     AdbRun result;
@@ -30,7 +41,7 @@ QCoro::Task<AdbRun> execute(ProcessSpec request, AdbRunner::Call call)
         result.stdOut = decoded(run.standardOutput, call.flags);
         result.stdErr = decoded(run.standardError, call.flags);
     }
-    result.error = AdbRunner::failureOf(run, request.timeoutMs);
+    result.error = failureOf(run, request.timeoutMs);
     if (!result.error.isNull()) {
         if (call.flags.testFlag(AdbRunner::LogEnd))
             Logger::log(prefix + QStringLiteral(" failed: ") +
@@ -42,10 +53,7 @@ QCoro::Task<AdbRun> execute(ProcessSpec request, AdbRunner::Call call)
     result.ok = true;
     result.exitCode = run.exitCode;
     if (call.flags.testFlag(AdbRunner::LogEnd))
-        Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(run.exitCode) +
-                    QStringLiteral(" stdout=\"") + AdbRunner::truncateForLog(result.stdOut) +
-                    QStringLiteral("\" stderr=\"") + AdbRunner::truncateForLog(result.stdErr) +
-                    u'"');
+        Logger::log(AdbRunner::endLine(call.label, run.exitCode, result.stdOut, result.stdErr));
     co_return result;
 }
 
@@ -97,12 +105,15 @@ QString AdbRunner::formatTimeout(int milliseconds)
         .arg(micros % 1000000LL, 6, 10, QChar(u'0'));
 }
 
-QString AdbRunner::failureOf(const ProcessResult &run, int limitMs)
+QString AdbRunner::startLine(const QString &label, const QStringList &args)
 {
-    // A child ended by a signal still ends the run: its exit code is reported like any other.
-    if (run.timedOut)
-        return QStringLiteral("timed out after ") + formatTimeout(limitMs);
-    if (!run.started || run.outputCapped)
-        return run.errorString;
-    return QString();
+    return QStringLiteral("ADB [") + label + QStringLiteral("] start: ") + formatArgs(args);
+}
+
+QString AdbRunner::endLine(const QString &label, int exitCode, const QString &out,
+                           const QString &err)
+{
+    return QStringLiteral("ADB [") + label + QStringLiteral("] exitCode=") +
+           QString::number(exitCode) + QStringLiteral(" stdout=\"") + truncateForLog(out) +
+           QStringLiteral("\" stderr=\"") + truncateForLog(err) + u'"';
 }

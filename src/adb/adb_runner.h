@@ -9,8 +9,6 @@
 
 #include <QCoroTask>
 
-struct ProcessResult;
-
 // How one adb run ended.
 struct AdbRun {
     bool ok = false; // started and ended within the time-out and the output cap
@@ -67,8 +65,11 @@ public:
     static QString truncateForLog(const QString &text);
     // "H:MM:SS.micros", as the log states a time-out.
     static QString formatTimeout(int milliseconds);
-    // Why a run gave no answer: timed out, not started or past the output cap; null when it did.
-    static QString failureOf(const ProcessResult &run, int limitMs);
+    // The log's lines around a run: "ADB [label] start: <command line>" and
+    // "ADB [label] exitCode=<n> stdout="..." stderr="..."".
+    static QString startLine(const QString &label, const QStringList &args);
+    static QString endLine(const QString &label, int exitCode, const QString &out,
+                           const QString &err);
 
 private:
     QString _program;

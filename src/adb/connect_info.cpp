@@ -1,7 +1,7 @@
-// The log's forms of a device and of the device listings.
+// The log's forms of a device and of a device listing.
 #include "connect_info.h"
 
-#include "adb/adb_manager.h"
+#include <QStringList>
 
 QString ConnectInfo::toString() const
 {
@@ -18,12 +18,4 @@ QString toString(const QList<ConnectInfo> &devices)
     for (const ConnectInfo &device : devices)
         parts << device.toString();
     return u'[' + parts.join(QStringLiteral(", ")) + u']';
-}
-
-QString toString(const QMap<QString, QString> &ips)
-{
-    QStringList parts;
-    for (auto it = ips.cbegin(); it != ips.cend(); ++it)
-        parts << it.key() + QStringLiteral(": ") + it.value();
-    return u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QtQmlIntegration>
@@ -26,3 +27,6 @@ public:
 };
 
 Q_DECLARE_METATYPE(ConnectInfo)
+
+// "[<device>, <device>]", as the log shows a listing.
+QString toString(const QList<ConnectInfo> &devices);

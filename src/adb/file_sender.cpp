@@ -84,7 +84,7 @@ QCoro::Task<> FileSender::run(QString serial, std::shared_ptr<Queue> queue)
 
         const QStringList args = sendArguments(serial, path, action);
         const QString prefix = QStringLiteral("ADB [") + labelOf(action) + u']';
-        Logger::log(prefix + QStringLiteral(" start: ") + AdbRunner::formatArgs(args));
+        Logger::log(AdbRunner::startLine(labelOf(action), args));
         ProcessSpec request;
         request.program = queue->adbPath;
         request.arguments = args;
@@ -101,11 +101,9 @@ QCoro::Task<> FileSender::run(QString serial, std::shared_ptr<Queue> queue)
         if (!result.started) {
             Logger::log(prefix + QStringLiteral(" failed: ") + result.errorString);
         } else {
-            Logger::log(prefix + QStringLiteral(" exitCode=") + QString::number(result.exitCode) +
-                        QStringLiteral(" stdout=\"") +
-                        AdbRunner::truncateForLog(QString::fromUtf8(result.standardOutput)) +
-                        QStringLiteral("\" stderr=\"") +
-                        AdbRunner::truncateForLog(QString::fromUtf8(result.standardError)) + u'"');
+            Logger::log(AdbRunner::endLine(labelOf(action), result.exitCode,
+                                           QString::fromUtf8(result.standardOutput),
+                                           QString::fromUtf8(result.standardError)));
         }
         outcome.reason = sendFailure(action, result);
         outcome.result =

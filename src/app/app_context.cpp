@@ -80,7 +80,6 @@ void AppContext::startUp()
     _registry->put(scrcpy, {}, true);
 
     _store = std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath());
-    _registry->lend(_store.get());
     _registry->lend(_windowManager.get());
     registerAppServices(*_registry, _store.get(), _windowManager.get());
 }
@@ -96,7 +95,6 @@ bool AppContext::show(QQmlApplicationEngine &engine)
     _registry->lend(_messenger.get());
     _registry->lend(_message.get());
     _registry->lend(_router.get());
-    _registry->lend(_app.get());
 
     _app->build();
     applyPlatformLook();

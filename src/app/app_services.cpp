@@ -40,7 +40,10 @@ CastWindowTracker *castWindowTracker()
 {
     std::unique_ptr<ProcessWindows> windows = ProcessWindows::create(
         windowSystem(hostPlatform(), QProcessEnvironment::systemEnvironment()));
-    auto *tracker = new CastWindowTracker(*windows);
+    // Where no window can be found, nothing is read every couple of seconds either.
+    auto *tracker = windows->available()
+                        ? new CastWindowTracker(*windows)
+                        : new CastWindowTracker(*windows, [](QObject *, std::function<void()>) {});
     // Its windows go with it, after it has stopped watching them.
     windows.release()->setParent(tracker);
     return tracker;

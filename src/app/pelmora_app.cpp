@@ -3,12 +3,8 @@
 #include "themes/desktop_appearance.h"
 
 #include "message/message.h"
-#include "storage/key_value_store.h"
 #include "storage/settings.h"
 #include "utils/string_utils.h"
-
-#include <QGuiApplication>
-#include <QPalette>
 
 PelmoraApp::PelmoraApp(KeyValueStore *store, Message *message, DesktopAppearance *desktop,
                        QObject *parent)

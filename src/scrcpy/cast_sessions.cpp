@@ -35,8 +35,8 @@ QCoro::Task<CastOutcome> CastSessions::cast(ConnectInfo device, CastMode mode)
     CastRequest request;
     request.device = device;
     request.mode = mode;
-    request.settings = _phones ? _phones->forCast(device.serial)
-                               : PhoneCastSettings(_store, nullptr, _live).pageSettings();
+    request.settings =
+        _phones ? _phones->forCast(device.serial) : PhoneCastSettings::pageSettings(_store, _live);
     request.videoEncoder = Settings::videoEncoder(_store, device.serial);
     request.audioEncoder = Settings::audioEncoder(_store, device.serial);
     request.windowPlace = keptPlace(device.serial, mode);
@@ -104,19 +104,15 @@ std::optional<QRect> CastSessions::keptPlace(const QString &serial, CastMode mod
 
 void CastSessions::onCastStarted(const RunningCast &cast)
 {
-    if (_windows && cast.pid > 0) {
-        _followed.insert(cast.id, cast.pid);
+    if (_windows && cast.pid > 0)
         _windows->follow(cast.pid);
-    }
     Q_EMIT castsChanged();
 }
 
 void CastSessions::onCastEnded(const RunningCast &cast, int exitCode, const QString &reason)
 {
-    // The end is reported with the cast as it was asked for, before it had a process.
-    const qint64 pid = _followed.take(cast.id);
-    if (_windows && pid > 0) {
-        const std::optional<QRect> last = _windows->finish(pid);
+    if (_windows && cast.pid > 0) {
+        const std::optional<QRect> last = _windows->finish(cast.pid);
         const std::optional<QRect> kept = placeToKeep(last, currentScreens());
         if (kept && _phones && Settings::read(_store, Settings::castWindowPlaces)) {
             _phones->keepWindowPlace(cast.job.serial, cast.job.mode, *kept);

@@ -6,7 +6,6 @@
 #include "scrcpy/cast_resume.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -106,6 +105,5 @@ private:
     QPointer<CastWindowTracker> _windows;
     CastResumes _resumes;
     CastRecordings _recordings;
-    QSet<quint64> _stoppedByPerson;   // casts ended from their row: never resumed
-    QHash<quint64, qint64> _followed; // cast id -> its scrcpy's process, whose window is followed
+    QSet<quint64> _stoppedByPerson; // casts ended from their row: never resumed
 };

@@ -52,14 +52,14 @@ QString PhoneCastSettings::phoneOf(const QString &serial) const
     return serial;
 }
 
-CastSettings PhoneCastSettings::pageSettings() const
+CastSettings PhoneCastSettings::pageSettings(const KeyValueStore *store, const LiveSettings *live)
 {
     CastSettings settings;
-    if (_store)
-        settings = CastSettings::read(*_store);
+    if (store)
+        settings = CastSettings::read(*store);
     // The audio source is the settings page's current choice, not the stored one; none is known
     // before the page's controller has loaded.
-    const std::optional<QString> source = _live ? _live->audioSource() : std::nullopt;
+    const std::optional<QString> source = live ? live->audioSource() : std::nullopt;
     settings.audioSource = source ? CastSettings::audioSourceFromLabel(*source) : std::nullopt;
     return settings;
 }

@@ -31,7 +31,8 @@ public:
 
     // The settings page's values as a cast reads them: stored, with the page's current audio
     // source (none before the page's controller has loaded).
-    CastSettings pageSettings() const;
+    CastSettings pageSettings() const { return pageSettings(_store, _live); }
+    static CastSettings pageSettings(const KeyValueStore *store, const LiveSettings *live);
     // The settings a cast of that phone gets.
     CastSettings forCast(const QString &serial) const;
 

@@ -103,15 +103,17 @@ ExitSink ScrcpyManager::_castWatcher(const RunningCast &cast, std::shared_ptr<QB
         earlyExit(exitCode);
         if (!self)
             return;
+        // Reported as it ran (with its process id) when it got as far as running.
+        RunningCast ended = cast;
         for (qsizetype i = 0; i < self->_running.size(); ++i) {
             if (self->_running.at(i).cast.id == cast.id) {
-                self->_running.removeAt(i);
+                ended = self->_running.takeAt(i).cast;
                 break;
             }
         }
         Logger::log(
             QStringLiteral("scrcpy for %1 ended with code %2").arg(cast.job.serial).arg(exitCode));
-        Q_EMIT self->castEnded(cast, exitCode, castFailureReason(QString::fromUtf8(*output)));
+        Q_EMIT self->castEnded(ended, exitCode, castFailureReason(QString::fromUtf8(*output)));
     };
 }
 

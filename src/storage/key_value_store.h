@@ -20,7 +20,6 @@ public:
                            const QString &name = QStringLiteral("Settings file"));
     ~KeyValueStore() override;
 
-    // The store every part of the application uses; set by start-up (or a test).
     // <Documents>/Pelmora/settings.json
     static QString defaultFilePath();
 

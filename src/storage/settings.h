@@ -159,14 +159,7 @@ public:
     // "en", "zh", ...; empty while unknown.
     QString languageCode() const { return _languageCode; }
     void setLanguageCode(const QString &code) { _languageCode = code; }
-    // Whether the cast buttons and the settings' cast group are offered: true from the start,
-    // nothing turns it off.
-    bool showCast() const { return _showCast; }
-    void requestShowCast()
-    {
-        _showCast = true;
-        Q_EMIT showCastRequested();
-    }
+    void requestShowCast() { Q_EMIT showCastRequested(); }
 
 Q_SIGNALS:
     // The fifth quick tap on the version, or a reset, asks the home page for its cast buttons.
@@ -175,5 +168,4 @@ Q_SIGNALS:
 private:
     std::optional<QString> _audioSource;
     QString _languageCode;
-    bool _showCast = true;
 };

@@ -22,8 +22,6 @@ public:
     explicit DesktopAppearance(QObject *parent = nullptr);
     ~DesktopAppearance() override;
 
-    // The one the application follows; set by start-up (or a test).
-
     Scheme scheme() const { return _scheme; }
     // Dark or light as the desktop says; without a preference, the palette decides.
     bool prefersDark() const;

@@ -1,6 +1,5 @@
 #include "themes.h"
 
-#include "storage/key_value_store.h"
 #include "storage/settings.h"
 
 namespace {

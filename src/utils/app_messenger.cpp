@@ -6,8 +6,6 @@ AppMessenger::AppMessenger(QObject *parent) : QObject(parent)
     connect(&_timer, &QTimer::timeout, this, [this] { setVisible(false); });
 }
 
-AppMessenger::~AppMessenger() {}
-
 void AppMessenger::attach()
 {
     if (_attached)
@@ -15,11 +13,11 @@ void AppMessenger::attach()
     _attached = true;
     const auto pending = std::exchange(_pending, {});
     for (const Notice &notice : pending)
-        show(notice.title, notice.message, notice.actionText, notice.action);
+        showAppSnackBar(notice.title, notice.message, notice.actionText, notice.action);
 }
 
-void AppMessenger::show(const QString &title, const QString &message, const QString &actionText,
-                        std::function<void()> action)
+void AppMessenger::showAppSnackBar(const QString &title, const QString &message,
+                                   const QString &actionText, std::function<void()> action)
 {
     if (!_attached) {
         _pending.append({title, message, actionText, std::move(action)});

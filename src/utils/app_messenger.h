@@ -17,18 +17,11 @@ class AppMessenger : public QObject {
     Q_PROPERTY(QString actionText READ actionText NOTIFY textChanged)
 public:
     explicit AppMessenger(QObject *parent = nullptr);
-    ~AppMessenger() override;
 
-    void show(const QString &title, const QString &message, const QString &actionText = {},
-              std::function<void()> action = {});
-    // The one way to show a notice. Texts are already translated; the title may be empty.
-    void showAppSnackBar(const QString &title, const QString &message) { show(title, message); }
-    // The same with one button, e.g. "Open folder", that runs `action` when pressed.
-    void showAppSnackBar(const QString &title, const QString &message, const QString &actionText,
-                         std::function<void()> action)
-    {
-        show(title, message, actionText, std::move(action));
-    }
+    // The one way to show a notice. Texts are already translated; the title may be empty. With
+    // `action`, the notice has one button, e.g. "Open folder", that runs it when pressed.
+    void showAppSnackBar(const QString &title, const QString &message,
+                         const QString &actionText = {}, std::function<void()> action = {});
     // The notice's button was pressed: its action runs once and the notice goes.
     Q_INVOKABLE void triggerAction();
     // The root window calls this once its first frame is up; queued notices show then.

@@ -34,11 +34,19 @@ private:
     DPI_AWARENESS_CONTEXT _previous = nullptr;
 };
 
+// The top-level windows of one process: the others are not measured at all.
+struct WindowsOf {
+    DWORD pid;
+    QList<ListedWindow> windows;
+};
+
 BOOL CALLBACK listWindow(HWND handle, LPARAM into)
 {
-    auto *windows = reinterpret_cast<QList<ListedWindow> *>(into);
+    auto *listed = reinterpret_cast<WindowsOf *>(into);
     DWORD pid = 0;
     GetWindowThreadProcessId(handle, &pid);
+    if (pid != listed->pid)
+        return TRUE;
     ListedWindow window;
     window.id = reinterpret_cast<quintptr>(handle);
     window.pid = pid;
@@ -50,7 +58,7 @@ BOOL CALLBACK listWindow(HWND handle, LPARAM into)
     if (GetClientRect(handle, &client) && ClientToScreen(handle, &origin))
         window.place =
             QRect(origin.x, origin.y, client.right - client.left, client.bottom - client.top);
-    windows->append(window);
+    listed->windows.append(window);
     return TRUE;
 }
 
@@ -73,9 +81,9 @@ public:
     std::optional<QRect> placeOf(qint64 pid) override
     {
         PhysicalPixels physical;
-        QList<ListedWindow> windows;
-        EnumWindows(listWindow, reinterpret_cast<LPARAM>(&windows));
-        const auto window = windowOfProcess(windows, pid);
+        WindowsOf listed{DWORD(pid), {}};
+        EnumWindows(listWindow, reinterpret_cast<LPARAM>(&listed));
+        const auto window = windowOfProcess(listed.windows, pid);
         if (!window)
             return std::nullopt;
         return window->place;

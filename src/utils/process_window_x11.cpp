@@ -7,6 +7,7 @@
 #include "logger.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -168,6 +169,8 @@ private:
             _notifier->setEnabled(false);
             return;
         }
+        // A drag sends many configure events at once: each window is read again once for them.
+        QSet<qint64> changedPids;
         while (xcb_generic_event_t *event = xcb_poll_for_event(_connection)) {
             const auto free = owned(event);
             xcb_window_t window = XCB_WINDOW_NONE;
@@ -186,8 +189,10 @@ private:
                 break;
             }
             if (const auto pid = _watched.constFind(window); pid != _watched.constEnd())
-                Q_EMIT changed(pid.value());
+                changedPids.insert(pid.value());
         }
+        for (qint64 pid : std::as_const(changedPids))
+            Q_EMIT changed(pid);
     }
 
     xcb_connection_t *_connection;

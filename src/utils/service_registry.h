@@ -39,7 +39,7 @@ public:
             return static_cast<T *>(it->second.object);
         }
         object->setParent(this);
-        _objects.emplace(key, Entry{object, permanent, routeId, true});
+        _objects.emplace(key, Entry{object, permanent, routeId});
         if (auto *controller = qobject_cast<Controller *>(object))
             controller->onInit();
         Q_EMIT changed();
@@ -51,7 +51,7 @@ public:
     template <class T> void lend(T *object, const QString &tag = {})
     {
         const Key key{std::type_index(typeid(T)), tag};
-        if (_objects.try_emplace(key, Entry{object, true, 0, false}).second)
+        if (_objects.try_emplace(key, Entry{object, true, 0}).second)
             Q_EMIT changed();
     }
 
@@ -85,7 +85,6 @@ private:
         QObject *object;
         bool permanent;
         int routeId;
-        bool owned;
     };
     std::map<Key, Entry> _objects;
     std::map<Key, std::any> _values;

@@ -38,8 +38,7 @@ EncoderChoices::ListEncoders encoderListing(ScrcpyManager *scrcpy)
 } // namespace
 
 IndexController::IndexController(const HomeServices &services, QObject *parent)
-    : Controller(parent), _services(services), _adbManager(services.adb),
-      _notices(new HomeNotices(services, this)),
+    : Controller(parent), _services(services), _notices(new HomeNotices(services, this)),
       _encoders(new EncoderChoices(services.store, encoderListing(services.scrcpy), this)),
       _sending(new SendingPhones(services.sender, *services.monitor, services.messenger, this)),
       _phoneCastChoices(new PhoneCastChoices(services.phoneSettings, this))
@@ -85,12 +84,6 @@ std::optional<ConnectInfo> IndexController::selectedDevice() const
     return _selection.selected(devices());
 }
 
-QVariant IndexController::selectedDeviceOrNull() const
-{
-    const auto device = selectedDevice();
-    return device ? QVariant::fromValue(*device) : QVariant();
-}
-
 void IndexController::apply(DeviceSelection::Change change)
 {
     // The away state is part of what the reconnecting list shows.
@@ -112,12 +105,9 @@ void IndexController::followSelection()
     apply(_selection.follow(devices(), reconnecting));
 }
 
+// The flag itself is the live settings' (always true); what is left is to keep it stored.
 void IndexController::setShowCast()
 {
-    if (!_showCast) {
-        _showCast = true;
-        Q_EMIT showCastChanged();
-    }
     Settings::write(_services.store, Settings::isShowCast, true);
 }
 
@@ -210,7 +200,7 @@ QCoro::Task<AdbConnection> IndexController::connectWifi(QString address, QString
 
 QCoro::Task<AdbConnection> IndexController::disconnectWifi(QString serial)
 {
-    QPointer<ADBManager> adb = _adbManager;
+    QPointer<ADBManager> adb = _services.adb;
     if (!adb)
         co_return AdbConnection{AdbConnection::Failed, QStringLiteral("adb is not available")};
     co_return co_await adb->disconnectToDevice(serial);
@@ -287,7 +277,7 @@ QCoro::Task<> IndexController::cast(ConnectInfo device, CastMode mode)
 
 QCoro::Task<bool> IndexController::isDexable(ConnectInfo device)
 {
-    return ::isDexable(_adbManager, device.serial);
+    return ::isDexable(_services.adb, device.serial);
 }
 
 int IndexController::_computeHeight(int width) const
@@ -351,7 +341,7 @@ void IndexController::screenshotPressed()
     if (!device)
         return;
     trackBusy(&_screenshotsRunning,
-              thenOn(this, takeScreenshot(_adbManager, *device, screenshotFolder(), clock()),
+              thenOn(this, takeScreenshot(_services.adb, *device, screenshotFolder(), clock()),
                      [](IndexController *self, const ScreenshotResult &result) {
                          self->_notices->show(screenshotNotice(result));
                      }));

@@ -67,12 +67,13 @@ public:
     QVariantMap deviceIpsMap() const { return _services.monitor->deviceIpsMap(); }
     int selectedIndex() const { return _selection.index(); }
     std::optional<ConnectInfo> selectedDevice() const;
-    Q_INVOKABLE QVariant selectedDeviceOrNull() const;
     QCoro::Task<> fetchDevices() { return _services.monitor->poll(); }
     Q_INVOKABLE void selectDevice(int index);
     int pollIntervalMs = 3000;
 
-    bool showCast() const { return _showCast; }
+    // The cast buttons and the settings' cast group are offered from the start; nothing turns
+    // them off.
+    bool showCast() const { return true; }
     Q_INVOKABLE void setShowCast();
 
     EncoderChoices *encoders() const { return _encoders; }
@@ -166,13 +167,11 @@ private:
     void trackBusy(int *counter, QCoro::Task<> work);
 
     HomeServices _services;
-    QPointer<ADBManager> _adbManager;
     DeviceSelection _selection;
     HomeNotices *_notices;
     EncoderChoices *_encoders;
     SendingPhones *_sending;
     PhoneCastChoices *_phoneCastChoices;
-    bool _showCast = true;
 
     int _screenCastsRunning = 0;
     int _dexCastsRunning = 0;

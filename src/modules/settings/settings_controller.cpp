@@ -304,11 +304,6 @@ QUrl SettingsController::recordingFolderUrl() const
     return QUrl::fromLocalFile(path);
 }
 
-bool SettingsController::showCast() const
-{
-    return !_live || _live->showCast();
-}
-
 QString SettingsController::siteName()
 {
     return QStringLiteral(PELMORA_SITE_NAME);

@@ -135,7 +135,8 @@ public:
     QUrl recordingFolderUrl() const;
     bool flexDisplayAvailable() const;
     QString flexDisplayNote() const;
-    bool showCast() const;
+    // The cast group is offered from the start; nothing hides it.
+    bool showCast() const { return true; }
     QString versionName() const { return _versionName; }
     static QString siteName();
     // Stores the folder when it can be written (created when missing); otherwise a notice says
