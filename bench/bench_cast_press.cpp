@@ -52,11 +52,11 @@ int standIn(const QString &tool, const QStringList &args)
 }
 
 // The press as it was: each question waits for the one before.
-QCoro::Task<> pressOneAfterAnother(ADBManager *adb, ScrcpyManager *scrcpy, CastRequest request)
+QCoro::Task<> pressOneAfterAnother(ADBManager *adb, CompanionApp *companion, ScrcpyManager *scrcpy,
+                                   CastRequest request)
 {
     const QString serial = request.device.serial;
-    CompanionApp companion(adb);
-    if (!co_await companion.isAppInstalled(serial))
+    if (!co_await companion->isAppInstalled(serial))
         co_return;
     co_await adb->isProcessRunning(serial, QStringLiteral("com.tessvane.master"));
     co_await adb->isProcessRunning(serial, QStringLiteral("com.tessvane.core:i"));
@@ -129,8 +129,8 @@ int main(int argc, char *argv[])
         if (mode == CastMode::Dex)
             request.settings.resolution = 0; // "Max": the phone's display size is asked too
         request.windowSize = [] { return QSize(1200, 680); };
-        const double before =
-            timePresses([&] { QCoro::waitFor(pressOneAfterAnother(&adb, &scrcpy, request)); });
+        const double before = timePresses(
+            [&] { QCoro::waitFor(pressOneAfterAnother(&adb, &companion, &scrcpy, request)); });
         const double now =
             timePresses([&] { QCoro::waitFor(runCast(&adb, &companion, &scrcpy, request)); });
         std::printf("  %-22s one after another %7.1f ms (%.1f calls)   at once %7.1f ms (%.1f "

@@ -1,13 +1,12 @@
 #include "adb_fixture.h"
 #include "double_sandbox.h"
+#include "phone_scenario.h"
 
 #include "adb/adb_manager.h"
 #include "utils/logger.h"
 
 #include <QCoroTask>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,27 +14,12 @@
 #include <algorithm>
 
 namespace {
+using PhoneScenario::serial;
+using PhoneScenario::shellArgs;
+
 ConnectInfo device(const QString &serial, bool connectable, const QString &model, bool wifi)
 {
     return ConnectInfo{serial, connectable, model, wifi};
-}
-
-const QString serial = QStringLiteral("R58M123ABC");
-
-QStringList shellArgs(const QStringList &words)
-{
-    return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words;
-}
-
-QJsonObject answer(const QStringList &args, const QString &out, int exitCode = 0)
-{
-    return DoubleSandbox::rule(args, out, exitCode);
-}
-
-QJsonObject hang(const QStringList &args)
-{
-    QJsonObject rule{{"args", QJsonArray::fromStringList(args)}, {"hang", true}};
-    return rule;
 }
 
 } // namespace
@@ -124,7 +108,8 @@ void TestAdbManager::guardedRunLogsAndReturnsWholeOutput()
 
 void TestAdbManager::guardedRunKillsItsHungChild()
 {
-    _box->setScenario({{"adb", QJsonArray{hang({"-s", "R58M", "shell", "pm"})}}});
+    _box->setScenario(
+        {{"adb", QJsonArray{DoubleSandbox::hangRule({"-s", "R58M", "shell", "pm"})}}});
     _adb->timeoutMs = 400;
     const auto result = QCoro::waitFor(_adb->_runAdbCommand("pm", {"-s", "R58M", "shell", "pm"}));
     QVERIFY(!result);
@@ -180,7 +165,7 @@ void TestAdbManager::shellCommandAndDeviceListing()
     QVERIFY(devices);
     QCOMPARE(*devices, QList<ConnectInfo>{device("R58M", true, "A", true)});
     // A listing that hangs is given up, so a poll cannot pile up children.
-    _box->setScenario({{"adb", QJsonArray{hang({"devices", "-l"})}}});
+    _box->setScenario({{"adb", QJsonArray{DoubleSandbox::hangRule({"devices", "-l"})}}});
     _adb->timeoutMs = 300;
     QVERIFY(!QCoro::waitFor(_adb->getDetailedDevicesInfo()));
 }
@@ -364,8 +349,9 @@ void TestAdbManager::displayMetrics()
     QFETCH(QString, size);
     QFETCH(QString, density);
     QFETCH(QList<int>, expected);
-    _box->setScenario({{"adb", QJsonArray{answer(shellArgs({"wm size"}), size),
-                                          answer(shellArgs({"wm density"}), density)}}});
+    _box->setScenario(
+        {{"adb", QJsonArray{DoubleSandbox::rule(shellArgs({"wm size"}), size),
+                            DoubleSandbox::rule(shellArgs({"wm density"}), density)}}});
     const QMap<QString, int> metrics = QCoro::waitFor(_adb->getDisplayMetrics(serial));
     QCOMPARE(metrics.keys(), (QStringList{"dpi", "height", "width"}));
     QCOMPARE((QList<int>{metrics["width"], metrics["height"], metrics["dpi"]}), expected);
@@ -388,8 +374,8 @@ void TestAdbManager::apiLevel()
 {
     QFETCH(QString, output);
     QFETCH(int, expected);
-    _box->setScenario(
-        {{"adb", QJsonArray{answer(shellArgs({"getprop ro.build.version.sdk"}), output)}}});
+    _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule(
+                                   shellArgs({"getprop ro.build.version.sdk"}), output)}}});
     QCOMPARE(QCoro::waitFor(_adb->getApiLevel(serial)), expected);
 }
 
@@ -398,7 +384,7 @@ void TestAdbManager::processListIsSearchedWhole()
     const QString ps =
         QStringLiteral("USER PID PPID VSZ RSS WCHAN ADDR S NAME\n"
                        "u0_a234 4120 612 1234 5678 0 0 S com.tessvane.core:i_helper\n");
-    _box->setScenario({{"adb", QJsonArray{answer(shellArgs({"ps"}), ps)}}});
+    _box->setScenario({{"adb", QJsonArray{DoubleSandbox::rule(shellArgs({"ps"}), ps)}}});
     // Part of a longer name counts; the search is not per line or per word.
     QVERIFY(QCoro::waitFor(_adb->isProcessRunning(serial, "com.tessvane.core:i")));
     QVERIFY(QCoro::waitFor(_adb->isProcessRunning(serial, "S com.tessvane")));

@@ -83,8 +83,7 @@ void TestAdbRunner::flagsChooseTheLogAndTheReport()
     QFETCH(QStringList, log);
     const QStringList args{"-s", "R58M", "shell", "ps"};
     QJsonObject answer =
-        hangs ? QJsonObject{{"args", QJsonArray::fromStringList(args)}, {"hang", true}}
-              : DoubleSandbox::rule(args, "out\n", 2, "err\n");
+        hangs ? DoubleSandbox::hangRule(args) : DoubleSandbox::rule(args, "out\n", 2, "err\n");
     _fixture->box.setScenario({{"adb", QJsonArray{answer}}});
     _fixture->adb->timeoutMs = 300;
     AdbRunner::Call call{args, flags, QStringLiteral("ps")};

@@ -1,5 +1,6 @@
 #include "adb_fixture.h"
 #include "double_sandbox.h"
+#include "phone_scenario.h"
 
 #include "adb/adb_manager.h"
 #include "companion/companion_app.h"
@@ -10,13 +11,10 @@
 #include <QtTest>
 
 namespace {
-const QString serial = QStringLiteral("R58M123ABC");
-const QString package = QStringLiteral("com.tessvane.master");
+using PhoneScenario::serial;
+using PhoneScenario::shellArgs;
 
-QStringList shellArgs(const QStringList &words)
-{
-    return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words;
-}
+const QString package = QStringLiteral("com.tessvane.master");
 
 QStringList checkArgs(int check)
 {
@@ -32,16 +30,6 @@ QStringList checkArgs(int check)
     default:
         return shellArgs({"dumpsys", "package", package});
     }
-}
-
-QJsonObject answer(const QStringList &args, const QString &out, int exitCode = 0)
-{
-    return DoubleSandbox::rule(args, out, exitCode);
-}
-
-QJsonObject hang(const QStringList &args)
-{
-    return QJsonObject{{"args", QJsonArray::fromStringList(args)}, {"hang", true}};
 }
 } // namespace
 
@@ -105,31 +93,36 @@ void TestCompanionApp::installCheck_data()
     QTest::addColumn<QString>("lastLine");
 
     const QString found = QStringLiteral("Found package [com.tessvane.master] using ");
-    QTest::newRow("path found") << QJsonArray{answer(
+    QTest::newRow("path found") << QJsonArray{DoubleSandbox::rule(
                                        checkArgs(1),
                                        "package:/data/app/~~x/com.tessvane.master-1/base.apk\n")}
                                 << true << 1 << found + "pm path --user 0";
     QTest::newRow("path printed but exit 1")
-        << QJsonArray{answer(checkArgs(1), "package:/data/app/~~x/com.tessvane.master-1/base.apk\n",
-                             1),
-                      answer(checkArgs(2), "package:com.tessvane.master\n")}
+        << QJsonArray{DoubleSandbox::rule(checkArgs(1),
+                                          "package:/data/app/~~x/com.tessvane.master-1/base.apk\n",
+                                          1),
+                      DoubleSandbox::rule(checkArgs(2), "package:com.tessvane.master\n")}
         << true << 2 << found + "pm list packages --user 0";
     QTest::newRow("only the debug build listed")
-        << QJsonArray{answer(checkArgs(1), "", 1),
-                      answer(checkArgs(2), "package:com.tessvane.master.debug\n"),
-                      answer(checkArgs(3), "package:com.tessvane.master.debug\n"),
-                      answer(checkArgs(4), "package:com.tessvane.master.debug\n"),
-                      answer(checkArgs(5), "Unable to find package: com.tessvane.master\n")}
+        << QJsonArray{DoubleSandbox::rule(checkArgs(1), "", 1),
+                      DoubleSandbox::rule(checkArgs(2), "package:com.tessvane.master.debug\n"),
+                      DoubleSandbox::rule(checkArgs(3), "package:com.tessvane.master.debug\n"),
+                      DoubleSandbox::rule(checkArgs(4), "package:com.tessvane.master.debug\n"),
+                      DoubleSandbox::rule(checkArgs(5),
+                                          "Unable to find package: com.tessvane.master\n")}
         << false << 5 << "Package not found after all checks: com.tessvane.master";
     QTest::newRow("found by cmd package")
-        << QJsonArray{answer(checkArgs(1), "", 1), answer(checkArgs(2), "", 1),
-                      answer(checkArgs(3), "package:com.tessvane.master\n")}
+        << QJsonArray{DoubleSandbox::rule(checkArgs(1), "", 1),
+                      DoubleSandbox::rule(checkArgs(2), "", 1),
+                      DoubleSandbox::rule(checkArgs(3), "package:com.tessvane.master\n")}
         << true << 3 << found + "cmd package list packages --user 0";
     QTest::newRow("found by dumpsys")
-        << QJsonArray{answer(checkArgs(1), "", 1), answer(checkArgs(2), "", 1),
-                      answer(checkArgs(3), "", 1), answer(checkArgs(4), "", 1),
-                      answer(checkArgs(5),
-                             "Packages:\n  Package [com.tessvane.master] (3f2a1c):\n")}
+        << QJsonArray{DoubleSandbox::rule(checkArgs(1), "", 1),
+                      DoubleSandbox::rule(checkArgs(2), "", 1),
+                      DoubleSandbox::rule(checkArgs(3), "", 1),
+                      DoubleSandbox::rule(checkArgs(4), "", 1),
+                      DoubleSandbox::rule(checkArgs(5),
+                                          "Packages:\n  Package [com.tessvane.master] (3f2a1c):\n")}
         << true << 5 << found + "dumpsys package";
 }
 
@@ -166,8 +159,8 @@ void TestCompanionApp::timedOutCheck()
     QFETCH(int, checksRun);
     _fixture->adb->timeoutMs = 300;
     _fixture->box.setScenario(
-        {{"adb", QJsonArray{hang(checkArgs(1)),
-                            ::answer(checkArgs(2), "package:com.tessvane.master\n")}}});
+        {{"adb", QJsonArray{DoubleSandbox::hangRule(checkArgs(1)),
+                            DoubleSandbox::rule(checkArgs(2), "package:com.tessvane.master\n")}}});
     QCOMPARE(int(QCoro::waitFor(_app->findCompanionApp(serial, stopWhenSilent))), answer);
     QCOMPARE(_fixture->box.callsOf("adb").size(), checksRun);
     const QStringList lines = _fixture->logLines();
@@ -181,8 +174,8 @@ void TestCompanionApp::timedOutCheck()
 void TestCompanionApp::processesAreReadOnceForBoth()
 {
     _fixture->box.setScenario(
-        {{"adb", QJsonArray{answer(shellArgs({"ps"}),
-                                   "USER PID NAME\nu0_a1 100 com.tessvane.master\n")}}});
+        {{"adb", QJsonArray{DoubleSandbox::rule(
+                     shellArgs({"ps"}), "USER PID NAME\nu0_a1 100 com.tessvane.master\n")}}});
     const ProcessListing listing = QCoro::waitFor(_app->readProcesses(serial));
     QVERIFY(listing.contains(CompanionApp::package()));
     QVERIFY(!listing.contains(CompanionApp::coreProcess()));
@@ -194,7 +187,7 @@ void TestCompanionApp::launchAppAnswersTheActivityManager()
     const QStringList launch =
         shellArgs({"am", "start", "-n", "com.tessvane.master/com.tessvane.master.SplashActivity"});
     _fixture->box.setScenario(
-        {{"adb", QJsonArray{answer(
+        {{"adb", QJsonArray{DoubleSandbox::rule(
                      launch, "Starting: Intent { cmp=com.tessvane.master/.SplashActivity }\n")}}});
     QCOMPARE(QCoro::waitFor(_app->launchApp(serial)),
              "Starting: Intent { cmp=com.tessvane.master/.SplashActivity }");

@@ -12,13 +12,12 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 namespace {
-QJsonObject answer(const QString &out, const QString &err = {}, int delayMs = 0)
+QJsonObject answer(const QString &out, const QString &err = {})
 {
-    return QJsonObject{{"stdout", out}, {"stderr", err}, {"delayMs", delayMs}};
+    return QJsonObject{{"stdout", out}, {"stderr", err}};
 }
 
 QJsonObject connectRule(const QJsonArray &responses)

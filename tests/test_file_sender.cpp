@@ -1,4 +1,4 @@
-#include "bridge_fixture.h"
+#include "adb_fixture.h"
 #include "double_sandbox.h"
 
 #include "adb/adb_manager.h"
@@ -36,18 +36,6 @@ QJsonArray willingPhone(const QString &serial, int delayMs = 0)
     };
 }
 
-QList<QStringList> argsOf(const QList<QJsonObject> &calls)
-{
-    QList<QStringList> args;
-    for (const QJsonObject &call : calls) {
-        QStringList list;
-        for (const QJsonValue &arg : call.value("args").toArray())
-            list << arg.toString();
-        args << list;
-    }
-    return args;
-}
-
 QStringList install(const QString &serial, const QString &path)
 {
     return {"-s", serial, "install", "-r", path};
@@ -82,19 +70,18 @@ private:
     QString makeFile(const QString &name);
     QList<SendOutcome> outcomesOf(const QSignalSpy &finished, int at = 0) const;
 
-    std::unique_ptr<BridgeFixture> _bridge;
+    std::unique_ptr<AdbFixture> _fixture;
     DoubleSandbox *_box = nullptr;
-    std::unique_ptr<ADBManager> _adb;
+    ADBManager *_adb = nullptr;
     std::unique_ptr<FileSender> _sender;
     std::unique_ptr<QTemporaryDir> _files;
 };
 
 void TestFileSender::init()
 {
-    _bridge = std::make_unique<BridgeFixture>();
-    _box = &_bridge->box;
-    _adb = std::make_unique<ADBManager>(hostPlatform());
-    _adb->adbPath = _box->installAdb();
+    _fixture = std::make_unique<AdbFixture>();
+    _box = &_fixture->box;
+    _adb = _fixture->adb.get();
     _sender = std::make_unique<FileSender>(*_adb);
     _files = std::make_unique<QTemporaryDir>();
     QVERIFY(_files->isValid());
@@ -103,8 +90,7 @@ void TestFileSender::init()
 void TestFileSender::cleanup()
 {
     _sender.reset();
-    _adb.reset();
-    _bridge.reset();
+    _fixture.reset();
     _files.reset();
 }
 
@@ -137,7 +123,7 @@ void TestFileSender::apkAndTwoFilesGoInOrder()
     QCOMPARE(_sender->progress("R58M")->count, 3);
     QVERIFY(finished.wait(kQueueEndsMs));
 
-    QCOMPARE(argsOf(_box->journal()),
+    QCOMPARE(_box->callsOf("adb"),
              (QList<QStringList>{install("R58M", app), push("R58M", photo), push("R58M", notes)}));
     // One after another: each call starts once the one before has answered.
     const QList<QJsonObject> calls = _box->journal();
@@ -158,7 +144,7 @@ void TestFileSender::apkAndTwoFilesGoInOrder()
     QVERIFY(!_sender->isSending("R58M"));
     QVERIFY(!_sender->progress("R58M"));
 
-    const QStringList log = _bridge->logLines();
+    const QStringList log = _fixture->logLines();
     QCOMPARE(log.size(), 6);
     QCOMPARE(log.at(0), "ADB [install] start: -s R58M install -r " + app);
     // The log's second line of that message ("Success\" stderr=\"\"") carries no time stamp.
@@ -233,7 +219,7 @@ void TestFileSender::phoneGoneLeavesTheRestUnsent()
         (QList<SendOutcome>{{a, SendAction::Push, Result::Failed, "error: device 'R58M' not found"},
                             {b, SendAction::Install, Result::NotSent, {}},
                             {c, SendAction::Push, Result::NotSent, {}}}));
-    QCOMPARE(argsOf(_box->journal()), (QList<QStringList>{push("R58M", a)}));
+    QCOMPARE(_box->callsOf("adb"), (QList<QStringList>{push("R58M", a)}));
 }
 
 void TestFileSender::stopEndsOnlyThatChild()
@@ -249,7 +235,6 @@ void TestFileSender::stopEndsOnlyThatChild()
     for (const QJsonValue &rule : willingPhone("R58M"))
         rules.append(rule);
     _box->setScenario({{"adb", rules}});
-    QSignalSpy progress(_sender.get(), &FileSender::progressChanged);
     QSignalSpy finished(_sender.get(), &FileSender::finished);
 
     QVERIFY(_sender->send("R58M", {small, big, last}));
@@ -283,7 +268,7 @@ void TestFileSender::stopEndsOnlyThatChild()
     QVERIFY(!_sender->isSending("R58M"));
     // The APK after the stopped file never ran.
     QCOMPARE(_box->callsOf("adb").size(), 3);
-    QVERIFY(_bridge->logLines().contains(QStringLiteral("ADB [push] stopped")));
+    QVERIFY(_fixture->logLines().contains(QStringLiteral("ADB [push] stopped")));
 
     // The other phone's child ran on until its own stop: had it been killed with the first, its
     // file would have failed with the kill as its reason.
@@ -306,7 +291,7 @@ void TestFileSender::folderIsPushedWhole()
 
     QVERIFY(_sender->send("R58M", {folder}));
     QVERIFY(finished.wait(kQueueEndsMs));
-    QCOMPARE(argsOf(_box->journal()), (QList<QStringList>{push("R58M", folder)}));
+    QCOMPARE(_box->callsOf("adb"), (QList<QStringList>{push("R58M", folder)}));
     QCOMPARE(progress.at(0).at(3).toString(), QStringLiteral("Holiday"));
     QCOMPARE(outcomesOf(finished).at(0).result, Result::Done);
 }
@@ -368,7 +353,7 @@ void TestFileSender::missingAdbFailsEachFile()
         QCOMPARE(outcome.result, Result::Failed);
         QVERIFY(!outcome.reason.isEmpty());
     }
-    QVERIFY(_bridge->logLines().at(1).startsWith(QStringLiteral("ADB [install] failed: ")));
+    QVERIFY(_fixture->logLines().at(1).startsWith(QStringLiteral("ADB [install] failed: ")));
 }
 
 void TestFileSender::senderGoneMidQueueEndsItsChild()

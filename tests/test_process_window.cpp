@@ -172,7 +172,6 @@ void TestProcessWindow::realWindow()
 {
     QFETCH(bool, windowManager);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ADB")); // the stand-in does not ask a phone
     std::unique_ptr<ProcessWindows> windows;
 #ifdef PELMORA_TEST_X11
     PrivateXDisplay display;
@@ -180,13 +179,13 @@ void TestProcessWindow::realWindow()
     if (!display.start(windowManager, &why))
         QSKIP(qPrintable(why));
     environment = display.environment();
-    environment.remove(QStringLiteral("ADB"));
     windows = ProcessWindows::create(WindowSystem::X11, nullptr, display.name());
 #else
     if (hostPlatform() != Platform::Windows)
         QSKIP("built without xcb");
     windows = ProcessWindows::create(WindowSystem::Windows);
 #endif
+    environment.remove(QStringLiteral("ADB")); // the stand-in does not ask a phone
     QVERIFY(windows->available());
 
     QProcess standIn;

@@ -202,6 +202,12 @@ QJsonObject DoubleSandbox::rule(const QStringList &args, const QString &stdoutTe
     return r;
 }
 
+QJsonObject DoubleSandbox::hangRule(const QStringList &args)
+{
+    return {{QStringLiteral("args"), QJsonArray::fromStringList(args)},
+            {QStringLiteral("hang"), true}};
+}
+
 QList<QJsonObject> DoubleSandbox::journal() const
 {
     QList<QJsonObject> entries;

@@ -71,6 +71,8 @@ public:
     // Rule answering exactly `args` with the given output and exit code.
     static QJsonObject rule(const QStringList &args, const QString &stdoutText, int exitCode = 0,
                             const QString &stderrText = QString());
+    // Rule for exactly `args` whose call never ends by itself.
+    static QJsonObject hangRule(const QStringList &args);
 
     QList<QJsonObject> journal() const;
     // Whether the process of a journal entry's "pid" still runs.

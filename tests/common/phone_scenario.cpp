@@ -21,6 +21,11 @@ const QStringList controlDefaults{"--no-video",
 const QString psBoth =
     QStringLiteral("USER PID NAME\nu0_a1 100 com.tessvane.master\nu0_a1 101 com.tessvane.core:i\n");
 
+QStringList shellArgs(const QStringList &words)
+{
+    return QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell")} + words;
+}
+
 QString listing(const QStringList &rows)
 {
     return QStringLiteral("List of devices attached\n") + rows.join(u'\n') +

@@ -19,6 +19,8 @@ extern const QStringList castDefaults;
 extern const QStringList controlDefaults;
 // `ps` on a phone whose companion app and activated core both run.
 extern const QString psBoth;
+// `adb -s <serial> shell <words...>` for that phone.
+QStringList shellArgs(const QStringList &words);
 
 // adb's `devices -l` with these rows ("List of devices attached" and a blank line alone when
 // there are none).
