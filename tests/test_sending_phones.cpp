@@ -1,5 +1,6 @@
 #include "app_harness.h"
 #include "double_sandbox.h"
+#include "file_drag.h"
 
 #include "message/message.h"
 #include "modules/index/index_controller.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QMimeData>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -56,7 +56,6 @@ private:
     // A file manager's drag over the row's centre; whether the row took it.
     bool dragOver(const char *serial, const QStringList &paths);
     bool drop(const char *serial, const QStringList &paths);
-    void leave();
     QStringList sendCalls() const;
     QStringList notices() const { return _notices; }
     QString rowText(const char *serial, const char *objectName) const;
@@ -64,7 +63,8 @@ private:
     std::unique_ptr<DoubleSandbox> _box;
     std::unique_ptr<AppHarness> _app;
     QStringList _notices;
-    QMimeData _mime;
+    // File managers offer a copy or a move.
+    FileDrag _drag{Qt::CopyAction | Qt::MoveAction};
 };
 
 void TestSendingPhones::init()
@@ -137,42 +137,17 @@ QString TestSendingPhones::rowText(const char *serial, const char *objectName) c
 
 bool TestSendingPhones::dragOver(const char *serial, const QStringList &paths)
 {
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    _mime.setUrls(urls);
-    QQuickItem *target = row(serial);
-    const QPoint at =
-        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    // File managers offer a copy or a move.
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &_mime, Qt::LeftButton,
-                          Qt::NoModifier);
-    QCoreApplication::sendEvent(_app->window(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &_mime, Qt::LeftButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(_app->window(), &move);
-    return enter.isAccepted() && move.isAccepted();
+    return _drag.over(row(serial), paths);
 }
 
 bool TestSendingPhones::drop(const char *serial, const QStringList &paths)
 {
     if (!dragOver(serial, paths))
         return false;
-    QQuickItem *target = row(serial);
-    if (!target->property("dropHighlighted").toBool())
+    if (!row(serial)->property("dropHighlighted").toBool())
         return false;
-    const QPoint at =
-        target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &_mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(_app->window(), &event);
     // A copy, whatever was proposed: the files stay where they are.
-    return event.isAccepted() && event.dropAction() == Qt::CopyAction;
-}
-
-void TestSendingPhones::leave()
-{
-    QDragLeaveEvent event;
-    QCoreApplication::sendEvent(_app->window(), &event);
+    return _drag.drop(row(serial)) == Qt::CopyAction;
 }
 
 QStringList TestSendingPhones::sendCalls() const
@@ -291,10 +266,8 @@ void TestSendingPhones::aRowThatCannotTakeFilesRefusesTheDrop()
     QVERIFY(!dragOver(serial, {file("refused.txt")}));
     QVERIFY(!row(serial)->property("dropHighlighted").toBool());
     // Dropped anyway (a window that ignores the refusal): nothing runs.
-    const QPoint at = row(serial)->mapToScene(QPointF(10, 10)).toPoint();
-    QDropEvent event(at, Qt::CopyAction, &_mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(_app->window(), &event);
-    leave();
+    _drag.dropAt(row(serial)->mapToScene(QPointF(10, 10)).toPoint());
+    _drag.leave();
     SendingPhones *sending = _app->context().registry()->find<IndexController>()->sending();
     QVERIFY(!sending->send(serial, {QUrl::fromLocalFile(file("refused.txt"))}));
     // No queue was started for the refused files (a started one shows in the progress at once).

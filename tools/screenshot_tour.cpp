@@ -3,6 +3,7 @@
 // Xvfb): the offscreen platform drops Material's shadows.
 #include "app_harness.h"
 #include "double_sandbox.h"
+#include "file_drag.h"
 
 #include "router/router.h"
 
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMimeData>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -28,7 +28,6 @@ struct Tour {
     QString folder;
     QString prefix;
     int failures = 0;
-    QMimeData mime;
 
     void shot(const QString &name)
     {
@@ -60,34 +59,6 @@ struct Tour {
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTest::qWait(500); // a closing dialog still takes the clicks while it fades
         app.settle();
-    }
-    enum DragStep { Hover, Leave, Drop };
-    // A file manager's drag of `paths` over the item's centre: held there, left or dropped.
-    void drag(QQuickItem *item, const QStringList &paths, DragStep step)
-    {
-        if (!item) {
-            ++failures;
-            return;
-        }
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        const QPoint at =
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        if (step == Leave) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(app.window(), &leave);
-            return;
-        }
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(app.window(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(app.window(), &move);
-        if (step == Drop) {
-            QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(app.window(), &event);
-        }
     }
     void waitRoute(const char *route)
     {
@@ -179,10 +150,13 @@ int main(int argc, char *argv[])
                     files << file.fileName();
                 }
                 QQuickItem *row = app.findByName(QStringLiteral("deviceRow_R5CX12ABCDE"));
-                tour.drag(row, files, Tour::Hover);
+                FileDrag drag(Qt::CopyAction);
+                if (!row || !drag.over(row, files))
+                    ++tour.failures;
                 tour.shot(QStringLiteral("home_drop_highlight"));
-                tour.drag(row, files, Tour::Leave);
-                tour.drag(row, files, Tour::Drop);
+                drag.leave();
+                if (row && (!drag.over(row, files) || drag.drop(row) != Qt::CopyAction))
+                    ++tour.failures;
                 if (!QTest::qWaitFor(
                         [&] {
                             QQuickItem *label = app.findByName(QStringLiteral("sendProgressLabel"));
